@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/VbConv.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The runtime's file statements by file number (Open ... For ... As #n, Print #, Line Input #,
+// Get, LOF, EOF, Close). Numbers are process-wide; FreeFile gives the lowest free one.
+//
+// Text read in Input mode is decoded as a whole (UTF-8, else Windows-1252); text written by Print #
+// is UTF-8. Output mode goes through AtomicFile: the file replaces the old one when it is closed,
+// so a failed write leaves the old file whole (Close raises the error). Append writes in place.
+namespace FileNumbers {
+enum class Mode { Input, Output, Append, Binary };
+
+inline constexpr int maxFileNumber = 511;
+
+int freeFile();                                   // error 67 when all are taken
+void open(const QString &path, Mode mode, int fileNumber); // 52, 53, 55, 70, 75, 76 ...
+void close(int fileNumber);                       // closing a number that is not open does nothing
+void closeAll();
+bool isOpen(int fileNumber);
+QString pathOf(int fileNumber);
+
+// Print #n, text: the text then CR LF.
+void printLine(int fileNumber, const QString &text);
+// Print #n, text; : the text without a line end.
+void print(int fileNumber, const QString &text);
+// Line Input #n: one line without its end (CR LF, CR or LF); error 62 past the end.
+QString lineInput(int fileNumber);
+bool eof(int fileNumber);
+qint64 lof(int fileNumber);
+// Get #n of a whole-file buffer in Binary mode: every byte from the start.
+QByteArray getAll(int fileNumber);
+// Put #n in Binary mode at the current position.
+void putBytes(int fileNumber, const QByteArray &bytes);
+}
