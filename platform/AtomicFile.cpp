@@ -1,0 +1,220 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/VbError.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+std::atomic<qint64> failAfterBytes{-1};
+
+[[noreturn]] void raise(int errnoValue)
+{
+    throw VbError::fromErrno(errnoValue);
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+// The file a write lands in: a symbolic link is followed to its target (which may not exist
+// yet), so the link itself stays a link.
+QByteArray resolveLinks(QByteArray path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(path.constData(), link.data(), link.size());
+        if (length < 0)
+            raise(errno);
+        link.truncate(length);
+        path = link.startsWith('/') ? link : folderOf(path) + '/' + link;
+    }
+    raise(ELOOP);
+}
+
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        while (!status.atEnd()) {
+            const QByteArray line = status.readLine();
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+        }
+    }
+    // Without /proc the mask can only be read by setting it; the program has one window thread.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+mode_t modeOf(QFileDevice::Permissions permissions)
+{
+    mode_t mode = 0;
+    if (permissions & (QFileDevice::ReadOwner | QFileDevice::ReadUser))
+        mode |= S_IRUSR;
+    if (permissions & (QFileDevice::WriteOwner | QFileDevice::WriteUser))
+        mode |= S_IWUSR;
+    if (permissions & (QFileDevice::ExeOwner | QFileDevice::ExeUser))
+        mode |= S_IXUSR;
+    if (permissions & QFileDevice::ReadGroup)
+        mode |= S_IRGRP;
+    if (permissions & QFileDevice::WriteGroup)
+        mode |= S_IWGRP;
+    if (permissions & QFileDevice::ExeGroup)
+        mode |= S_IXGRP;
+    if (permissions & QFileDevice::ReadOther)
+        mode |= S_IROTH;
+    if (permissions & QFileDevice::WriteOther)
+        mode |= S_IWOTH;
+    if (permissions & QFileDevice::ExeOther)
+        mode |= S_IXOTH;
+    return mode;
+}
+
+// The temporary file; removed again unless it was renamed over the target.
+struct TemporaryFile
+{
+    QByteArray path;
+    int fd = -1;
+    bool renamed = false;
+
+    ~TemporaryFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!path.isEmpty() && !renamed)
+            ::unlink(path.constData());
+    }
+
+    void create(const QByteArray &folder, const QByteArray &targetName)
+    {
+        // Hidden, next to the target, short enough for any name the target may have.
+        const QByteArray stem = (folder.endsWith('/') ? folder : folder + '/') + '.' + targetName.left(200) + '.';
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray candidate = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+            fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                path = candidate;
+                return;
+            }
+            if (errno == ENOENT) // the folder exists but takes no new files (/proc and the like)
+                throw VbError(VbErr::PathFileAccessError);
+            if (errno != EEXIST)
+                raise(errno);
+        }
+        raise(EEXIST);
+    }
+
+    void writeAll(const QByteArray &bytes)
+    {
+        qint64 size = bytes.size();
+        const qint64 limit = failAfterBytes.exchange(-1);
+        if (limit >= 0)
+            size = qMin(size, limit);
+        const char *data = bytes.constData();
+        while (size > 0) {
+            const ssize_t written = ::write(fd, data, size_t(size));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                raise(errno);
+            }
+            data += written;
+            size -= written;
+        }
+        if (limit >= 0)
+            raise(ENOSPC);
+    }
+
+    void finish(mode_t mode)
+    {
+        if (::fsync(fd) != 0 || ::fchmod(fd, mode) != 0)
+            raise(errno);
+        const int closing = fd;
+        fd = -1;
+        if (::close(closing) != 0)
+            raise(errno);
+    }
+};
+
+void syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        raise(errno);
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL; // EINVAL: the file system cannot sync folders
+    const int syncError = errno;
+    ::close(fd);
+    if (!synced)
+        raise(syncError);
+}
+}
+
+namespace AtomicFile {
+
+void write(const QString &path, const QByteArray &bytes, std::optional<QFileDevice::Permissions> newFilePermissions)
+{
+    if (path.isEmpty())
+        throw VbError(VbErr::BadFileNameOrNumber);
+    const QByteArray target = resolveLinks(QFile::encodeName(path));
+    const QByteArray folder = folderOf(target);
+
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0)
+        raise(errno == ENOENT ? ENOTDIR : errno);
+    if (!S_ISDIR(st.st_mode))
+        raise(ENOTDIR);
+
+    mode_t mode = 0;
+    if (::stat(target.constData(), &st) == 0) {
+        // Renaming over a folder, a device or a pipe would destroy it rather than write into it.
+        if (!S_ISREG(st.st_mode))
+            throw VbError(VbErr::PathFileAccessError);
+        // A read-only file stays unwritten, as an open for writing would leave it.
+        if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+            raise(errno);
+        mode = st.st_mode & 07777;
+    } else if (errno == ENOENT) {
+        mode = newFilePermissions ? modeOf(*newFilePermissions) : (0666 & ~currentUmask());
+    } else {
+        raise(errno);
+    }
+
+    TemporaryFile temporary;
+    temporary.create(folder, target.mid(target.lastIndexOf('/') + 1));
+    temporary.writeAll(bytes);
+    temporary.finish(mode);
+    if (::rename(temporary.path.constData(), target.constData()) != 0)
+        raise(errno);
+    temporary.renamed = true;
+    syncFolder(folder);
+}
+
+void failNextWriteAfterBytesForTesting(qint64 bytes)
+{
+    failAfterBytes = bytes;
+}
+
+}
