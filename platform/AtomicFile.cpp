@@ -170,46 +170,67 @@ void syncFolder(const QByteArray &folder)
     if (!synced)
         raise(syncError);
 }
+
+// What a write would find before it writes anything: the file it lands in, its folder and the
+// mode the new content gets.
+struct Target
+{
+    QByteArray path;
+    QByteArray folder;
+    mode_t mode = 0;
+};
+
+Target examine(const QString &path, std::optional<QFileDevice::Permissions> newFilePermissions)
+{
+    if (path.isEmpty())
+        throw VbError(VbErr::BadFileNameOrNumber);
+    Target target;
+    target.path = resolveLinks(QFile::encodeName(path));
+    target.folder = folderOf(target.path);
+
+    struct stat st;
+    if (::stat(target.folder.constData(), &st) != 0)
+        raise(errno == ENOENT ? ENOTDIR : errno);
+    if (!S_ISDIR(st.st_mode))
+        raise(ENOTDIR);
+    if (::faccessat(AT_FDCWD, target.folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        raise(errno);
+
+    if (::stat(target.path.constData(), &st) == 0) {
+        // Renaming over a folder, a device or a pipe would destroy it rather than write into it.
+        if (!S_ISREG(st.st_mode))
+            throw VbError(VbErr::PathFileAccessError);
+        // A read-only file stays unwritten, as an open for writing would leave it.
+        if (::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
+            raise(errno);
+        target.mode = st.st_mode & 07777;
+    } else if (errno == ENOENT) {
+        target.mode = newFilePermissions ? modeOf(*newFilePermissions) : (0666 & ~currentUmask());
+    } else {
+        raise(errno);
+    }
+    return target;
+}
 }
 
 namespace AtomicFile {
 
 void write(const QString &path, const QByteArray &bytes, std::optional<QFileDevice::Permissions> newFilePermissions)
 {
-    if (path.isEmpty())
-        throw VbError(VbErr::BadFileNameOrNumber);
-    const QByteArray target = resolveLinks(QFile::encodeName(path));
-    const QByteArray folder = folderOf(target);
-
-    struct stat st;
-    if (::stat(folder.constData(), &st) != 0)
-        raise(errno == ENOENT ? ENOTDIR : errno);
-    if (!S_ISDIR(st.st_mode))
-        raise(ENOTDIR);
-
-    mode_t mode = 0;
-    if (::stat(target.constData(), &st) == 0) {
-        // Renaming over a folder, a device or a pipe would destroy it rather than write into it.
-        if (!S_ISREG(st.st_mode))
-            throw VbError(VbErr::PathFileAccessError);
-        // A read-only file stays unwritten, as an open for writing would leave it.
-        if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
-            raise(errno);
-        mode = st.st_mode & 07777;
-    } else if (errno == ENOENT) {
-        mode = newFilePermissions ? modeOf(*newFilePermissions) : (0666 & ~currentUmask());
-    } else {
-        raise(errno);
-    }
-
+    const Target target = examine(path, newFilePermissions);
     TemporaryFile temporary;
-    temporary.create(folder, target.mid(target.lastIndexOf('/') + 1));
+    temporary.create(target.folder, target.path.mid(target.path.lastIndexOf('/') + 1));
     temporary.writeAll(bytes);
-    temporary.finish(mode);
-    if (::rename(temporary.path.constData(), target.constData()) != 0)
+    temporary.finish(target.mode);
+    if (::rename(temporary.path.constData(), target.path.constData()) != 0)
         raise(errno);
     temporary.renamed = true;
-    syncFolder(folder);
+    syncFolder(target.folder);
+}
+
+void checkWritable(const QString &path)
+{
+    examine(path, std::nullopt);
 }
 
 void failNextWriteAfterBytesForTesting(qint64 bytes)

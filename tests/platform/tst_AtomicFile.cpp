@@ -134,7 +134,9 @@ TEST_F(AtomicFileTest, ErrorNumbers)
         {"missing folder", pathOf("missing/doc.txt"), VbErr::PathNotFound},
         {"a file where a folder should be", pathOf("file.txt/doc.txt"), VbErr::PathNotFound},
         {"a folder in the way", pathOf("folder"), VbErr::PathFileAccessError},
-        {"a folder that takes no files", unwritable, VbErr::PathFileAccessError},
+        // Only root gets as far as trying to create the temporary file there.
+        {"a folder that takes no files", unwritable,
+         ::geteuid() == 0 ? VbErr::PathFileAccessError : VbErr::PermissionDenied},
         {"missing folder under /proc", QStringLiteral("/proc/zarnote-missing/doc.txt"), VbErr::PathNotFound},
         {"a link to itself", pathOf("loop"), VbErr::PathFileAccessError},
         {"no name", QString(), VbErr::BadFileNameOrNumber},
