@@ -150,7 +150,8 @@ struct TemporaryFile
 
     void finish(mode_t mode)
     {
-        if (::fsync(fd) != 0 || ::fchmod(fd, mode) != 0)
+        // The final mode before the sync, so the synced file has it.
+        if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
             raise(errno);
         const int closing = fd;
         fd = -1;

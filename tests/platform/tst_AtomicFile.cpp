@@ -2,6 +2,8 @@
 
 #include "platform/VbError.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,6 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using TestFiles::contentOf;
+using TestFiles::put;
+
 namespace {
 class AtomicFileTest : public testing::Test
 {
@@ -19,19 +24,6 @@ protected:
     void TearDown() override { AtomicFile::failNextWriteAfterBytesForTesting(-1); }
 
     QString pathOf(const QString &name) const { return dir.filePath(name); }
-
-    static QByteArray contentOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    static void put(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
 
     static mode_t modeOf(const QString &path)
     {

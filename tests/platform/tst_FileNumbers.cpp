@@ -3,6 +3,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/VbError.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,6 +17,9 @@
 #include <unistd.h>
 
 using FileNumbers::Mode;
+
+using TestFiles::contentOf;
+using TestFiles::put;
 
 namespace {
 class FileNumbersTest : public testing::Test
@@ -31,19 +36,6 @@ protected:
     }
 
     QString pathOf(const QString &name) const { return dir.filePath(name); }
-
-    static QByteArray contentOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    static void put(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
 
     // Opens a file holding the bytes for Input under the lowest free number.
     int inputOf(const QByteArray &bytes)
