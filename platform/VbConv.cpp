@@ -57,13 +57,21 @@ double readRadixDigits(const QString &text, qsizetype &pos, int radix, Skip skip
     return radixLiteral(value);
 }
 
+// The value of a well-formed number; beyond the double range it overflows (error 6), below it
+// it is 0.
 double checkedNumber(const QByteArray &number)
 {
     bool ok = false;
     const double value = number.toDouble(&ok);
-    if (!std::isfinite(value))
-        throw VbError(VbErr::Overflow);
-    return ok ? value : 0.0;
+    if (ok && std::isfinite(value))
+        return value;
+    const qsizetype e = number.indexOf('e');
+    if (!ok && e > 0) {
+        const double mantissa = std::fabs(number.left(e).toDouble());
+        if (mantissa == 0.0 || std::log10(mantissa) + number.mid(e + 1).toDouble() < 0)
+            return 0.0;
+    }
+    throw VbError(VbErr::Overflow);
 }
 
 // Drops the zero before the decimal point of a number between -1 and 1, as Str and Print # do.
