@@ -35,7 +35,7 @@ QString printNumber(double value);
 QString numberText(double value, QChar decimalPoint = QLatin1Char('.'));
 // Format with the pictures the system uses: date pictures (d dd ddd dddd m mm mmm mmmm yy yyyy
 // h hh n nn s ss, "mm" after an hour field is minutes, "/" and ":" the locale's separators) and
-// number pictures (0 # . , % and literal text, "\" and quotes included). Rounds halves to even. A
+// number pictures (0 # . , % and literal text, quoted or after a backslash). Rounds halves to even. A
 // text reads as a number or date by the system locale and comes back unchanged when it reads as
 // none; Null gives empty text, an empty picture the general text of the value.
 QString Format(const Variant &value, const QString &picture);
