@@ -1,21 +1,13 @@
 #include "platform/Collection.h"
 #include "platform/VbError.h"
 
+#include "tests/support/VbTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
 namespace {
-int errorOf(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
 QStringList itemsOf(const Collection &c)
 {
     QStringList items;
@@ -30,11 +22,11 @@ TEST(CollectionTest, OneBasedItemsWithKeysWithoutRegardToCase)
     Collection c;
     c.add("first", QStringLiteral("One"));
     c.add(int32_t(2));
-    c.add(3.5, QStringLiteral("Ärger"));
+    c.add(int16_t(3), QStringLiteral("Ärger"));
     ASSERT_EQ(c.count(), 3);
-    EXPECT_EQ(itemsOf(c), QStringList({"first", "2", "3.5"}));
+    EXPECT_EQ(itemsOf(c), QStringList({"first", "2", "3"}));
     EXPECT_EQ(c.item(QStringLiteral("ONE")).toString(), QStringLiteral("first"));
-    EXPECT_EQ(c.item(QStringLiteral("äRGER")).toDouble(), 3.5);
+    EXPECT_EQ(c.item(QStringLiteral("äRGER")).toInteger(), 3);
     EXPECT_EQ(c.keyAt(1), QStringLiteral("One"));
     EXPECT_EQ(c.keyAt(2), QString());
     EXPECT_TRUE(c.containsKey(QStringLiteral("one")));
@@ -66,7 +58,7 @@ TEST(CollectionTest, Errors)
          VbErr::KeyAlreadyAssociated},
     };
     for (const Case &test : cases) {
-        EXPECT_EQ(errorOf(test.fn), test.number) << test.what;
+        EXPECT_EQ(vbErrorOf(test.fn), test.number) << test.what;
         EXPECT_EQ(itemsOf(c), QStringList({"a", "b"})) << test.what << ": nothing changed";
     }
 }

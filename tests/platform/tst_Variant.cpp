@@ -2,28 +2,9 @@
 #include "platform/VbError.h"
 
 #include "tests/support/SystemLocaleScope.h"
+#include "tests/support/VbTestHelpers.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
-
-namespace {
-// The number of the error that fn raises, 0 when it raises none.
-int errorOf(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
-VbDate dateOf(int y, int m, int d, int h = 0, int n = 0, int s = 0)
-{
-    return VbDate::fromDateTime(QDateTime(QDate(y, m, d), QTime(h, n, s)));
-}
-}
 
 TEST(VariantTest, ComparesByTheRuntimeRules)
 {
@@ -44,7 +25,7 @@ TEST(VariantTest, ComparesByTheRuntimeRules)
         {"en_US", int16_t(2), "10", -1},              // a number and a text compare as numbers
         {"en_US", true, int16_t(-1), 0},
         {"en_US", Variant::currency(125000), 12.5, 0},
-        {"en_US", Variant(dateOf(2026, 12, 15)), int32_t(46371), 0},
+        {"en_US", Variant(vbDateOf(2026, 12, 15)), int32_t(46371), 0},
         {"en_US", "1,500", int32_t(1500), 0},
         {"en_US", "1.5", 1.5, 0},
         {"de_DE", "1,5", 1.5, 0},
@@ -61,15 +42,15 @@ TEST(VariantTest, ComparesByTheRuntimeRules)
 TEST(VariantTest, ComparisonErrorsAndNull)
 {
     SystemLocaleScope locale(QStringLiteral("en_US"));
-    EXPECT_EQ(errorOf([] { Variant::compare("abc", int16_t(1)); }), VbErr::TypeMismatch);
-    EXPECT_EQ(errorOf([] { Variant::compare(2.0, "1 2"); }), VbErr::TypeMismatch);
-    EXPECT_EQ(errorOf([] { Variant::compare(Variant::object(std::make_shared<int>(1)), int16_t(1)); }),
+    EXPECT_EQ(vbErrorOf([] { Variant::compare("abc", int16_t(1)); }), VbErr::TypeMismatch);
+    EXPECT_EQ(vbErrorOf([] { Variant::compare(2.0, "1 2"); }), VbErr::TypeMismatch);
+    EXPECT_EQ(vbErrorOf([] { Variant::compare(Variant::object(std::make_shared<int>(1)), int16_t(1)); }),
               VbErr::TypeMismatch);
     {
         SystemLocaleScope french(QStringLiteral("fr_FR"));
-        EXPECT_EQ(errorOf([] { Variant::compare("1.5", 1.5); }), VbErr::TypeMismatch);
+        EXPECT_EQ(vbErrorOf([] { Variant::compare("1.5", 1.5); }), VbErr::TypeMismatch);
     }
-    EXPECT_EQ(errorOf([] { Variant::compare(Variant::null(), int16_t(1)); }), VbErr::InvalidUseOfNull);
+    EXPECT_EQ(vbErrorOf([] { Variant::compare(Variant::null(), int16_t(1)); }), VbErr::InvalidUseOfNull);
 
     // A comparison with Null is Null, false in every test.
     const Variant null = Variant::null();
@@ -106,10 +87,10 @@ TEST(VariantTest, ConvertsToText)
         {"de_DE", false, "False"},
         {"en_US", Variant::currency(125000), "12.5"},
         {"de_DE", Variant::currency(-12345), "-1,2345"},
-        {"en_US", Variant(dateOf(2026, 12, 15)), "12/15/2026"},
-        {"de_DE", Variant(dateOf(2026, 12, 15)), "15.12.2026"},
-        {"fr_FR", Variant(dateOf(2001, 12, 25)), "25/12/2001"},
-        {"de_DE", Variant(dateOf(2001, 12, 25, 14, 5, 9)), "25.12.2001 14:05:09"},
+        {"en_US", Variant(vbDateOf(2026, 12, 15)), "12/15/2026"},
+        {"de_DE", Variant(vbDateOf(2026, 12, 15)), "15.12.2026"},
+        {"fr_FR", Variant(vbDateOf(2001, 12, 25)), "25/12/2001"},
+        {"de_DE", Variant(vbDateOf(2001, 12, 25, 14, 5, 9)), "25.12.2001 14:05:09"},
         {"en_US", "as it is", "as it is"},
     };
     for (const Case &c : cases) {
@@ -117,8 +98,8 @@ TEST(VariantTest, ConvertsToText)
         EXPECT_EQ(c.value.toString(), QString::fromUtf8(c.text)) << c.locale << " " << c.text;
     }
     SystemLocaleScope locale(QStringLiteral("en_US"));
-    EXPECT_TRUE(Variant(dateOf(2001, 12, 25, 14, 5, 9)).toString().startsWith(QLatin1String("12/25/2001 2:05:09")));
-    EXPECT_EQ(errorOf([] { Variant::null().toString(); }), VbErr::InvalidUseOfNull);
+    EXPECT_TRUE(Variant(vbDateOf(2001, 12, 25, 14, 5, 9)).toString().startsWith(QLatin1String("12/25/2001 2:05:09")));
+    EXPECT_EQ(vbErrorOf([] { Variant::null().toString(); }), VbErr::InvalidUseOfNull);
 }
 
 TEST(VariantTest, ConvertsToNumbersHalvesToEven)
@@ -143,19 +124,19 @@ TEST(VariantTest, ConvertsToNumbersHalvesToEven)
     SystemLocaleScope locale(QStringLiteral("en_US"));
     EXPECT_EQ(Variant("1.5e3").toDouble(), 1500.0);
     EXPECT_EQ(Variant(2147483647.4).toLong(), 2147483647);
-    EXPECT_EQ(errorOf([] { Variant(32767.5).toInteger(); }), VbErr::Overflow);
-    EXPECT_EQ(errorOf([] { Variant(int32_t(40000)).toInteger(); }), VbErr::Overflow);
-    EXPECT_EQ(errorOf([] { Variant(2147483647.5).toLong(); }), VbErr::Overflow);
-    EXPECT_EQ(errorOf([] { Variant("12abc").toDouble(); }), VbErr::TypeMismatch);
-    EXPECT_EQ(errorOf([] { Variant("").toDouble(); }), VbErr::TypeMismatch);
-    EXPECT_EQ(errorOf([] { Variant::null().toLong(); }), VbErr::InvalidUseOfNull);
+    EXPECT_EQ(vbErrorOf([] { Variant(32767.5).toInteger(); }), VbErr::Overflow);
+    EXPECT_EQ(vbErrorOf([] { Variant(int32_t(40000)).toInteger(); }), VbErr::Overflow);
+    EXPECT_EQ(vbErrorOf([] { Variant(2147483647.5).toLong(); }), VbErr::Overflow);
+    EXPECT_EQ(vbErrorOf([] { Variant("12abc").toDouble(); }), VbErr::TypeMismatch);
+    EXPECT_EQ(vbErrorOf([] { Variant("").toDouble(); }), VbErr::TypeMismatch);
+    EXPECT_EQ(vbErrorOf([] { Variant::null().toLong(); }), VbErr::InvalidUseOfNull);
     EXPECT_EQ(Variant("2.29").toCurrency(), 22900);
     {
         SystemLocaleScope german(QStringLiteral("de_DE"));
         EXPECT_EQ(Variant("2.29").toCurrency(), 2290000);   // "." groups digits
     }
     EXPECT_EQ(Variant(12.34567).toCurrency(), 123457);
-    EXPECT_EQ(errorOf([] { Variant(1e15).toCurrency(); }), VbErr::Overflow);
+    EXPECT_EQ(vbErrorOf([] { Variant(1e15).toCurrency(); }), VbErr::Overflow);
 }
 
 TEST(VariantTest, ConvertsToBooleans)
@@ -172,7 +153,7 @@ TEST(VariantTest, ConvertsToBooleans)
         EXPECT_EQ(c.value.toBool(), c.expected) << c.value.toString().toStdString();
         EXPECT_EQ(c.value.toVbBool(), c.expected ? -1 : 0);
     }
-    EXPECT_EQ(errorOf([] { Variant("yes").toBool(); }), VbErr::TypeMismatch);
+    EXPECT_EQ(vbErrorOf([] { Variant("yes").toBool(); }), VbErr::TypeMismatch);
     EXPECT_EQ(Variant(true).toInteger(), -1);
     EXPECT_EQ(Variant(false).toInteger(), 0);
 }
@@ -183,7 +164,7 @@ TEST(VariantTest, ConvertsToDates)
     EXPECT_EQ(Variant("12/15/2026").toDate(), VbDate(46371));
     EXPECT_EQ(Variant(int32_t(46371)).toDate(), VbDate(46371));
     EXPECT_TRUE(Variant().toDate().isZero());
-    EXPECT_EQ(errorOf([] { Variant("someday").toDate(); }), VbErr::TypeMismatch);
+    EXPECT_EQ(vbErrorOf([] { Variant("someday").toDate(); }), VbErr::TypeMismatch);
 }
 
 TEST(VariantTest, HoldsTypedObjects)
@@ -195,5 +176,5 @@ TEST(VariantTest, HoldsTypedObjects)
     EXPECT_EQ(v.toObject<QString>(), text);
     EXPECT_EQ(v.toObject<int>(), nullptr);
     EXPECT_EQ(Variant("x").toObject<QString>(), nullptr);
-    EXPECT_EQ(errorOf([&] { v.toString(); }), VbErr::TypeMismatch);
+    EXPECT_EQ(vbErrorOf([&] { v.toString(); }), VbErr::TypeMismatch);
 }

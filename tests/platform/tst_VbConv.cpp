@@ -2,25 +2,9 @@
 #include "platform/VbError.h"
 
 #include "tests/support/SystemLocaleScope.h"
+#include "tests/support/VbTestHelpers.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-int errorOf(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
-VbDate dateOf(int y, int m, int d, int h = 0, int n = 0, int s = 0)
-{
-    return VbDate::fromDateTime(QDateTime(QDate(y, m, d), QTime(h, n, s)));
-}
-}
 
 TEST(VbConvTest, ValReadsLeniently)
 {
@@ -43,8 +27,8 @@ TEST(VbConvTest, ValReadsLeniently)
     SystemLocaleScope locale(QStringLiteral("de_DE"));
     EXPECT_EQ(Vb::Val(QStringLiteral("3.75")), 3.75);
     EXPECT_EQ(Vb::Val(QStringLiteral("3,75")), 3);
-    EXPECT_EQ(errorOf([] { Vb::Val(QStringLiteral("&H100000000")); }), VbErr::Overflow);
-    EXPECT_EQ(errorOf([] { Vb::Val(QStringLiteral("1E400")); }), VbErr::Overflow);
+    EXPECT_EQ(vbErrorOf([] { Vb::Val(QStringLiteral("&H100000000")); }), VbErr::Overflow);
+    EXPECT_EQ(vbErrorOf([] { Vb::Val(QStringLiteral("1E400")); }), VbErr::Overflow);
 }
 
 TEST(VbConvTest, ReadNumberFollowsTheLocale)
@@ -74,8 +58,8 @@ TEST(VbConvTest, ConversionsHalveToEvenAndOverflow)
     EXPECT_EQ(Vb::CLng("-4.5"), -4);
     EXPECT_EQ(Vb::CDbl(" 1.25 "), 1.25);
     EXPECT_EQ(Vb::CCur("2.29"), 22900);
-    EXPECT_EQ(errorOf([] { Vb::CInt(32767.5); }), VbErr::Overflow);
-    EXPECT_EQ(errorOf([] { Vb::CInt("x"); }), VbErr::TypeMismatch);
+    EXPECT_EQ(vbErrorOf([] { Vb::CInt(32767.5); }), VbErr::Overflow);
+    EXPECT_EQ(vbErrorOf([] { Vb::CInt("x"); }), VbErr::TypeMismatch);
     EXPECT_EQ(Vb::roundHalfEven(0.5), 0);
     EXPECT_EQ(Vb::roundHalfEven(1.5), 2);
     EXPECT_EQ(Vb::roundHalfEven(-2.5), -2);
@@ -115,7 +99,7 @@ TEST(VbConvTest, NumberTexts)
 
 TEST(VbConvTest, FormatsDates)
 {
-    const VbDate christmas = dateOf(2001, 12, 25, 14, 5, 9);
+    const VbDate christmas = vbDateOf(2001, 12, 25, 14, 5, 9);
     struct Case {
         const char *locale;
         const char *picture;
