@@ -33,6 +33,22 @@ public:
     QString RemoveSlashFromEnd(const QString &Path) const;
     QString Combine(const QString &Path, const QString &PathOrFile) const;
     void CleanString(QString &StringToClean) const;
+
+    // Files and folders. Read-only is the owner's write bit; making writable adds it. Hidden
+    // is a leading dot in the name.
+    // A name part with "*" or "?" is a pattern over its one folder: true when any entry that is
+    // not a folder matches.
+    int16_t FileExists(const QString &Filename) const;
+    int16_t FolderExists(const QString &Foldername) const;
+    int16_t isReadonly(const QString &Filename) const;
+    int16_t MakeReadWrite(const QString &Filename) const;
+    int16_t MakeFolderReadWrite(const QString &Foldername) const;
+    // An absolute path is created level by level from the root; of a relative path with "/" the
+    // first piece must exist already.
+    int16_t MkMissingDir(const QString &Foldername) const;
+    int16_t MkMissingDirNoRecurse(const QString &Foldername) const;
+    int16_t EraseFile(const QString &Filename) const;
+    int16_t EraseFolder(const QString &Foldername) const;
 };
 
 // The program-wide instance, created on first use and never destroyed.
