@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/cSharedFileSubs.h"
 #include "platform/ErrorTrap.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
-// A temporary folder that the unprivileged user can enter, and every action line logged while
-// the test runs ("text in routine of module tag").
+// A temporary folder that the unprivileged user can enter, every action line logged while the
+// test runs ("text in routine of module tag") and every immediate log line of the file utilities.
 class FileSubsTest : public testing::Test
 {
 protected:
@@ -27,26 +29,23 @@ protected:
         ErrorTrap::setActionLogger([this](const QString &text, const QString &routine, const QString &tag) {
             actions << text + QStringLiteral(" in ") + routine + QStringLiteral(" of module ") + tag;
         });
+        cSharedFileSubs::setEventLogger([this](const QString &message) { events << message; });
     }
-    void TearDown() override { ErrorTrap::setActionLogger({}); }
+    void TearDown() override
+    {
+        ErrorTrap::setActionLogger({});
+        cSharedFileSubs::setEventLogger({});
+    }
 
     QString path(const QString &name) const { return temp.filePath(name); }
 
     QString makeFile(const QString &name, const QByteArray &bytes = "old", QFile::Permissions permissions = {}) const
     {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        const QString filePath = path(name);
+        TestFiles::put(filePath, bytes);
         if (permissions)
-            file.setPermissions(permissions);
-        return file.fileName();
-    }
-
-    static QByteArray contentOf(const QString &filePath)
-    {
-        QFile file(filePath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+            QFile::setPermissions(filePath, permissions);
+        return filePath;
     }
 
     // Runs a step with the rights of the user "nobody": root passes every permission check.
@@ -69,4 +68,5 @@ protected:
     static constexpr uid_t nobody = 65534;
     QTemporaryDir temp;
     QStringList actions;
+    QStringList events;
 };
