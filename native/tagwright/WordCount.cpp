@@ -104,6 +104,15 @@ inline Masks classifyAscii(const uint8_t *p)
 }
 #endif
 
+// Set bits of a mask, without relying on a popcount instruction that the build's target may lack.
+inline int bitCount(uint64_t x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return int((x * 0x0101010101010101ull) >> 56);
+}
+
 inline uint64_t bitsFrom(int first, int count)
 {
     const uint64_t run = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
@@ -145,7 +154,7 @@ public:
         const bool carry1 = __builtin_add_overflow(otherRunStarts, other, &sum);
         const bool carry2 = __builtin_add_overflow(sum, m_inWordlessToken, &sum);
         const uint64_t afterWordlessRun = sum & ~other;
-        m_words += __builtin_popcountll(m.word & (afterSeparator | afterWordlessRun));
+        m_words += bitCount(m.word & (afterSeparator | afterWordlessRun));
         m_lastWasSeparator = m.separator >> 63;
         m_inWordlessToken = (carry1 || carry2) ? 1 : 0;
     }
