@@ -200,7 +200,7 @@ void cSharedText::HighlightText(QTextEdit *TextControl) const
     highlight(TextControl);
 }
 
-int16_t cSharedText::StringsEqual(QString First, QString Second) const
+int16_t cSharedText::StringsEqual(const QString &First, const QString &Second) const
 {
     return vbBool(folded(TrimcTrim(First)) == folded(TrimcTrim(Second)));
 }
@@ -285,7 +285,7 @@ void cSharedText::EatCrapFromStart(QString &Content) const
     });
 }
 
-int16_t cSharedText::Contains(const QString &StringToSearch, QString StringToLookFor) const
+int16_t cSharedText::Contains(const QString &StringToSearch, const QString &StringToLookFor) const
 {
     return StringContains(StringToSearch, StringToLookFor);
 }
@@ -295,12 +295,12 @@ QString cSharedText::TrimNull(const QString &sStringToTrim) const
     return rightTrimmed(beforeNul(sStringToTrim));
 }
 
-QString cSharedText::cTrim(QString StringToTrim) const
+QString cSharedText::cTrim(const QString &StringToTrim) const
 {
     return TrimNull(StringToTrim);
 }
 
-QString cSharedText::TrimcTrim(QString StringToTrim) const
+QString cSharedText::TrimcTrim(const QString &StringToTrim) const
 {
     return trimmed(TrimNull(StringToTrim));
 }

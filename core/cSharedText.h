@@ -38,7 +38,7 @@ public:
     void HighlightText(QTextEdit *TextControl) const;
 
     // Equal without regard to case, each cut at its first NUL and trimmed.
-    int16_t StringsEqual(QString First, QString Second) const;
+    int16_t StringsEqual(const QString &First, const QString &Second) const;
     // Each lower-cased, then trimmed; exact compare.
     int16_t StringLower(const QString &First, const QString &Second) const;
     int16_t StringHigher(const QString &First, const QString &Second) const;
@@ -56,13 +56,13 @@ public:
     // Strip CR, LF, blanks and hyphens from the end / the start.
     void EatCrapFromEnd(QString &Content) const;
     void EatCrapFromStart(QString &Content) const;
-    int16_t Contains(const QString &StringToSearch, QString StringToLookFor) const;
+    int16_t Contains(const QString &StringToSearch, const QString &StringToLookFor) const;
 
     // The part before the first NUL, right-trimmed.
     QString TrimNull(const QString &sStringToTrim) const;
-    QString cTrim(QString StringToTrim) const;
+    QString cTrim(const QString &StringToTrim) const;
     // TrimNull, then trimmed at both ends.
-    QString TrimcTrim(QString StringToTrim) const;
+    QString TrimcTrim(const QString &StringToTrim) const;
 
     void RemoveCRLFFromEnd(QString &BodyText) const;
     int32_t TextInstr(const QString &MainString, const QString &LookFor) const;
