@@ -3,7 +3,7 @@
 #include "TrapCapture.h"
 
 #include "platform/MessagePump.h"
-#include "platform/VbError.h"
+#include "tests/support/VbTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +17,6 @@ namespace {
 const cSharedText &text()
 {
     return gSharedText();
-}
-
-int errorNumberOf(const std::function<void()> &statement)
-{
-    try {
-        statement();
-    } catch (const VbError &error) {
-        return error.number();
-    }
-    return 0;
 }
 
 // Sets the user's locale for one test.
@@ -180,7 +170,7 @@ TEST(cSharedTextTest, SearchesIgnoreCase)
     EXPECT_EQ(text().SubstringLocation(u"abcabc"_s, u"B"_s), 2);
     EXPECT_EQ(text().SubstringLocation(u"abcabc"_s, u"B"_s, 3), 5);
     EXPECT_EQ(text().SubstringLocation(u"abcabc"_s, u"B"_s, 7), 0);
-    EXPECT_EQ(errorNumberOf([] { text().SubstringLocation(u"abc"_s, u"b"_s, -1); }), VbErr::InvalidProcedureCall);
+    EXPECT_EQ(vbErrorOf([] { text().SubstringLocation(u"abc"_s, u"b"_s, -1); }), VbErr::InvalidProcedureCall);
 
     struct RevCase {
         int32_t startPos, position;
@@ -234,7 +224,7 @@ TEST(cSharedTextTest, CopiesAndJoinsStopAtNul)
         EXPECT_EQ(dest, c.dest);
     }
     QString dest;
-    EXPECT_EQ(errorNumberOf([&] { text().CopyString(u"abc"_s, dest, -1); }), VbErr::InvalidProcedureCall);
+    EXPECT_EQ(vbErrorOf([&] { text().CopyString(u"abc"_s, dest, -1); }), VbErr::InvalidProcedureCall);
 }
 
 TEST(cSharedTextTest, CaseConversionInPlace)
@@ -261,7 +251,7 @@ TEST(cSharedTextTest, CaseConversionInPlace)
         EXPECT_EQ(value, c.output);
     }
     QString value = u"abc"_s;
-    EXPECT_EQ(errorNumberOf([&] { text().ToLower(value, -2); }), VbErr::InvalidProcedureCall);
+    EXPECT_EQ(vbErrorOf([&] { text().ToLower(value, -2); }), VbErr::InvalidProcedureCall);
     EXPECT_EQ(value, u"abc"_s);
 }
 
