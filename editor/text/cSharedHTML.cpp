@@ -1,5 +1,6 @@
 #include "editor/text/cSharedHTML.h"
 
+#include "core/cSharedText.h"
 #include "editor/text/TagwrightLibrary.h"
 #include "native/tagwright/Latin1Entities.h"
 #include "platform/CodePage.h"
@@ -45,6 +46,15 @@ std::optional<char32_t> firstCharacter(const QString &text)
     if (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate())
         return QChar::surrogateToUcs4(first, text.at(1));
     return std::nullopt;
+}
+
+// The one character a text is made of; none for any other text.
+std::optional<char32_t> singleCharacter(const QString &text)
+{
+    const std::optional<char32_t> first = firstCharacter(text);
+    if (!first || text.size() != (*first > 0xFFFF ? 2 : 1))
+        return std::nullopt;
+    return first;
 }
 
 // The output buffer the library writes into: twice as many bytes as the input has.
@@ -322,6 +332,20 @@ void cSharedHTML::pipeline(QString &StringToConvert, bool vellum)
     StripHtml(StringToConvert);
     StringToConvert.replace(QStringLiteral("\r\r"), QStringLiteral("\r\n"));
     StringToConvert.replace(QStringLiteral("\n\n"), QStringLiteral("\r\n"));
+}
+
+QString cSharedHTML::ReplaceUsingC(const QString &MainString, const QString &LookFor, const QString &ReplaceWith)
+{
+    if (MainString.isEmpty())
+        return {};
+    QString changed = MainString;
+    const std::optional<char32_t> sought = singleCharacter(LookFor);
+    const std::optional<char32_t> replacement = singleCharacter(ReplaceWith);
+    if (sought && replacement)
+        changed = QString::fromUtf8(TagwrightLibrary::instance().replace(changed.toUtf8(), *sought, *replacement));
+    else
+        MyReplace(changed, LookFor, ReplaceWith);
+    return gSharedText().cTrim(changed);
 }
 
 void cSharedHTML::Initialise()

@@ -35,6 +35,8 @@ public:
     int32_t cInstr(const QString &SearchIn, const QString &LookFor) const;
     void HtmlToVELLUMText(QString &StringToConvert);
     void HtmlToPlainText(QString &StringToConvert);
+    // Passes a library failure (error 48) to its caller.
+    QString ReplaceUsingC(const QString &MainString, const QString &LookFor, const QString &ReplaceWith);
     // Raises error 48 when the library cannot be loaded.
     int32_t CalcWordCount(const QString &TextString);
 

@@ -188,6 +188,26 @@ TEST_F(SharedHtml, ReplacementMembers)
     EXPECT_EQ(html.cInstr(QStringLiteral("Hello World"), QStringLiteral("moon")), 0);
 }
 
+TEST_F(SharedHtml, ReplaceUsingCIsExactOnlyForSingleCharacters)
+{
+    const struct {
+        QString in, lookFor, with, out;
+    } cases[] = {
+        {QStringLiteral("aAaA"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("bAbA")},   // the library's exact path
+        {QStringLiteral("caf\u00e9 \u00c9"), QStringLiteral("\u00e9"), QStringLiteral("\u20ac"), QStringLiteral("caf\u20ac \u00c9")},
+        {QStringLiteral("aAaA"), QStringLiteral("aa"), QStringLiteral("b"), QStringLiteral("bb")},     // any other pair ignores case
+        {QStringLiteral("one two"), QStringLiteral("two"), QStringLiteral("2  "), QStringLiteral("one 2")},   // trailing blanks go
+        {QStringLiteral("a b"), QStringLiteral("b"), QStringLiteral(" "), QStringLiteral("a")},
+        {QStringLiteral("ab\u0000cd"), QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("ax")},
+        {QString(), QStringLiteral("a"), QStringLiteral("b"), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(html.ReplaceUsingC(c.in, c.lookFor, c.with), c.out) << c.in.toStdString() << " / " << c.lookFor.toStdString();
+    MissingLibrary missing;
+    EXPECT_THROW(html.ReplaceUsingC(QStringLiteral("abc"), QStringLiteral("a"), QStringLiteral("b")), VbError);
+    EXPECT_EQ(html.ReplaceUsingC(QStringLiteral("abc"), QStringLiteral("AB"), QStringLiteral("x")), QStringLiteral("xc"));
+}
+
 TEST_F(SharedHtml, RemoveExtraSpacesAndCutOffNull)
 {
     QString text = QStringLiteral("  one   two  \r\n  three ");
