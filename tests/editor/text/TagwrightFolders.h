@@ -4,14 +4,6 @@
 
 #include <QTemporaryDir>
 
-#include <ostream>
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 // The test program runs from the build's tests folder, not beside the library: the tests load
 // the library that the build put beside the program.
 inline QString builtLibraryFolder()

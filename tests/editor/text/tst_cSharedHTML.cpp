@@ -1,43 +1,28 @@
 #include "TagwrightFolders.h"
 
+#include "../../core/TrapCapture.h"
 #include "../../support/ScriptedDialogHost.h"
 
 #include "editor/text/cSharedHTML.h"
-#include "platform/ErrorTrap.h"
 #include "platform/VbError.h"
 
 #include <gtest/gtest.h>
 
-#include <QList>
-
 namespace {
-struct LoggedLine {
-    QString text, routine, moduleTag;
-};
-
-class SharedHtml : public testing::Test
+class SharedHtml : public CapturedActions
 {
 protected:
-    void SetUp() override
-    {
-        ErrorTrap::setActionLogger([this](const QString &text, const QString &routine, const QString &moduleTag) {
-            lines.append({text, routine, moduleTag});
-        });
-    }
-    void TearDown() override { ErrorTrap::setActionLogger({}); }
-
     void expectOneLibraryError(const char *routine)
     {
-        ASSERT_EQ(lines.size(), 1);
-        EXPECT_TRUE(lines[0].text.startsWith(QStringLiteral("Error in loading DLL"))) << qPrintable(lines[0].text);
-        EXPECT_TRUE(lines[0].text.endsWith(QStringLiteral(" (48)"))) << qPrintable(lines[0].text);
-        EXPECT_EQ(lines[0].routine, QString::fromLatin1(routine));
-        EXPECT_EQ(lines[0].moduleTag, QStringLiteral("cHtml"));
-        lines.clear();
+        ASSERT_EQ(actions.size(), 1);
+        EXPECT_TRUE(actions[0].text.startsWith(QStringLiteral("Error in loading DLL"))) << qPrintable(actions[0].text);
+        EXPECT_TRUE(actions[0].text.endsWith(QStringLiteral(" (48)"))) << qPrintable(actions[0].text);
+        EXPECT_EQ(actions[0].routine, QString::fromLatin1(routine));
+        EXPECT_EQ(actions[0].moduleTag, QStringLiteral("cHtml"));
+        actions.clear();
     }
 
     cSharedHTML html;
-    QList<LoggedLine> lines;
 };
 
 // Every character CharToHtml writes an entity for.
@@ -63,7 +48,7 @@ TEST_F(SharedHtml, WordCountOfEmptyTextNeedsNoLibrary)
     } catch (const VbError &error) {
         EXPECT_EQ(error.number(), VbErr::FileDllNotFound);
     }
-    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_TRUE(actions.isEmpty());
 }
 
 TEST_F(SharedHtml, MissingLibraryInTheConversions)
@@ -104,7 +89,7 @@ TEST_F(SharedHtml, MissingLibraryInTheConversions)
     text = QStringLiteral("a < b");
     html.StripHtml(text);
     EXPECT_EQ(text, QStringLiteral("a < b"));
-    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_TRUE(actions.isEmpty());
 }
 
 TEST_F(SharedHtml, InitialiseTellsOfAMissingLibraryOnce)
