@@ -1,6 +1,6 @@
 #include "TagwrightFolders.h"
 
-#include "../../core/TrapCapture.h"
+#include "TrapCapture.h"
 #include "../../support/ScriptedDialogHost.h"
 
 #include "editor/text/cSharedHTML.h"
