@@ -1,6 +1,8 @@
 #include "core/cSharedOSInfo.h"
 
+#include "SharedLogCapture.h"
 #include "platform/ErrorTrap.h"
+#include "tests/support/VbTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -79,4 +81,16 @@ TEST(cSharedOSInfo, ThisSystemIsOfTheNtFamilyAndNamesItsKernel)
     EXPECT_FALSE(info.IsWindows95());
     EXPECT_TRUE(info.fOSName().endsWith(QStringLiteral(", kernel ") + QString::fromLocal8Bit(system.release)))
         << qPrintable(info.fOSName());
+}
+
+TEST(cSharedOSInfo, AFailedReadingIsLoggedByEachRoutineThatTrapsIt)
+{
+    SharedLogCapture log;
+    StandInOSInfo info(windows(2, 6, 1));
+    info.fails = true;
+    EXPECT_EQ(info.fOSName(), QString());
+    EXPECT_FALSE(info.IsWindowsNT());
+    EXPECT_EQ(log.texts(), QStringList({"Out of memory (7) in fOSName of module mSHAREDOSINFO",
+                                        "Out of memory (7) in GetWinPlatform of module mSHAREDOSINFO"}));
+    EXPECT_EQ(vbErrorOf([&] { info.IsXPorGreater(); }), VbErr::OutOfMemory);   // traps nothing
 }
