@@ -1,0 +1,67 @@
+#include "internet/UpdateInstaller.h"
+
+#include "core/cSharedFileSubs.h"
+#include "core/cSharedLogging.h"
+#include "platform/Shell.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString moduleTag = QStringLiteral("fSharedUpdater");
+
+bool digestMatches(const QString &path, const QString &sha256)
+{
+    return !sha256.isEmpty() && UpdateInstaller::sha256Of(path) == sha256.toLower();
+}
+
+UpdateInstaller::Verdict erased(const QString &path, UpdateInstaller::Verdict verdict)
+{
+    gSharedFileSubs().EraseFile(path);
+    return verdict;
+}
+}
+
+UpdateInstaller::Verdict UpdateInstaller::judge(const QString &path, bool transferOk, int32_t declaredSize,
+                                               const QString &sha256)
+{
+    if (!transferOk)
+        return erased(path, Verdict::Failed);
+    const qint64 size = QFileInfo(path).size();
+    if (declaredSize > 0 && declaredSize != size)
+        return erased(path, Verdict::Incomplete);
+    if (size < MinimumSize) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().toLower().contains("<html"))
+            return erased(path, Verdict::NotFound);
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    if (size < MinimumSize)
+        return Verdict::TooShort;
+    return digestMatches(path, sha256) ? Verdict::Verified : Verdict::Unverified;
+}
+
+QString UpdateInstaller::sha256Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+bool UpdateInstaller::startVerified(const QString &path, const QString &sha256)
+{
+    if (!digestMatches(path, sha256)) {
+        gSharedLogging().AddAction(QStringLiteral("The installer ") + path
+                                       + QStringLiteral(" does not match its published digest; it was not started"),
+                                   QStringLiteral("startVerified"), moduleTag);
+        return false;
+    }
+    const QFileInfo file(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return Shell::instance().start(file.absoluteFilePath(), {}, file.absolutePath());
+}
