@@ -730,6 +730,7 @@ void Parser::insertImage(const QByteArray &bytes, const PictureState &picture)
         + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
     m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat format;
+    format.merge(charFormat(top().character));
     format.setName(name);
     format.setWidth(RtfProperty::twipsToPixels(shownWidth));
     format.setHeight(RtfProperty::twipsToPixels(shownHeight));
