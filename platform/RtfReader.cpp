@@ -886,12 +886,7 @@ QTextCharFormat Parser::charFormat(const CharState &state) const
 QTextBlockFormat Parser::blockFormat(const ParaState &p)
 {
     QTextBlockFormat block;
-    block.setProperty(RtfProperty::LeftIndentTwips, p.left);
-    block.setProperty(RtfProperty::FirstIndentTwips, p.first);
-    block.setProperty(RtfProperty::RightIndentTwips, p.right);
-    block.setLeftMargin(RtfProperty::twipsToPixels(p.left));
-    block.setTextIndent(RtfProperty::twipsToPixels(p.first));
-    block.setRightMargin(RtfProperty::twipsToPixels(p.right));
+    RtfProperty::setIndents(block, p.left, p.first, p.right);
     block.setAlignment(p.alignment);
     return block;
 }

@@ -185,15 +185,12 @@ void Writer::word(const char *name, int value)
 void Writer::writeBlock(const QTextBlock &block)
 {
     const QTextBlockFormat format = block.blockFormat();
-    const auto twips = [&format](int property, double pixels) {
-        return format.hasProperty(property) ? format.intProperty(property) : RtfProperty::pixelsToTwips(pixels);
-    };
     m_out += "\\pard";
-    if (const int left = twips(RtfProperty::LeftIndentTwips, format.leftMargin()))
+    if (const int left = RtfProperty::leftIndent(format))
         word("li", left);
-    if (const int right = twips(RtfProperty::RightIndentTwips, format.rightMargin()))
+    if (const int right = RtfProperty::rightIndent(format))
         word("ri", right);
-    if (const int first = twips(RtfProperty::FirstIndentTwips, format.textIndent()))
+    if (const int first = RtfProperty::firstIndent(format))
         word("fi", first);
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
     if (alignment & Qt::AlignHCenter)

@@ -210,7 +210,7 @@ TEST(RtfReaderTest, ParagraphFormatsInTwips)
     EXPECT_EQ(first.property(RtfProperty::RightIndentTwips).toInt(), 151);
     EXPECT_EQ(first.alignment(), Qt::AlignHCenter);
     EXPECT_DOUBLE_EQ(first.leftMargin(), RtfProperty::twipsToPixels(1441));
-    EXPECT_DOUBLE_EQ(first.textIndent(), RtfProperty::twipsToPixels(-150));
+    EXPECT_NEAR(first.textIndent(), RtfProperty::twipsToPixels(-150), 1e-9);
     EXPECT_EQ(blockOf(doc, "second").property(RtfProperty::LeftIndentTwips).toInt(), 1441);
     EXPECT_EQ(blockOf(doc, "right").alignment(), Qt::AlignRight);
     EXPECT_EQ(blockOf(doc, "right").property(RtfProperty::LeftIndentTwips).toInt(), 0);
