@@ -792,7 +792,7 @@ void Parser::emitChar(char16_t c)
         return;
     }
     // Controls, frame marks and object marks are no text of their own.
-    if ((c < 0x20 && c != '\t') || c == 0xfdd0 || c == 0xfdd1 || c == QChar::ObjectReplacementCharacter)
+    if ((c < 0x20 && c != '\t') || c == 0x7f || c == 0xfdd0 || c == 0xfdd1 || c == QChar::ObjectReplacementCharacter)
         return;
     appendToRun(QStringView(&c, 1));
 }
