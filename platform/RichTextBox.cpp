@@ -132,10 +132,7 @@ QString RichTextBox::Text() const
 
 void RichTextBox::setText(const QString &text)
 {
-    replaceAll([&] {
-        document()->clear();
-        setPlainText(normalisedLineEnds(text));
-    });
+    replaceAll([&] { setPlainText(normalisedLineEnds(text)); });
     m_lostObjects = 0;
 }
 
