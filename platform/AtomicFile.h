@@ -14,6 +14,10 @@ namespace AtomicFile {
 void write(const QString &path, const QByteArray &bytes,
            std::optional<QFileDevice::Permissions> newFilePermissions = std::nullopt);
 
+// Raises the error a write of the path would raise before any byte is written (no folder, a
+// folder in the way, no permission), so a caller that collects the bytes first fails early.
+void checkWritable(const QString &path);
+
 // Tests: the next write fails with ENOSPC after this many bytes reached the temporary file
 // (a disk that fills up midway, which root cannot produce with chmod). Negative turns it off.
 void failNextWriteAfterBytesForTesting(qint64 bytes);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/VbConv.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -21,7 +19,7 @@ void open(const QString &path, Mode mode, int fileNumber); // 52, 53, 55, 70, 75
 void close(int fileNumber);                       // closing a number that is not open does nothing
 void closeAll();
 bool isOpen(int fileNumber);
-QString pathOf(int fileNumber);
+QString pathOf(int fileNumber);                   // 52 when the number is not open
 
 // Print #n, text: the text then CR LF.
 void printLine(int fileNumber, const QString &text);
@@ -29,7 +27,9 @@ void printLine(int fileNumber, const QString &text);
 void print(int fileNumber, const QString &text);
 // Line Input #n: one line without its end (CR LF, CR or LF); error 62 past the end.
 QString lineInput(int fileNumber);
+// Input: no line left; Binary: the position is at the end of the file.
 bool eof(int fileNumber);
+// The bytes of the file; in Output mode the bytes printed so far.
 qint64 lof(int fileNumber);
 // Get #n of a whole-file buffer in Binary mode: every byte from the start.
 QByteArray getAll(int fileNumber);
