@@ -77,19 +77,3 @@ int RtfCodePage::forCharset(int charset)
     };
     return pages.value(charset, 0);
 }
-
-int RtfCodePage::windows1252Byte(char16_t character)
-{
-    static const QHash<char16_t, int> bytes = [] {
-        QHash<char16_t, int> map;
-        const RtfCodePage page(1252);
-        for (int b = 0x80; b < 0x100; ++b) {
-            const char16_t c = page.character(uchar(b));
-            // The five undefined bytes decode to C1 controls, which are no text.
-            if (c != 0xfffd && (c < 0x80 || c > 0x9f))
-                map.insert(c, b);
-        }
-        return map;
-    }();
-    return bytes.value(character, -1);
-}

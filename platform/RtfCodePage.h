@@ -27,9 +27,6 @@ public:
     // code page then holds).
     static int forCharset(int charset);
 
-    // The Windows-1252 byte of a character above 127, or -1 when the code page has none.
-    static int windows1252Byte(char16_t character);
-
 private:
     int m_codePage;
     bool m_multiByte;

@@ -1,6 +1,6 @@
 #include "RtfWriter.h"
 
-#include "RtfCodePage.h"
+#include "CodePage.h"
 #include "RtfProperty.h"
 
 #include <QBuffer>
@@ -265,7 +265,7 @@ void Writer::writeTextEscaped(QStringView text, QByteArray &out) const
         // Other controls and object marks without their object carry no text.
         if (c < 0x80 || c == QChar::ObjectReplacementCharacter)
             continue;
-        const int byte = RtfCodePage::windows1252Byte(c);
+        const int byte = CodePage::windows1252Byte(c);
         if (byte >= 0) {
             static const char hex[] = "0123456789abcdef";
             out += "\\'";
