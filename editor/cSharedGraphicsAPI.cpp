@@ -7,6 +7,7 @@
 #include "platform/Variant.h"
 #include "platform/VbConv.h"
 #include "platform/VbError.h"
+#include "platform/WindowUpdateLock.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -82,6 +83,11 @@ std::optional<RasterOperation> rasterOperation(int32_t dwRop)
     return std::nullopt;
 }
 
+}
+
+void cSharedGraphicsAPI::LockWindowUpdate(QWidget *hWnd)
+{
+    WindowUpdateLock::LockWindowUpdate(hWnd);
 }
 
 void cSharedGraphicsAPI::RotatePictureBox(PictureBox *picSrc, PictureBox *picDest, double angle)

@@ -21,6 +21,11 @@ public:
         int32_t y = 0;
     };
 
+    // Freezes the painting of one window while code rewrites it; a null window releases the
+    // lock and repaints. Only one window is locked at a time: locking another while one is
+    // locked does nothing.
+    void LockWindowUpdate(QWidget *hWnd);
+
     // Draws picSrc into picDest rotated by `angle` radians about the source's centre.
     void RotatePictureBox(PictureBox *picSrc, PictureBox *picDest, double angle);
     // Grows the form by the amount its title bar exceeds 276 of its units.

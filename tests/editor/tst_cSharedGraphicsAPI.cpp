@@ -76,6 +76,39 @@ QRect inkOf(const QImage &image, QColor background)
 }
 }
 
+TEST(cSharedGraphicsAPITest, LockWindowUpdateFreezesOneWindowUntilReleased)
+{
+    struct PaintCounter : QWidget {
+        int paints = 0;
+        void paintEvent(QPaintEvent *) override { ++paints; }
+    };
+    PaintCounter box;
+    QWidget other;
+    box.resize(100, 50);
+    box.show();
+    QApplication::processEvents();
+    cSharedGraphicsAPI &api = gSharedGraphicsAPI();
+
+    api.LockWindowUpdate(&box);
+    api.LockWindowUpdate(&other);   // a second lock does nothing
+    EXPECT_FALSE(box.updatesEnabled());
+    EXPECT_TRUE(other.updatesEnabled());
+    const int paintsBefore = box.paints;
+    box.update();
+    QApplication::processEvents();
+    EXPECT_EQ(box.paints, paintsBefore);
+
+    api.LockWindowUpdate(nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(box.updatesEnabled());
+    EXPECT_GT(box.paints, paintsBefore);
+    // Released, the lock can be taken by another window.
+    api.LockWindowUpdate(&other);
+    EXPECT_FALSE(other.updatesEnabled());
+    api.LockWindowUpdate(nullptr);
+    EXPECT_TRUE(other.updatesEnabled());
+}
+
 TEST(cSharedGraphicsAPITest, MetricsAreInTheFormsUnitsRoundedHalvesToEven)
 {
     // At 0.75 points a pixel: 14 px is 10.5 points (10), 10 px is 7.5 (8), 6 px 4.5 (4).
