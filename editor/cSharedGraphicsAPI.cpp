@@ -235,12 +235,8 @@ void cSharedGraphicsAPI::DrawCenteredRotatedText(PictureBox *pic, const QString 
     const float a = -angle * 3.1415927f / 180.0f;
     const float startX = X - w * std::cos(a) / 2.0f + h * std::sin(a) / 2.0f;
     const float startY = y - w * std::sin(a) / 2.0f - h * std::cos(a) / 2.0f;
-    pic->setCurrentX(startX);
-    pic->setCurrentY(startY);
-
     {
         QPainter painter(&pic->canvas());
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.translate(ScaleUnits::scaleX(pic, startX, mode, ScaleUnits::Pixels),
                           ScaleUnits::scaleY(pic, startY, mode, ScaleUnits::Pixels));
         painter.rotate(-tenths / 10.0);
