@@ -61,18 +61,27 @@ public:
     bool toBool() const;         // nonzero is true; "True"/"False" texts read as booleans
     VbDate toDate() const;
     int16_t toVbBool() const { return toBool() ? -1 : 0; }
+    int64_t toCurrency() const;  // CCur: ten-thousandths, halves to even
 
     // The raw payloads (no conversion).
     int64_t currencyValue() const { return m_currency; }
 
     // The runtime's comparison: numbers by value, texts by character code, a number against
-    // text reads the text as a number (else error 13), empty equals 0 and empty text.
+    // text reads the text as a number (else error 13), empty equals 0 and empty text. Null has
+    // no order (error 94); an object cannot be compared (error 13).
     static int compare(const Variant &a, const Variant &b);
-    friend bool operator==(const Variant &a, const Variant &b) { return compare(a, b) == 0; }
-    friend bool operator<(const Variant &a, const Variant &b) { return compare(a, b) < 0; }
-    friend bool operator>(const Variant &a, const Variant &b) { return compare(a, b) > 0; }
+    // A comparison in which Null takes part is Null, which a test reads as false: every
+    // operator then gives false, != included.
+    friend bool operator==(const Variant &a, const Variant &b) { return !eitherNull(a, b) && compare(a, b) == 0; }
+    friend bool operator!=(const Variant &a, const Variant &b) { return !eitherNull(a, b) && compare(a, b) != 0; }
+    friend bool operator<(const Variant &a, const Variant &b) { return !eitherNull(a, b) && compare(a, b) < 0; }
+    friend bool operator>(const Variant &a, const Variant &b) { return !eitherNull(a, b) && compare(a, b) > 0; }
+    friend bool operator<=(const Variant &a, const Variant &b) { return !eitherNull(a, b) && compare(a, b) <= 0; }
+    friend bool operator>=(const Variant &a, const Variant &b) { return !eitherNull(a, b) && compare(a, b) >= 0; }
 
 private:
+    static bool eitherNull(const Variant &a, const Variant &b) { return a.isNull() || b.isNull(); }
+
     Type m_type = Type::Empty;
     union {
         int32_t m_long;

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 // The runtime's date: days since 30 December 1899, the time of day as the fraction.
 // The zero date stands for an absent date (or a cancelled date dialog).
 class VbDate
@@ -20,6 +22,14 @@ public:
     QDateTime toDateTime() const;
     QDate date() const;
     QTime time() const;
+    bool hasTime() const;
+
+    // Reads a date as the runtime reads one under the system locale: day, month and year in the
+    // order of the locale's short date (a year of four digits first reads as year, month, day), any
+    // of "/", "-", ".", "," and blanks between them, month names in English or the locale's
+    // language, an optional time "h:mm[:ss]" with AM / PM. No year means this year; a year below
+    // 100 reads 0 to 29 as 2000 to 2029 and 30 to 99 as 1930 to 1999. Nothing when it is no date.
+    static std::optional<VbDate> fromText(const QString &text);
 
     friend constexpr bool operator==(VbDate a, VbDate b) { return a.m_serial == b.m_serial; }
     friend constexpr auto operator<=>(VbDate a, VbDate b) { return a.m_serial <=> b.m_serial; }

@@ -1,0 +1,7 @@
+#include "core/cSharedFileSubs.h"
+
+cSharedFileSubs &gSharedFileSubs()
+{
+    static auto *instance = new cSharedFileSubs;
+    return *instance;
+}
