@@ -1,6 +1,6 @@
 #include "dialogs/cSHAREDcDlgG.h"
 
-#include "tests/dialogs/ActionLines.h"
+#include "tests/core/SharedLogCapture.h"
 #include "tests/support/ScriptedDialogHost.h"
 #include "tests/support/TestFiles.h"
 
@@ -222,13 +222,13 @@ TEST(cSHAREDcDlgG, MultiSelectReturnsTheWholeBuffer)
 
 TEST(cSHAREDcDlgG, AStartNameLongerThanTheBufferIsLoggedAndNoDialogShows)
 {
-    ActionLines log;
+    SharedLogCapture log;
     cSHAREDcDlgG layer;
     OpenCall call;
     call.Filename = QString(261, QLatin1Char('x'));
     EXPECT_EQ(call.run(layer), 0);
     EXPECT_TRUE(host().requests().isEmpty());
-    EXPECT_EQ(log.lines,
+    EXPECT_EQ(log.texts(),
               QStringList{"Invalid procedure call or argument (5) in VBGetOpenFileName2 of module clscDlgGC"});
     EXPECT_EQ(call.Filename, QString());
 }
