@@ -63,6 +63,28 @@ QString cSHAREDcDlgG::convertedFilter(const QString &Filter, ErrorTrap &trap) co
     return converted + nul + nul;
 }
 
+FileDialogRequest cSHAREDcDlgG::newRequest(FileDialogRequest::Kind kind, int32_t dialogFlags, const QString &Filter,
+                                           int32_t FilterIndex, const QString &InitDir, const QString &DlgTitle,
+                                           const QString &DefaultExt, int32_t Owner, int32_t flags, int32_t hInstance,
+                                           ErrorTrap &trap)
+{
+    m_apiReturn = 0;
+    m_extendedError = 0;
+    FileDialogRequest request;
+    request.kind = kind;
+    // No hook procedure is ever installed; a template stays only with a module to hold it.
+    request.flags = dialogFlags & ~FileDialogFlag::EnableHook;
+    if ((flags & FileDialogFlag::EnableTemplate) && hInstance > 0)
+        request.flags |= FileDialogFlag::EnableTemplate;
+    request.owner = ownerWindow(Owner);
+    request.initialFolder = InitDir;
+    request.defaultExt = DefaultExt;
+    request.title = DlgTitle;
+    request.filter = convertedFilter(Filter, trap);
+    request.filterIndex = FilterIndex;
+    return request;
+}
+
 FileDialogResult cSHAREDcDlgG::callDialog(FileDialogRequest &request, const QString &Filename,
                                           const QString &FileTitle, ErrorTrap &trap)
 {
@@ -88,31 +110,18 @@ int16_t cSHAREDcDlgG::VBGetOpenFileName2(QString &Filename, QString &FileTitle, 
                                          int32_t &flags, int32_t hInstance)
 {
     ErrorTrap trap(QStringLiteral("VBGetOpenFileName2"), moduleTag);
-    m_apiReturn = 0;
-    m_extendedError = 0;
-
-    FileDialogRequest request;
-    request.kind = FileDialogRequest::Open;
     int32_t dialogFlags = (FileMustExist ? FileDialogFlag::FileMustExist : 0)
                           | (Multiselect ? FileDialogFlag::AllowMultiSelect : 0)
                           | (ReadOnly ? FileDialogFlag::ReadOnly : 0) | (HideReadOnly ? FileDialogFlag::HideReadOnly : 0);
-    dialogFlags &= ~FileDialogFlag::EnableHook;
-    request.owner = ownerWindow(Owner);
-    request.initialFolder = InitDir;
-    request.defaultExt = DefaultExt;
-    request.title = DlgTitle;
     if (dialogFlags & FileDialogFlag::AllowMultiSelect)
         dialogFlags |= FileDialogFlag::Explorer;
-    if ((flags & FileDialogFlag::EnableTemplate) && hInstance > 0)
-        dialogFlags |= FileDialogFlag::EnableTemplate;
-    request.flags = dialogFlags;
-    request.filter = convertedFilter(Filter, trap);
-    request.filterIndex = FilterIndex;
+    FileDialogRequest request = newRequest(FileDialogRequest::Open, dialogFlags, Filter, FilterIndex, InitDir, DlgTitle,
+                                           DefaultExt, Owner, flags, hInstance, trap);
     request.maxFile = (dialogFlags & FileDialogFlag::AllowMultiSelect) ? multiBuffer : singleBuffer;
 
     const FileDialogResult result = callDialog(request, Filename, FileTitle, trap);
     if (m_apiReturn == 1) {
-        if (dialogFlags & FileDialogFlag::AllowMultiSelect) {
+        if (request.flags & FileDialogFlag::AllowMultiSelect) {
             Filename = result.file;
         } else {
             Filename = StrZToStr(result.file);
@@ -150,22 +159,9 @@ int16_t cSHAREDcDlgG::VBGetSaveFileName2(QString &Filename, QString &FileTitle, 
                                          int32_t &flags, int32_t hInstance)
 {
     ErrorTrap trap(QStringLiteral("VBGetSaveFileName2"), moduleTag);
-    m_apiReturn = 0;
-    m_extendedError = 0;
-
-    FileDialogRequest request;
-    request.kind = FileDialogRequest::Save;
-    int32_t dialogFlags = FileDialogFlag::HideReadOnly | (OverwritePrompt ? FileDialogFlag::OverwritePrompt : 0);
-    dialogFlags &= ~FileDialogFlag::EnableHook;
-    request.owner = ownerWindow(Owner);
-    request.initialFolder = InitDir;
-    request.defaultExt = DefaultExt;
-    request.title = DlgTitle;
-    if ((flags & FileDialogFlag::EnableTemplate) && hInstance > 0)
-        dialogFlags |= FileDialogFlag::EnableTemplate;
-    request.flags = dialogFlags;
-    request.filter = convertedFilter(Filter, trap);
-    request.filterIndex = FilterIndex;
+    const int32_t dialogFlags = FileDialogFlag::HideReadOnly | (OverwritePrompt ? FileDialogFlag::OverwritePrompt : 0);
+    FileDialogRequest request = newRequest(FileDialogRequest::Save, dialogFlags, Filter, FilterIndex, InitDir, DlgTitle,
+                                           DefaultExt, Owner, flags, hInstance, trap);
     request.maxFile = singleBuffer;
 
     const FileDialogResult result = callDialog(request, Filename, FileTitle, trap);

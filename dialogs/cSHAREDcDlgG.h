@@ -68,6 +68,11 @@ public:
     static QString exeBaseName();
 
 private:
+    // The record of one call, the outcome of the last call cleared.
+    FileDialogRequest newRequest(FileDialogRequest::Kind kind, int32_t dialogFlags, const QString &Filter,
+                                 int32_t FilterIndex, const QString &InitDir, const QString &DlgTitle,
+                                 const QString &DefaultExt, int32_t Owner, int32_t flags, int32_t hInstance,
+                                 ErrorTrap &trap);
     // Shows the dialog of a filled record; the dialog's return value goes to APIReturn.
     FileDialogResult callDialog(FileDialogRequest &request, const QString &Filename, const QString &FileTitle,
                                 ErrorTrap &trap);

@@ -22,13 +22,7 @@ const QString languageBreak = QStringLiteral("||");
 
 QString trimBlanks(const QString &text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
+    return gSharedText().TrimcTrim(text);
 }
 
 // A language file's line as the engine reads it: blanks trimmed first, then every tab removed;

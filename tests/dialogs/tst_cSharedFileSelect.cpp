@@ -16,9 +16,7 @@ const QChar nul(0);
 
 QString nuls(const QString &text)
 {
-    QString converted = text;
-    converted.replace(QLatin1Char('0'), nul);
-    return converted;
+    return ScriptedDialogHost::withNuls(text);
 }
 
 class FileSelectTest : public testing::Test

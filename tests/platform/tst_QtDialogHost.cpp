@@ -1,5 +1,6 @@
 #include "platform/DialogHost.h"
 
+#include "tests/support/ScriptedDialogHost.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,7 @@ const QChar nul(0);
 
 QString nuls(const QString &text)
 {
-    QString converted = text;
-    converted.replace(QLatin1Char('0'), nul);
-    return converted;
+    return ScriptedDialogHost::withNuls(text);
 }
 
 // Runs `user` on the file dialog as soon as it is shown.

@@ -127,6 +127,13 @@ void ScriptedDialogHost::failFileDialog(int extendedError, FileDialogCheck check
                     [extendedError](const FileDialogRequest &) { return FileDialogResult::failed(extendedError); });
 }
 
+QString ScriptedDialogHost::withNuls(const QString &text)
+{
+    QString converted = text;
+    converted.replace(QLatin1Char('0'), QChar(0));
+    return converted;
+}
+
 void ScriptedDialogHost::reset()
 {
     m_requests.clear();

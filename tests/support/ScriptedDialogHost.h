@@ -45,6 +45,9 @@ public:
     // The next file dialog fails with the extended error.
     void failFileDialog(int extendedError, FileDialogCheck check = {});
 
+    // The text with every "0" a NUL: filter lists and file buffers as written in tests.
+    static QString withNuls(const QString &text);
+
     const QList<Request> &requests() const { return m_requests; }
     int pending() const { return int(m_queue.size()); }
     void reset();
