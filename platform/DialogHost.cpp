@@ -1,6 +1,7 @@
 #include "platform/DialogHost.h"
 
 #include "platform/AppFacts.h"
+#include "platform/Seam.h"
 
 #include <QDir>
 #include <QEvent>
@@ -14,12 +15,6 @@
 #include <QWidget>
 
 namespace {
-DialogHost *&installed()
-{
-    static DialogHost *host = nullptr;
-    return host;
-}
-
 // Ends a local event loop when the watched window is hidden or goes away.
 class HideWatcher : public QObject
 {
@@ -135,15 +130,12 @@ FileDialogResult FileDialogResult::failed(int extendedError)
 
 DialogHost &DialogHost::instance()
 {
-    if (DialogHost *host = installed())
-        return *host;
-    static QtDialogHost *qtHost = new QtDialogHost;
-    return *qtHost;
+    return Seam<DialogHost, QtDialogHost>::instance();
 }
 
 void DialogHost::install(DialogHost *host)
 {
-    installed() = host;
+    Seam<DialogHost, QtDialogHost>::install(host);
 }
 
 int QtDialogHost::messageBox(const QString &prompt, int style, const QString &title)
