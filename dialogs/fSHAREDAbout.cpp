@@ -299,12 +299,12 @@ void fSHAREDAbout::Label5_Click()
 
 void fSHAREDAbout::lblMySpace_Click()
 {
-    visit(QStringLiteral("https://myspace.com/zarnotesoftware"));
+    visit(QString::fromUtf8(BuildConfig::makerMySpace));
 }
 
 void fSHAREDAbout::lblFacebook_Click()
 {
-    visit(QStringLiteral("https://www.facebook.com/zarnotesoftware"));
+    visit(QString::fromUtf8(BuildConfig::makerFacebook));
 }
 
 void fSHAREDAbout::cmdNewsSub_Click()
