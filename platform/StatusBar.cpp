@@ -13,7 +13,8 @@ StatusBar::StatusBar(const QList<int> &panelWidthsTwips, QWidget *parent)
         auto *label = new QLabel(this);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        label->setMinimumWidth(Twips::toPixelsX(panelWidthsTwips[i], this));
+        m_designWidths.append(Twips::toPixelsX(panelWidthsTwips[i], this));
+        label->setMinimumWidth(m_designWidths.last());
         const bool last = i == panelWidthsTwips.size() - 1;
         // Permanent widgets are not hidden by temporary messages, which the forms never use.
         addPermanentWidget(label, last ? 1 : 0);
@@ -28,7 +29,9 @@ QString StatusBar::panelText(int index) const
 
 void StatusBar::setPanelText(int index, const QString &text)
 {
-    panel(index)->setText(text);
+    QLabel *label = panel(index);
+    label->setText(text);
+    label->setMinimumWidth(qMax(m_designWidths[index - 1], label->sizeHint().width()));
 }
 
 QLabel *StatusBar::panel(int index) const

@@ -6,7 +6,8 @@
 class QLabel;
 
 // The status-bar control of the forms: a row of text panels along the bottom edge, numbered
-// from 1, each at least its design width in twips. The last panel takes the room left over.
+// from 1, each at least its design width in twips and never narrower than its text (our fonts are
+// wider than the ones the widths were chosen for). The last panel takes the room left over.
 class StatusBar : public QStatusBar
 {
     Q_OBJECT
@@ -24,4 +25,5 @@ private:
     QLabel *panel(int index) const;
 
     QList<QLabel *> m_panels;
+    QList<int> m_designWidths;   // pixels
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 TEST(StatusBarTest, PanelsAreNumberedFromOneAndHoldTheirTexts)
 {
     StatusBar bar({1000, 1000, 3000});
@@ -22,4 +24,16 @@ TEST(StatusBarTest, AnIndexOutsideThePanelsRaisesIndexOutOfBounds)
         EXPECT_EQ(vbErrorOf([&] { bar.panelText(index); }), StatusBar::IndexOutOfBounds) << index;
         EXPECT_EQ(vbErrorOf([&] { bar.setPanelText(index, QStringLiteral("x")); }), StatusBar::IndexOutOfBounds) << index;
     }
+}
+
+TEST(StatusBarTest, APanelIsNeverNarrowerThanItsText)
+{
+    QWidget window;
+    StatusBar bar({1000, 1000}, &window);
+    window.resize(120, 40);
+    const QString longText = QStringLiteral("Target: 2147483647");
+    bar.setPanelText(1, longText);
+    window.show();
+    const auto *label = bar.findChildren<QLabel *>().at(0);
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(longText));
 }
