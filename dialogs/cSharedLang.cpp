@@ -343,6 +343,15 @@ void cSharedLang::ChangeFont(QWidget *aForm)
             walkStep(routine, [&] { TranslatableForm::setProperty(control.object, Property::Fontname, name); });
             break;
         case Kind::PictureBox:
+            // A widget follows its form's font unless its own is set: pin it before the form's changes.
+            walkStep(routine, [&] {
+                if (auto *picture = qobject_cast<QWidget *>(control.object)) {
+                    QFont font = picture->font();
+                    font.setFamily(font.family());
+                    picture->setFont(font);
+                }
+            });
+            break;
         case Kind::Timer: break;
         case Kind::ListView:
         case Kind::Toolbar:
