@@ -8,6 +8,7 @@
 #include "platform/FileNumbers.h"
 #include "platform/TranslatableForm.h"
 
+#include <QFileInfo>
 #include <QDir>
 #include <QFontDatabase>
 #include <QListWidget>
@@ -49,7 +50,7 @@ void cSharedLang::InitialiseLang()
     if (m_initialised)
         return;
     m_initialised = true;
-    m_baseFolder = AppFacts::programFolder();
+    m_baseFolder = QFileInfo(AppFacts::resourceFolder(QStringLiteral("Languages"))).path();
     m_languageFiles.clear();
     m_languageTitles.clear();
 }
