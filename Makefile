@@ -2,6 +2,7 @@
 BUILD_RUN   := build/release
 BUILD_TEST  := build/test
 BUILD_BENCH := build/bench
+BUILD_FUZZ  := build/fuzz
 JOBS        ?= $(shell nproc)
 
 .PHONY: setup run build test bench clean
@@ -20,6 +21,7 @@ test: setup
 	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARNOTE_SANITIZE=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	ctest --test-dir $(BUILD_TEST) --output-on-failure -j $(JOBS)
+	JOBS=$(JOBS) ./scripts/fuzz-rtf $(BUILD_FUZZ)
 
 bench: setup
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARNOTE_TESTS=OFF -DZARNOTE_BENCH=ON

@@ -61,6 +61,7 @@ inline constexpr int PathNotFound = 76;
 inline constexpr int ObjectVariableNotSet = 91;
 inline constexpr int InvalidUseOfNull = 94;
 inline constexpr int ComponentNotCorrectlyRegistered = 339;
+inline constexpr int InvalidPropertyValue = 380;
 inline constexpr int ObjectDoesNotSupportProperty = 438;
 inline constexpr int KeyAlreadyAssociated = 457;
 inline constexpr int UserCancel = 20001;

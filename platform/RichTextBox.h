@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QTextEdit>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// The rich-text edit box of the forms, over QTextEdit. Positions count characters of `Text`,
+// which has one "\n" a paragraph break. Colours are 32-bit values with red in the lowest byte;
+// values with the top bit set name a system colour. Indents are twips and stay exact.
+// Selection getters give no value when the selection mixes formats.
+//
+// `Change` comes with every change of the content, by the user or by code, and never for a
+// change of format only; setting empty text on an empty box is no change. `KeyDown` comes
+// before the box acts on a key, `KeyPress` for every key that gives a character code. The
+// box keeps no undo of its own: Ctrl+Z and Ctrl+Y go on to the window's shortcuts.
+class RichTextBox : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit RichTextBox(QWidget *parent = nullptr);
+
+    QString Text() const;
+    void setText(const QString &text);
+    // Content that starts with "{\rtf" is read as rich text, anything else as plain text.
+    QString TextRTF() const;
+    void setTextRTF(const QString &content);
+    // Pictures and objects of the last rich text set that could not be kept.
+    int lostObjectCount() const { return m_lostObjects; }
+
+    // Negative values raise error 380; values past the end stop at the end.
+    int SelStart() const;
+    void setSelStart(int start);
+    int SelLength() const;
+    void setSelLength(int length);
+    QString SelText() const;
+    void setSelText(const QString &text);
+
+    std::optional<int32_t> SelColor() const;
+    void setSelColor(int32_t color);
+    std::optional<bool> SelBold() const;
+    void setSelBold(bool on);
+    std::optional<bool> SelItalic() const;
+    void setSelItalic(bool on);
+    std::optional<bool> SelUnderline() const;
+    void setSelUnderline(bool on);
+    std::optional<QString> SelFontName() const;
+    void setSelFontName(const QString &name);
+    std::optional<double> SelFontSize() const;
+    void setSelFontSize(double points);
+
+    // The first line of a paragraph starts at SelIndent, the others at SelIndent +
+    // SelHangingIndent; SelRightIndent from the right edge.
+    std::optional<int> SelIndent() const;
+    void setSelIndent(int twips);
+    std::optional<int> SelRightIndent() const;
+    void setSelRightIndent(int twips);
+    std::optional<int> SelHangingIndent() const;
+    void setSelHangingIndent(int twips);
+
+    // Windows key codes and the runtime's shift mask (1 Shift, 2 Ctrl, 4 Alt).
+    static int keyCode(const QKeyEvent &event);
+    static int shiftMask(const QKeyEvent &event);
+    static int keyAscii(const QKeyEvent &event);
+
+signals:
+    void Change();
+    void KeyPress(int keyAscii);
+    void KeyDown(int keyCode, int shift);
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    class Quiet;
+
+    void contentsChanged(int from, int removed, int added);
+    void replaceAll(const std::function<void()> &fill);
+    template<typename T, typename F>
+    std::optional<T> uniformChar(F valueOf) const;
+    template<typename F>
+    std::optional<int> uniformBlock(F valueOf) const;
+    void mergeChar(const QTextCharFormat &format);
+    void changeIndents(const std::function<void(int &left, int &first, int &right)> &change);
+    static bool isUndoRedoKey(const QKeyEvent &event);
+
+    QString m_shadow; // the raw text as last seen, to tell content changes from format changes
+    int m_quiet = 0;
+    int m_lostObjects = 0;
+};

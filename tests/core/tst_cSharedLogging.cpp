@@ -1,0 +1,278 @@
+#include "core/cSharedLogging.h"
+
+#include "FileSubsTestSupport.h"
+#include "SharedLogCapture.h"
+#include "core/cSHAREDSubs.h"
+#include "core/cSharedOSInfo.h"
+#include "platform/AppFacts.h"
+#include "platform/FileNumbers.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/VbTestHelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+// A logger of its own for each test, wired to the trap helper as the shared one is, writing into
+// a temporary folder; the program folder is a folder of the test.
+class cSharedLoggingTest : public FileSubsTest
+{
+protected:
+    void SetUp() override
+    {
+        FileSubsTest::SetUp();
+        ErrorTrap::setActionLogger([this](const QString &text, const QString &routine, const QString &tag) {
+            log.AddAction(text, routine, tag);
+        });
+        cSharedFileSubs::setEventLogger([this](const QString &message) { log.LogEvent(message); });
+        QDir(temp.path()).mkdir(QStringLiteral("program"));
+        AppFacts::setProgramFolder(path(QStringLiteral("program")));
+    }
+    void TearDown() override
+    {
+        AppFacts::setProgramFolder({});
+        FileSubsTest::TearDown();
+        cSharedLogging::connectErrorTrap();
+    }
+
+    // The file's lines, each of which must end with CR LF.
+    static QStringList linesOf(const QString &file)
+    {
+        const QByteArray bytes = TestFiles::contentOf(file);
+        if (bytes.isEmpty() || bytes == "<missing>")
+            return {};
+        EXPECT_TRUE(bytes.endsWith("\r\n")) << bytes.constData();
+        QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+        lines.removeLast();
+        return lines;
+    }
+
+    FakeClock clock {QDateTime(QDate(2024, 3, 5), QTime(14, 3, 22))};
+    cSharedLogging log;
+    const QString logFile = path(QStringLiteral("log.txt"));
+};
+
+QStringList numbered(const QStringList &texts, const QString &prefix = QStringLiteral("1 14:03:22, "))
+{
+    QStringList lines;
+    for (const QString &text : texts)
+        lines << prefix + text;
+    return lines;
+}
+}
+
+TEST_F(cSharedLoggingTest, StartupRecreatesTheLogWithItsHeader)
+{
+    makeFile(QStringLiteral("log.txt"), "1 09:00:00, yesterday\r\n");
+    log.OverrideLogFilename(logFile);
+    log.LogEvent(QStringLiteral("Program startup"), true);
+
+    EXPECT_EQ(linesOf(logFile), numbered({
+                                    "Log file created ",
+                                    "Operating System: " + cSharedOSInfo().fOSName(),
+                                    "App: " + QFileInfo(AppFacts::exeName()).completeBaseName(),
+                                    "Version: " + cSHAREDSubs().AppVersion(),
+                                    "Curdir: " + QDir::currentPath(),
+                                    "App path: " + path(QStringLiteral("program")),
+                                    "Program startup",
+                                }));
+    EXPECT_EQ(log.CurrentAction(), QString());
+}
+
+TEST_F(cSharedLoggingTest, TheTwentyFirstActionWritesAllOldestFirst)
+{
+    log.OverrideLogFilename(logFile);
+    QStringList expected;
+    for (int i = 1; i <= 20; ++i) {
+        log.AddAction(QStringLiteral("action %1").arg(i));
+        expected << QStringLiteral("1 %1, action %2").arg(clock.now().toString(QStringLiteral("HH:mm:ss"))).arg(i);
+        clock.advance(1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(logFile));
+    EXPECT_EQ(log.CurrentAction(), QStringLiteral("action 20"));
+
+    log.AddAction(QStringLiteral("action 21"));
+    expected << QStringLiteral("1 14:03:42, action 21");
+    EXPECT_EQ(linesOf(logFile), expected);   // each with the time it was added
+    EXPECT_EQ(log.CurrentAction(), QString());
+}
+
+TEST_F(cSharedLoggingTest, ActionTextsCarryRoutineAndModuleWhenGiven)
+{
+    struct Case {
+        bool debug;
+        const char *text, *routine, *tag, *buffered;
+    };
+    const Case cases[] = {
+        {false, "Disk full (61)", "WriteTextFile", "cFile", "Disk full (61) in WriteTextFile of module cFile"},
+        {false, "Disk full (61)", "", "cFile", "Disk full (61) of module cFile"},
+        {false, "Disk full (61)", "WriteTextFile", "", "Disk full (61) in WriteTextFile"},
+        {false, "Disk full (61)", "", "", "Disk full (61)"},
+        {true, "proxy set", "SetProxy", "fSHAREDInternet", "DBG: proxy set in SetProxy of module fSHAREDInternet"},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromLatin1(c.text), routine = QString::fromLatin1(c.routine),
+                      tag = QString::fromLatin1(c.tag);
+        c.debug ? log.AddDebug(text, routine, tag) : log.AddAction(text, routine, tag);
+        EXPECT_EQ(log.CurrentAction(), QString::fromLatin1(c.buffered));
+    }
+}
+
+TEST_F(cSharedLoggingTest, ImmediateLinesGoFirstAndActionsKeepTheirTimes)
+{
+    log.OverrideLogFilename(logFile);
+    log.AddAction(QStringLiteral("pending"));
+    clock.advance(5);
+    log.LogEvent(QStringLiteral("now"));
+    EXPECT_EQ(linesOf(logFile), QStringList({"1 14:03:27, now"}));
+
+    log.WriteActionsToLog();
+    EXPECT_EQ(linesOf(logFile), QStringList({"1 14:03:27, now", "1 14:03:22, pending"}));
+
+    clock.advance(1);
+    log.AddAction(QStringLiteral("older"));
+    log.LogError(VbError(VbErr::FileNotFound), QStringLiteral("LoadDict"), QStringLiteral("cSpell"));
+    EXPECT_EQ(linesOf(logFile).mid(2), QStringList({"1 14:03:28, Error 53 (File not found) in LoadDict of cSpell",
+                                                    "1 14:03:28, older"}));
+}
+
+TEST_F(cSharedLoggingTest, FileNamesOutsideAnExistingFolderGoToTheProgramFolder)
+{
+    const QString programLog = path(QStringLiteral("program/log.txt"));
+    EXPECT_EQ(log.CurrentLogFilename(), QString());
+    log.LogEvent(QStringLiteral("first"));   // no name yet: the program folder's log
+    EXPECT_EQ(log.CurrentLogFilename(), programLog);
+    EXPECT_EQ(linesOf(programLog), QStringList({"1 14:03:22, first"}));
+
+    const struct {
+        QString given, taken;
+    } cases[] = {
+        {QStringLiteral("log.txt"), programLog},
+        {path(QStringLiteral("missing/other.txt")), path(QStringLiteral("program/other.txt"))},
+        {logFile, logFile},
+    };
+    for (const auto &c : cases) {
+        log.OverrideLogFilename(c.given);
+        EXPECT_EQ(log.CurrentLogFilename(), c.taken) << qPrintable(c.given);
+    }
+    EXPECT_FALSE(QFileInfo::exists(logFile));   // naming touches no file
+}
+
+TEST_F(cSharedLoggingTest, NoLoggingWritesAndBuffersNothing)
+{
+    log.OverrideLogFilename(logFile);
+    log.AddAction(QStringLiteral("before"));
+    log.setNOLOGGING(true);
+    log.AddAction(QStringLiteral("during"));
+    log.AddDebug(QStringLiteral("during"));
+    log.LogEvent(QStringLiteral("during"), true);
+    log.LogToFile(logFile, QStringLiteral("during"));
+    log.LogError(VbError(VbErr::FileNotFound), QStringLiteral("a"), QStringLiteral("b"));
+    log.WriteActionsToLog();
+    EXPECT_FALSE(QFileInfo::exists(logFile));
+    EXPECT_EQ(log.CurrentAction(), QStringLiteral("before"));
+
+    log.setNOLOGGING(false);
+    log.WriteActionsToLog();
+    EXPECT_EQ(linesOf(logFile), QStringList({"1 14:03:22, before"}));
+}
+
+TEST_F(cSharedLoggingTest, LinesStartWithTheFileNumberOfTheLog)
+{
+    log.OverrideLogFilename(logFile);
+    const int other = FileNumbers::freeFile();
+    FileNumbers::open(path(QStringLiteral("other.txt")), FileNumbers::Mode::Output, other);
+    log.LogEvent(QStringLiteral("event"));
+    log.AddAction(QStringLiteral("action"));
+    log.WriteActionsToLog();
+    FileNumbers::close(other);
+    EXPECT_EQ(other, 1);
+    EXPECT_EQ(linesOf(logFile), QStringList({"2 14:03:22, event", "2 14:03:22, action"}));
+}
+
+TEST_F(cSharedLoggingTest, ALogThatCannotBeErasedIsAppendedToWithoutHeader)
+{
+    const QString file = makeFile(QStringLiteral("log.txt"), "1 09:00:00, yesterday\r\n",
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+    log.OverrideLogFilename(file);
+    if (!asNobody([&] { log.LogEvent(QStringLiteral("Program startup"), true); }))   // the folder is not theirs
+        GTEST_SKIP() << "needs root to act as an unprivileged user";
+
+    EXPECT_EQ(linesOf(file), QStringList({"1 09:00:00, yesterday", "1 14:03:22, Program startup"}));
+    EXPECT_EQ(log.CurrentAction(), "Permission denied (70) erasing " + file + " in EraseFile of module cFile");
+}
+
+TEST_F(cSharedLoggingTest, AFailedFlushKeepsEveryLineAndDoesNotStartAnother)
+{
+    log.AddAction(QStringLiteral("kept"));
+    log.WriteActionsToLog();   // no name yet: nothing can be opened
+
+    // The folder of the log goes away while the program runs.
+    const QString folder = path(QStringLiteral("data"));
+    QDir(temp.path()).mkdir(QStringLiteral("data"));
+    log.OverrideLogFilename(folder + QStringLiteral("/log.txt"));
+    QDir(folder).removeRecursively();
+    for (int i = 1; i <= 21; ++i)
+        log.AddAction(QStringLiteral("action %1").arg(i));   // the 21st flush fails; its report is buffered
+    EXPECT_TRUE(log.CurrentAction().endsWith(QStringLiteral(" in CreateOutputFile of module cFile")))
+        << qPrintable(log.CurrentAction());
+
+    QDir(temp.path()).mkdir(QStringLiteral("data"));
+    log.WriteActionsToLog();
+    const QStringList lines = linesOf(folder + QStringLiteral("/log.txt"));
+    ASSERT_GE(lines.size(), 23);
+    EXPECT_EQ(lines.first(), QStringLiteral("1 14:03:22, kept"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("1 14:03:22, action 21")));
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" in CreateOutputFile of module cFile"))) << qPrintable(lines.last());
+    EXPECT_EQ(log.CurrentAction(), QString());
+}
+
+TEST_F(cSharedLoggingTest, WriteErrorsReachTheCallerWithTheFileClosed)
+{
+    const struct {
+        QString file;
+        int error;
+    } cases[] = {
+        {path(QStringLiteral("missing/log.txt")), VbErr::PathNotFound},
+        {QStringLiteral("/dev/full"), VbErr::DiskFull},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(vbErrorOf([&] { log.LogToFile(c.file, QStringLiteral("line")); }), c.error) << qPrintable(c.file);
+        EXPECT_FALSE(FileNumbers::isOpen(1)) << qPrintable(c.file);
+    }
+}
+
+TEST(cSharedLoggingShared, TrappedErrorsBecomeActionsOfTheSharedLog)
+{
+    SharedLogCapture log;
+    EXPECT_EQ(&gSharedLogging(), &gSharedLogging());
+    ErrorTrap trap(QStringLiteral("LoadSettings"), QStringLiteral("cSHAREDSettings"));
+    trap([] { throw VbError(VbErr::FileNotFound); });
+    EXPECT_EQ(gSharedLogging().CurrentAction(), QStringLiteral("File not found (53) in LoadSettings of module cSHAREDSettings"));
+    EXPECT_EQ(log.texts(), QStringList({"File not found (53) in LoadSettings of module cSHAREDSettings"}));
+}
+
+TEST(cSharedLoggingShared, AnUnwritableLogDoesNotStopTheRoutineThatReports)
+{
+    // Appending to the device opens and then fails on the write; it must not be taken for a
+    // missing file, which would be created in its place.
+    ASSERT_TRUE(cSharedFileSubs().FileExists(QStringLiteral("/dev/full")));
+    SharedLogCapture log;
+    gSharedLogging().OverrideLogFilename(QStringLiteral("/dev/full"));
+    for (int i = 1; i <= 20; ++i)
+        gSharedLogging().AddAction(QStringLiteral("action %1").arg(i));
+
+    ErrorTrap trap(QStringLiteral("SaveSettings"), QStringLiteral("cSHAREDSettings"));
+    bool carriedOn = false;
+    trap([] { throw VbError(VbErr::PermissionDenied); });   // the 21st: its flush fails
+    trap([&] { carriedOn = true; });
+    EXPECT_TRUE(carriedOn);
+    EXPECT_FALSE(FileNumbers::isOpen(1));
+    EXPECT_EQ(gSharedLogging().CurrentAction(), QStringLiteral("Permission denied (70) in SaveSettings of module cSHAREDSettings"));
+
+    gSharedLogging().OverrideLogFilename(log.file());   // nothing was lost
+    const QStringList texts = log.texts();
+    ASSERT_EQ(texts.size(), 21);
+    EXPECT_EQ(texts.first(), QStringLiteral("action 1"));
+    EXPECT_EQ(texts.last(), QStringLiteral("Permission denied (70) in SaveSettings of module cSHAREDSettings"));
+}
