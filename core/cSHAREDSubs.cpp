@@ -54,3 +54,9 @@ void cSHAREDSubs::NormalMouse()
     setScreenPointer(std::nullopt);
     m_delay.RegularDoEvents();
 }
+
+cSHAREDSubs &gSHAREDSubs()
+{
+    static auto *p = new cSHAREDSubs;
+    return *p;
+}

@@ -24,3 +24,6 @@ public:
 private:
     cSHAREDDelay m_delay;
 };
+
+// The program-wide instance, created on first use and never destroyed.
+cSHAREDSubs &gSHAREDSubs();

@@ -32,3 +32,9 @@ QString cSharedGetSpecialFolder::DesktopFolder() const
 {
     return folderOf(QStandardPaths::DesktopLocation);
 }
+
+cSharedGetSpecialFolder &gSharedGetSpecialFolder()
+{
+    static auto *p = new cSharedGetSpecialFolder;
+    return *p;
+}

@@ -12,3 +12,6 @@ public:
     QString SystemTempFolder() const;
     QString DesktopFolder() const;
 };
+
+// The program-wide instance, created on first use and never destroyed.
+cSharedGetSpecialFolder &gSharedGetSpecialFolder();

@@ -98,3 +98,9 @@ std::optional<cSharedOSInfo::VersionRecord> cSharedOSInfo::readVersion()
     record.systemName = QSysInfo::prettyProductName() + QStringLiteral(", kernel ") + release;
     return record;
 }
+
+cSharedOSInfo &gSharedOSInfo()
+{
+    static auto *p = new cSharedOSInfo;
+    return *p;
+}

@@ -35,3 +35,6 @@ private:
     // can stand in for other systems.
     virtual std::optional<VersionRecord> readVersion();
 };
+
+// The program-wide instance, created on first use and never destroyed.
+cSharedOSInfo &gSharedOSInfo();

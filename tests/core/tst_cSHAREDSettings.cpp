@@ -1,0 +1,256 @@
+#include "SettingsTestSupport.h"
+
+#include "core/cSharedDateSubs.h"
+#include "../support/ScriptedDialogHost.h"
+#include "../support/SystemLocaleScope.h"
+#include "../support/TestFiles.h"
+#include "platform/AtomicFile.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+
+#include <sys/stat.h>
+
+namespace {
+using Type = Variant::Type;
+
+TEST_F(SettingsTest, NamesLoseTheirCommasAndMatchWithoutRegardToCase)
+{
+    store.sSet(QStringLiteral("Proxy,Ser,ver"), QStringLiteral("host"));
+    EXPECT_EQ(str(store.sGet(QStringLiteral("ProxyServer")).toString()), "host");
+    EXPECT_EQ(str(store.sGet(QStringLiteral("PROXYSERVER")).toString()), "host");
+
+    store.sSet(QStringLiteral("Words"), int32_t(500));
+    store.sSet(QStringLiteral("WORDS"), int32_t(600));
+    store.sSet(QStringLiteral(" Words"), int32_t(1));   // a blank makes it another setting
+    EXPECT_EQ(names(), (QStringList{"ProxyServer", "Words", " Words"}));
+    EXPECT_EQ(store.sGet(QStringLiteral("words")).toLong(), 600);
+
+    store.DeleteSettingByName(QStringLiteral("Pro,xy,Server"));
+    EXPECT_FALSE(store.IsSettingPresent(QStringLiteral("ProxyServer")));
+    EXPECT_EQ(store.SettingsCount(), 2);
+
+    store.DeleteAllSettings();
+    EXPECT_EQ(store.SettingsCount(), 0);
+    EXPECT_TRUE(actions.isEmpty());
+}
+
+TEST_F(SettingsTest, BooleansAreStoredAsMinusOneAndZeroWhileTrueAndFalseWordsReadAsBooleans)
+{
+    store.sSet(QStringLiteral("Flag"), true);
+    store.sSet(QStringLiteral("Off"), false);
+    EXPECT_EQ(store.sGet(QStringLiteral("Flag")).type(), Type::Integer);
+    EXPECT_EQ(store.sGet(QStringLiteral("Flag")).toLong(), -1);
+    EXPECT_EQ(store.sGet(QStringLiteral("Off")).type(), Type::Integer);
+
+    EXPECT_EQ(store.sGet(QStringLiteral("Missing")).type(), Type::Empty);
+    EXPECT_EQ(store.sGet(QStringLiteral("Missing"), true).type(), Type::Boolean);
+    EXPECT_EQ(store.sGet(QStringLiteral("Missing"), int32_t(7)).toLong(), 7);
+
+    const struct {
+        QString stored;
+        Type type;
+    } cases[] = {
+        {QStringLiteral(" tRuE "), Type::Boolean},
+        {QStringLiteral("FALSE"), Type::Boolean},
+        {gSharedDateSubs().TrueStr().toLower(), Type::Boolean},
+        {QStringLiteral(" ") + gSharedDateSubs().FalseStr() + QStringLiteral(" "), Type::Boolean},
+        {QStringLiteral("-1"), Type::String},
+        {QStringLiteral("truest"), Type::String},
+    };
+    for (const auto &c : cases) {
+        store.sSet(QStringLiteral("Word"), c.stored);
+        EXPECT_EQ(store.sGet(QStringLiteral("Word")).type(), c.type) << str(c.stored);
+    }
+    store.sSet(QStringLiteral("Word"), QStringLiteral("  -1 "));
+    EXPECT_EQ(str(store.sGet(QStringLiteral("Word")).toString()), "  -1 ");
+}
+
+TEST_F(SettingsTest, RetrieveWithDefaultGivesTheDefaultForZeroEmptyFalseAndNonNumbers)
+{
+    const Variant fallback(int32_t(500));
+    const struct {
+        const char *name;
+        Variant stored;
+        bool absent;
+        bool givesDefault;
+        bool logs;
+    } cases[] = {
+        {"ZeroText", QStringLiteral(" 0 "), false, true, false},
+        {"Absent", Variant(), true, true, false},
+        // Empty text is no number to the runtime's comparison.
+        {"EmptyText", QString(), false, true, true},
+        {"False", false, false, true, false},
+        {"FalseWord", QStringLiteral("false"), false, true, false},
+        {"NoNumber", QStringLiteral("lots"), false, true, true},
+        {"Number", QStringLiteral(" 300 "), false, false, false},
+        {"True", true, false, false, false},
+    };
+    for (const auto &c : cases) {
+        actions.clear();
+        if (!c.absent)
+            store.sSet(QLatin1String(c.name), c.stored);
+        const Variant result = store.sGetWD(QLatin1String(c.name), fallback);
+        if (c.givesDefault)
+            EXPECT_EQ(result.toLong(), 500) << c.name;
+        else
+            EXPECT_NE(result.toLong(), 500) << c.name;
+        EXPECT_EQ(actions, c.logs ? QStringList{"Type mismatch (13)|RetrieveWithDefault|cSHAREDSettings"} : QStringList())
+            << c.name;
+    }
+}
+
+TEST_F(SettingsTest, PositionsOutsideTheStore)
+{
+    store.sSet(QStringLiteral("One"), int32_t(1));
+    EXPECT_EQ(str(store.SettingNameByIndex(0)), "");
+    EXPECT_EQ(str(store.SettingNameByIndex(2)), "");
+    EXPECT_TRUE(actions.isEmpty());
+
+    store.DeleteSetting(0);
+    EXPECT_EQ(actions, QStringList{"Subscript out of range (9)|DeleteSetting|cSHAREDSettings"});
+    EXPECT_EQ(store.SettingsCount(), 1);
+    store.DeleteSetting(1);
+    EXPECT_EQ(store.SettingsCount(), 0);
+}
+
+TEST_F(SettingsTest, SaveWritesEveryRecordInTheOrderOfFirstStoring)
+{
+    SystemLocaleScope locale(QStringLiteral("en_US"));
+    store.sSet(QStringLiteral("Words"), int16_t(300));
+    store.sSet(QStringLiteral("Ratio"), 0.5);
+    store.sSet(QStringLiteral("Below"), int32_t(-12));
+    store.sSet(QStringLiteral("RecentPath"), QStringLiteral("/home/writer/Zarnote"));
+    store.sSet(QStringLiteral("DisableAutoUpdateCheck"), true);
+    store.sSet(QStringLiteral("Nothing"), Variant());
+    store.sSet(QStringLiteral("Text300"), QStringLiteral("300"));
+    store.sSet(QStringLiteral("words"), int16_t(301));
+
+    const QString file = path(QStringLiteral("settings.ini"));
+    EXPECT_EQ(store.SaveSettings(file), -1);
+    EXPECT_EQ(TestFiles::contentOf(file), QByteArray("WORDS, 301 \r\nRATIO, .5 \r\nBELOW,-12 \r\n"
+                                                     "RECENTPATH,/home/writer/Zarnote\r\nDISABLEAUTOUPDATECHECK,-1 \r\n"
+                                                     "NOTHING,\r\nTEXT300,300\r\n"));
+    // It holds the proxy password: a new file is for its owner only.
+    struct stat facts;
+    ASSERT_EQ(stat(QFile::encodeName(file).constData(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 0777, 0600u);
+
+    cSHAREDSettings reloaded;
+    reloaded.LoadSettings(file);
+    EXPECT_EQ(reloaded.SettingsCount(), 7);
+    EXPECT_EQ(str(reloaded.SettingNameByIndex(1)), "WORDS");
+    EXPECT_EQ(str(reloaded.sGet(QStringLiteral("Words")).toString()), " 301 ");
+    EXPECT_EQ(reloaded.sGet(QStringLiteral("Words")).type(), Type::String);
+    EXPECT_EQ(reloaded.sGet(QStringLiteral("DisableAutoUpdateCheck")).type(), Type::String);   // "-1 "
+    EXPECT_EQ(str(reloaded.sGet(QStringLiteral("Nothing"), QStringLiteral("default")).toString()), "");
+    EXPECT_TRUE(actions.isEmpty());
+}
+
+TEST_F(SettingsTest, LoadSplitsEachLineAtItsFirstComma)
+{
+    const QString file = path(QStringLiteral("settings.ini"));
+    TestFiles::put(file, "Name,a,b\r\n"
+                         "no comma here\r\n"
+                         ",nameless\r\n"
+                         "   ,blank name\r\n"
+                         "\r\n"
+                         "Words ,1\r\n"
+                         "Words,2\r\n"
+                         "Only,\r\n"
+                         "WORDS,3\r\n"
+                         "No, False \r\n"
+                         "Yes,true\r\n"
+                         "Kept, text \r\n");
+    store.sSet(QStringLiteral("Earlier"), int32_t(1));
+    store.LoadSettings(file);
+
+    EXPECT_EQ(names(), (QStringList{"Name", "Words ", "Words", "Only", "No", "Yes", "Kept"}));
+    EXPECT_EQ(str(store.sGet(QStringLiteral("Name")).toString()), "a,b");
+    EXPECT_EQ(str(store.sGet(QStringLiteral("Words ")).toString()), "1");
+    EXPECT_EQ(str(store.sGet(QStringLiteral("Words")).toString()), "3");
+    EXPECT_EQ(store.sGet(QStringLiteral("Only")).type(), Type::String);
+    EXPECT_EQ(str(store.sGet(QStringLiteral("Kept")).toString()), " text ");
+    // The true and false words load as -1 and 0 and read back as those integers.
+    EXPECT_EQ(store.sGet(QStringLiteral("No")).type(), Type::Integer);
+    EXPECT_EQ(store.sGet(QStringLiteral("No")).toLong(), 0);
+    EXPECT_EQ(store.sGet(QStringLiteral("Yes")).toLong(), -1);
+}
+
+TEST_F(SettingsTest, LoadTakesLfAndLoneCrAsLineEndsToo)
+{
+    const QString file = path(QStringLiteral("settings.ini"));
+    TestFiles::put(file, "Words,800\nSeconds,120\rRecentPath,/tmp\r\nLast,x");
+    store.LoadSettings(file);
+    EXPECT_EQ(names(), (QStringList{"Words", "Seconds", "RecentPath", "Last"}));
+    EXPECT_EQ(str(store.sGet(QStringLiteral("Seconds")).toString()), "120");
+    EXPECT_EQ(str(store.sGet(QStringLiteral("Last")).toString()), "x");
+}
+
+TEST_F(SettingsTest, AMissingFileGivesAnEmptyStore)
+{
+    store.sSet(QStringLiteral("Words"), int32_t(1));
+    store.LoadSettings(path(QStringLiteral("none.ini")));
+    EXPECT_EQ(store.SettingsCount(), 0);
+    EXPECT_EQ(ScriptedDialogHost::installed().requests().size(), 0);
+}
+
+TEST_F(SettingsTest, SavingIntoAMissingFolderWritesNothingAndSaysFalse)
+{
+    store.sSet(QStringLiteral("Words"), int32_t(1));
+    const QString file = path(QStringLiteral("no such folder/settings.ini"));
+    EXPECT_EQ(store.SaveSettings(file), 0);
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_TRUE(actions.at(0).endsWith(QStringLiteral("|CreateOutputFile|cFile"))) << str(actions.at(0));
+}
+
+TEST_F(SettingsTest, ADiskThatFillsUpOffersRetryAndKeepsTheOldFile)
+{
+    const QString file = path(QStringLiteral("settings.ini"));
+    TestFiles::put(file, "OLD,1\r\n");
+    store.sSet(QStringLiteral("Words"), int32_t(500));
+    ScriptedDialogHost &dialogs = ScriptedDialogHost::installed();
+
+    AtomicFile::failNextWriteAfterBytesForTesting(3);
+    dialogs.answerMessageBox(MsgBox::Cancel);
+    EXPECT_EQ(store.SaveSettings(file), 0);
+    EXPECT_EQ(TestFiles::contentOf(file), QByteArray("OLD,1\r\n"));
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(str(dialogs.requests().at(0).prompt),
+              "You've run out of disk space on drive " + str(file.left(1))
+                  + ":\rPlease clear some space and then click Retry, else click Cancel to abort.");
+    EXPECT_EQ(dialogs.requests().at(0).style & MsgBox::buttonsMask, MsgBox::RetryCancel);
+
+    AtomicFile::failNextWriteAfterBytesForTesting(3);
+    dialogs.answerMessageBox(MsgBox::Retry);
+    EXPECT_EQ(store.SaveSettings(file), -1);
+    EXPECT_EQ(TestFiles::contentOf(file), QByteArray("WORDS, 500 \r\n"));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(SettingsTest, AnyOtherErrorWhileSavingIsShownAndKeepsTheOldFile)
+{
+    const QString file = path(QStringLiteral("settings.ini"));
+    TestFiles::put(file, "OLD,1\r\n");
+    store.sSet(QStringLiteral("Words"), int32_t(500));
+    store.sSet(QStringLiteral("Broken"), Variant::null());
+
+    QString shown;
+    ScriptedDialogHost::installed().handleForm([&](QWidget *form) {
+        shown = form->findChild<QPlainTextEdit *>(QStringLiteral("txtError"))->toPlainText();
+        form->close();
+    });
+    EXPECT_EQ(store.SaveSettings(file), 0);
+    EXPECT_EQ(str(shown), "94 - Invalid use of Null in SaveSettings");
+    EXPECT_EQ(TestFiles::contentOf(file), QByteArray("OLD,1\r\n"));
+}
+
+TEST(cSHAREDSettings, TheSharedStoreIsOneInstance)
+{
+    gSHAREDSettings().sSet(QStringLiteral("SharedProbe"), int32_t(1));
+    EXPECT_TRUE(gSHAREDSettings().IsSettingPresent(QStringLiteral("sharedprobe")));
+    gSHAREDSettings().DeleteSettingByName(QStringLiteral("SharedProbe"));
+    EXPECT_EQ(&gSHAREDSettings(), &gSHAREDSettings());
+}
+}

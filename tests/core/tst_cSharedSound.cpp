@@ -1,0 +1,112 @@
+#include "core/cSharedSound.h"
+
+#include "PulseNullSink.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+constexpr int silence = 50;      // the null sink passes samples through unchanged: silence is 0
+constexpr int audible = 5000;    // the test tones peak at 20000
+constexpr qint64 window = 4410;  // 0.1 s of frames
+
+// One sound server for the whole suite: the audio devices of a process are found once, so the
+// server must exist before the first sound test asks for them and stay until the last.
+class cSharedSoundTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { sink = new PulseNullSink; }
+    static void TearDownTestSuite()
+    {
+        delete sink;
+        sink = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!sink->failure().isEmpty())
+            GTEST_SKIP() << sink->failure().toStdString();
+        ASSERT_TRUE(folder.isValid());
+        recorder = std::make_unique<SinkRecorder>(*sink);
+        ASSERT_TRUE(recorder->started()) << "parec records nothing";
+    }
+
+    void TearDown() override { sound.StopPlayingWAV(); }
+
+    QString waveFile(const QString &name, double seconds)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(sineWave(seconds));
+        return path;
+    }
+
+    static PulseNullSink *sink;
+    QTemporaryDir folder;
+    std::unique_ptr<SinkRecorder> recorder;
+    cSharedSound sound;
+};
+
+PulseNullSink *cSharedSoundTest::sink = nullptr;
+
+TEST_F(cSharedSoundTest, PlaysTheFileOnTheOutputDevice)
+{
+    EXPECT_EQ(sound.HasSound(), -1);
+    EXPECT_LE(recorder->peakOfLast(window), silence);
+
+    QString file = waveFile(QStringLiteral("tone.wav"), 0.5);
+    const QString given = file;
+    sound.PlayWav(file);
+    EXPECT_EQ(file, given);
+    EXPECT_TRUE(recorder->waitForLevel(true, audible, window, 10)) << "the recording stays silent";
+    // A half-second tone ends by itself.
+    EXPECT_TRUE(recorder->waitForLevel(false, silence, window, 10));
+}
+
+TEST_F(cSharedSoundTest, StopAndEveryNewPlayEndTheSoundThatPlays)
+{
+    QString longTone = waveFile(QStringLiteral("long.wav"), 30);
+    QString missing = folder.filePath(QStringLiteral("missing.wav"));
+    QString shortTone = waveFile(QStringLiteral("short.wav"), 0.3);
+
+    sound.PlayWav(longTone);
+    ASSERT_TRUE(recorder->waitForLevel(true, audible, window, 10));
+    EXPECT_EQ(sound.StopPlayingWAV(), 0);
+    EXPECT_TRUE(recorder->waitForLevel(false, silence, window, 5)) << "the stopped sound goes on";
+
+    // A missing file only beeps, but first stops what plays.
+    sound.PlayWav(longTone);
+    ASSERT_TRUE(recorder->waitForLevel(true, audible, window, 10));
+    sound.PlayWav(missing);
+    EXPECT_TRUE(recorder->waitForLevel(false, silence, window, 5));
+
+    // A new sound replaces the long one; once it is over, nothing plays.
+    sound.PlayWav(longTone);
+    ASSERT_TRUE(recorder->waitForLevel(true, audible, window, 10));
+    cSharedSound other;
+    other.PlayWav(shortTone);
+    EXPECT_TRUE(recorder->waitForLevel(false, silence, window, 5));
+}
+
+// Without a sound server there is no output device. The answer is taken in a fresh process,
+// since a process finds its devices only once.
+TEST(cSharedSoundNoDevice, HasSoundIsFalse)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir nowhere;
+            qputenv("PULSE_SERVER", ("unix:" + nowhere.filePath(QStringLiteral("none"))).toLocal8Bit());
+            cSharedSound sound;
+            const bool answer = sound.HasSound();
+            std::_Exit(answer ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+}

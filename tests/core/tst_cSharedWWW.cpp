@@ -1,0 +1,66 @@
+#include "core/cSharedWWW.h"
+
+#include "../support/RecordingShell.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+QString openedAddress(int index = 0)
+{
+    const QList<QUrl> &opened = RecordingShell::installed().opened;
+    if (index >= opened.size())
+        return QStringLiteral("(nothing opened)");
+    return QString::fromLatin1(opened.at(index).toEncoded());
+}
+
+TEST(cSharedWWW, WebSiteVisitHandsEveryKindOfAddressToTheShell)
+{
+    cSharedWWW &www = gSharedWWW();
+    www.WebSiteVisit(1234, QStringLiteral("https://zarnote.example/help?x=1"));
+    www.WebSiteVisit(0, QStringLiteral("mailto:bugs@zarnote.example?subject=Bug%20Report&body=a%0D%0Ab"));
+    www.WebSiteVisit(0, QStringLiteral("/tmp/some folder/Letter.txt"));
+
+    ASSERT_EQ(RecordingShell::installed().opened.size(), 3);
+    EXPECT_EQ(openedAddress(0).toStdString(), "https://zarnote.example/help?x=1");
+    EXPECT_EQ(openedAddress(1).toStdString(), "mailto:bugs@zarnote.example?subject=Bug%20Report&body=a%0D%0Ab");
+    EXPECT_TRUE(RecordingShell::installed().opened.at(2).isLocalFile());
+    EXPECT_EQ(RecordingShell::installed().opened.at(2).toLocalFile(), QStringLiteral("/tmp/some folder/Letter.txt"));
+}
+
+TEST(cSharedWWW, AFailingShellIsNotReported)
+{
+    RecordingShell::installed().succeed = false;
+    gSharedWWW().WebSiteVisit(0, QStringLiteral("https://zarnote.example/"));
+    EXPECT_EQ(RecordingShell::installed().opened.size(), 1);
+}
+
+TEST(cSharedWWW, SeekOnAmazonCleansTheTitleIntoSearchWords)
+{
+    const struct {
+        const char *title;
+        int16_t isNotIsbn;
+        const char *keywords;
+    } cases[] = {
+        {"A Short History - Volume 2", -1, "%20Short%20History%20Volume%20"},
+        {"A Short History - Volume 2", 0, "A%20Short%20History%20Volume%202"},
+        {"978-0-14-044913-6", 0, "978%200%2014%20044913%206"},
+        {"978-0-14-044913-6", -1, "%20"},
+        {"[Emma], \"Jane\" Austen", 0, "Emma%20Jane%20Austen"},
+        // "by" goes inside words too, "By" stays.
+        {"Hobby Horses By the Sea by Someone", 0, "Hob%20Horses%20By%20the%20Sea%20Someone"},
+        // Nothing in a title can end the search words or add parameters of its own.
+        {"Salt & Pepper#1?tag=evil", 0, "Salt%20%26%20Pepper%231%3Ftag%3Devil"},
+        {"Ca\xc3\xa9 Stories", 0, "Ca%C3%A9%20Stories"},
+    };
+    for (const auto &c : cases) {
+        RecordingShell::installed().reset();
+        gSharedWWW().SeekOnAmazon(QString::fromUtf8(c.title), c.isNotIsbn, QStringLiteral("zarnote-20"));
+        EXPECT_EQ(openedAddress().toStdString(),
+                  "https://www.amazon.com/gp/search?ie=UTF8&keywords=" + std::string(c.keywords)
+                      + "&tag=zarnote-20&index=books&linkCode=ur2&camp=1789&creative=9325")
+            << c.title << " / " << c.isNotIsbn;
+    }
+}
+}
