@@ -2,6 +2,7 @@
 
 #include "platform/VbError.h"
 
+#include <QElapsedTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -11,6 +12,7 @@ namespace {
 constexpr qsizetype heldLimit = 1 << 20;
 constexpr long receiveBuffer = 128 * 1024;
 constexpr int pollInterval = 5;
+constexpr qint64 tickBudgetMs = 10;
 
 const QString source = QStringLiteral("Inet");
 
@@ -156,9 +158,18 @@ void CurlInetControl::startTransfer(const QByteArray &url)
     m_poll.start();
 }
 
+// Each tick lets the transfer run for a moment, so that a tick moves a request through its round
+// trips instead of one socket event at a time; the window thread is never held longer.
 void CurlInetControl::poll()
 {
+    QElapsedTimer ran;
+    ran.start();
     drive();
+    while (m_easy && !m_paused && ran.elapsed() < tickBudgetMs) {
+        int ready = 0;
+        curl_multi_poll(m_multi, nullptr, 0, int(tickBudgetMs - ran.elapsed()), &ready);
+        drive();
+    }
     if (!StillExecuting())
         m_poll.stop();
 }

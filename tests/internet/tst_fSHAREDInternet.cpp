@@ -1,6 +1,7 @@
 #include "internet/cSHAREDInternet.h"
 #include "internet/fSHAREDInternet.h"
 
+#include "core/cSharedLogging.h"
 #include "platform/FormsRegistry.h"
 #include "tests/internet/InetTestSupport.h"
 #include "tests/internet/ScriptedInetControl.h"
@@ -195,6 +196,8 @@ TEST_F(TransferFormTest, WrapperTimesOutAndErasesTheFile)
 // The control cannot be created: every transfer ends at once with NoInternet.
 TEST(TransferFormMissingControl, EveryTransferEndsAtOnceWithNoInternet)
 {
+    // The shared log connects itself to the trap when it is first used; it is used here first.
+    gSharedLogging();
     QList<CapturedAction> actions;
     ErrorTrap::setActionLogger([&](const QString &text, const QString &routine, const QString &moduleTag) {
         actions.append({text, routine, moduleTag});
@@ -217,7 +220,7 @@ TEST(TransferFormMissingControl, EveryTransferEndsAtOnceWithNoInternet)
         EXPECT_EQ(noInternet, 2);
     }
     InetControl::setFactory({});
-    ErrorTrap::setActionLogger({});
+    cSharedLogging::connectErrorTrap();
 }
 
 }
