@@ -297,12 +297,14 @@ QString fSHAREDInternet::ProxyPassword()
     return password;
 }
 
-void fSHAREDInternet::ReportProgress(const QString &text, float percent)
+bool fSHAREDInternet::reportDue() const
 {
-    const double now = Clock::instance().monotonicSeconds();
-    if (sngLastReport && now - *sngLastReport <= reportInterval)
-        return;
-    sngLastReport = now;
+    return !sngLastReport || Clock::instance().monotonicSeconds() - *sngLastReport > reportInterval;
+}
+
+void fSHAREDInternet::report(const QString &text, float percent)
+{
+    sngLastReport = Clock::instance().monotonicSeconds();
     emit Status(text);
     emit Progress(percent, text);
 }
@@ -451,17 +453,20 @@ bool fSHAREDInternet::completionStep()
             if (!bToFile)
                 m_receivedBytes += chunk;
             m_countedBytes += chunk.size();
-            const double kb = m_countedBytes / 1024.0;
-            if (m_expectedFilesize > 0) {
-                const float percent = float(Vb::roundHalfEven(double(m_countedBytes) / m_expectedFilesize * 100.0));
-                if (!noProgress && bWantSize)
-                    ReportProgress(decimal(kb) + QStringLiteral(" kb of ") + decimal(m_expectedFilesize / 1024.0)
-                                       + QStringLiteral(" kb (") + decimal(percent) + QStringLiteral("%)"),
-                                   percent);
-                else if (!noProgress)
-                    ReportProgress(decimal(kb) + QStringLiteral(" kb downloaded"), 0);
-            } else if (!noProgress) {
-                ReportProgress(QStringLiteral("Downloaded ") + decimal(kb, 2) + QStringLiteral("kb"), 100);
+            // The texts are built only for a report that the throttle lets through.
+            if (!noProgress && reportDue()) {
+                const double kb = m_countedBytes / 1024.0;
+                if (m_expectedFilesize > 0) {
+                    const float percent = float(Vb::roundHalfEven(double(m_countedBytes) / m_expectedFilesize * 100.0));
+                    if (bWantSize)
+                        report(decimal(kb) + QStringLiteral(" kb of ") + decimal(m_expectedFilesize / 1024.0)
+                                   + QStringLiteral(" kb (") + decimal(percent) + QStringLiteral("%)"),
+                               percent);
+                    else
+                        report(decimal(kb) + QStringLiteral(" kb downloaded"), 0);
+                } else {
+                    report(QStringLiteral("Downloaded ") + decimal(kb, 2) + QStringLiteral("kb"), 100);
+                }
             }
             if (chunk.isEmpty())
                 break;

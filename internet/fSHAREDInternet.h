@@ -67,7 +67,9 @@ private:
     InetControl &Inet1();
     bool controlMissing();
     void startTransfer();
-    void ReportProgress(const QString &text, float percent);
+    // The progress report, at most one every 0.25 s: due, then made.
+    bool reportDue() const;
+    void report(const QString &text, float percent);
     void sizeStep();
     void errorStep();
     bool completionStep();

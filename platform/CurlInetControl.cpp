@@ -155,6 +155,8 @@ void CurlInetControl::startTransfer(const QByteArray &url)
 
     curl_multi_add_handle(m_multi, m_easy);
     advanceTo(ResolvingHost);
+    // Starts resolving and connecting now, so the request is on its way while the caller waits.
+    drive();
     m_poll.start();
 }
 
@@ -260,6 +262,14 @@ QByteArray CurlInetControl::GetChunk(int size)
     if (size <= 0)
         return {};
     const auto receiving = [this] { return m_easy != nullptr && !m_ftpFile.isOpen(); };
+    // Tops the held bytes up while half of them are still unread, so the reader rarely waits.
+    if (receiving() && unread() < heldLimit / 2) {
+        if (m_paused) {
+            m_paused = false;
+            curl_easy_pause(m_easy, CURLPAUSE_CONT);
+        }
+        drive();
+    }
     while (unread() < size && receiving()) {
         if (m_paused) {
             m_paused = false;
