@@ -125,3 +125,24 @@ bool LoopbackServer::waitUntilListening()
     }
     return false;
 }
+
+TestProxy::TestProxy()
+    : m_hadVariable(qEnvironmentVariableIsSet("http_proxy"))
+    , m_savedVariable(qgetenv("http_proxy"))
+{
+    qunsetenv("no_proxy");
+    qunsetenv("NO_PROXY");
+}
+
+TestProxy::~TestProxy()
+{
+    if (m_hadVariable)
+        qputenv("http_proxy", m_savedVariable);
+    else
+        qunsetenv("http_proxy");
+}
+
+bool TestProxy::start()
+{
+    return m_folder.isValid() && server.startProxy(m_folder.path(), ProxyUser, ProxyPassword);
+}

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 // Real servers on 127.0.0.1 for the transfer tests, each a child process that ends with the
 // object: the HTTP fixture server, tinyproxy with BasicAuth and pyftpdlib.
@@ -33,4 +34,26 @@ private:
 
     QProcess m_process;
     quint16 m_port = 0;
+};
+
+// tinyproxy asking for ProxyUser and ProxyPassword. While it lives, no_proxy is unset; the
+// environment's http_proxy is put back when it ends.
+class TestProxy
+{
+public:
+    static inline const QString ProxyUser = QStringLiteral("writer");
+    static inline const QString ProxyPassword = QStringLiteral("s3cret-pw");
+
+    TestProxy();
+    ~TestProxy();
+    TestProxy(const TestProxy &) = delete;
+    TestProxy &operator=(const TestProxy &) = delete;
+
+    bool start();
+    LoopbackServer server;
+
+private:
+    QTemporaryDir m_folder;
+    bool m_hadVariable;
+    QByteArray m_savedVariable;
 };

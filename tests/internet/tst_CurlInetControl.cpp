@@ -170,39 +170,24 @@ protected:
     void SetUp() override
     {
         CurlInetControlTest::SetUp();
-        ASSERT_TRUE(proxyFolder.isValid());
-        ASSERT_TRUE(proxy.startProxy(proxyFolder.path(), QStringLiteral("writer"), QStringLiteral("s3cret-pw")));
-        saved = qgetenv("http_proxy");
-        hadSaved = qEnvironmentVariableIsSet("http_proxy");
-        qputenv("http_proxy", ("http://" + proxy.hostAndPort()).toUtf8());
-        qunsetenv("no_proxy");
-        qunsetenv("NO_PROXY");
-    }
-    void TearDown() override
-    {
-        if (hadSaved)
-            qputenv("http_proxy", saved);
-        else
-            qunsetenv("http_proxy");
+        ASSERT_TRUE(proxy.start());
+        qputenv("http_proxy", ("http://" + proxy.server.hostAndPort()).toUtf8());
     }
 
     void useProxy(const QString &password)
     {
         control.setAccessType(InetControl::NamedProxy);
-        control.setProxy(proxy.hostAndPort());
-        control.setUserName(QStringLiteral("writer"));
+        control.setProxy(proxy.server.hostAndPort());
+        control.setUserName(TestProxy::ProxyUser);
         control.setPassword(password);
     }
 
-    QTemporaryDir proxyFolder;
-    LoopbackServer proxy;
-    QByteArray saved;
-    bool hadSaved = false;
+    TestProxy proxy;
 };
 
 TEST_F(CurlInetControlProxyTest, RightPasswordGoesToTheProxyAndNoFurther)
 {
-    useProxy(QStringLiteral("s3cret-pw"));
+    useProxy(TestProxy::ProxyPassword);
     get(url(QStringLiteral("/page.html")));
     EXPECT_EQ(readBody(), page);
 
@@ -211,7 +196,7 @@ TEST_F(CurlInetControlProxyTest, RightPasswordGoesToTheProxyAndNoFurther)
     const QByteArray seen = readBody();
     EXPECT_TRUE(seen.toLower().contains("via:")) << seen.constData(); // it came through the proxy
     EXPECT_FALSE(seen.toLower().contains("authorization")) << seen.constData();
-    EXPECT_FALSE(seen.contains("writer"));
+    EXPECT_FALSE(seen.contains(TestProxy::ProxyUser.toUtf8()));
 }
 
 TEST_F(CurlInetControlProxyTest, WrongPasswordGetsTheProxysErrorPage)
@@ -227,8 +212,8 @@ TEST_F(CurlInetControlProxyTest, WrongPasswordGetsTheProxysErrorPage)
 
 TEST_F(CurlInetControlProxyTest, DirectIgnoresTheEnvironmentsProxyAndSystemUsesIt)
 {
-    control.setUserName(QStringLiteral("writer"));
-    control.setPassword(QStringLiteral("s3cret-pw"));
+    control.setUserName(TestProxy::ProxyUser);
+    control.setPassword(TestProxy::ProxyPassword);
     control.setAccessType(InetControl::Direct);
     get(url(QStringLiteral("/headers")));
     EXPECT_EQ(control.ResponseCode(), 200);

@@ -130,52 +130,37 @@ protected:
     void SetUp() override
     {
         TransferWrapperTest::SetUp();
-        ASSERT_TRUE(proxyFolder.isValid());
-        ASSERT_TRUE(proxy.startProxy(proxyFolder.path(), QStringLiteral("writer"), QStringLiteral("s3cret-pw")));
-        hadProxyVariable = qEnvironmentVariableIsSet("http_proxy");
-        savedProxyVariable = qgetenv("http_proxy");
-        qunsetenv("no_proxy");
-        qunsetenv("NO_PROXY");
-    }
-    void TearDown() override
-    {
-        if (hadProxyVariable)
-            qputenv("http_proxy", savedProxyVariable);
-        else
-            qunsetenv("http_proxy");
-        TransferWrapperTest::TearDown();
+        ASSERT_TRUE(proxy.start());
     }
 
     void useProxy(const QString &server, const QString &password)
     {
         gSHAREDSettings().sSet(QStringLiteral("ProxyType"), int16_t(2));
         gSHAREDSettings().sSet(QStringLiteral("ProxyServer"), server);
-        gSHAREDSettings().sSet(QStringLiteral("ProxyPort"), QString::number(proxy.port()));
-        gSHAREDSettings().sSet(QStringLiteral("ProxyUser"), QStringLiteral("writer"));
+        gSHAREDSettings().sSet(QStringLiteral("ProxyPort"), QString::number(proxy.server.port()));
+        gSHAREDSettings().sSet(QStringLiteral("ProxyUser"), TestProxy::ProxyUser);
         gSHAREDSettings().sSet(QStringLiteral("ProxyPwd"), gSharedEncrypt().Encrypt(password));
         wrapper.ApplyProxy();
     }
 
-    QTemporaryDir proxyFolder;
-    LoopbackServer proxy;
-    bool hadProxyVariable = false;
-    QByteArray savedProxyVariable;
+    TestProxy proxy;
 };
 
 TEST_F(TransferWrapperProxyTest, StoredPasswordOpensTheProxyAndStaysOutOfTheLog)
 {
-    useProxy(QStringLiteral("127.0.0.1"), QStringLiteral("s3cret-pw"));
+    useProxy(QStringLiteral("127.0.0.1"), TestProxy::ProxyPassword);
     EXPECT_TRUE(get(url(QStringLiteral("/file.bin"))));
     EXPECT_EQ(TestFiles::contentOf(target), file);
 
     // A server typed with its user part is logged without it.
-    useProxy(QStringLiteral("writer:s3cret-pw@127.0.0.1"), QStringLiteral("s3cret-pw"));
+    useProxy(TestProxy::ProxyUser + QLatin1Char(':') + TestProxy::ProxyPassword + QStringLiteral("@127.0.0.1"),
+             TestProxy::ProxyPassword);
     gSharedLogging().WriteActionsToLog();
     const QByteArray log = TestFiles::contentOf(gSharedLogging().CurrentLogFilename());
-    EXPECT_EQ(log.count(("Proxy set to: 2 127.0.0.1:" + QString::number(proxy.port())).toUtf8()), 2) << log.constData();
+    EXPECT_EQ(log.count(("Proxy set to: 2 127.0.0.1:" + QString::number(proxy.server.port())).toUtf8()), 2) << log.constData();
     EXPECT_TRUE(log.contains("DBG: Proxy username/password set"));
-    EXPECT_FALSE(log.contains("s3cret")) << log.constData();
-    EXPECT_FALSE(log.contains("writer")) << log.constData();
+    EXPECT_FALSE(log.contains(TestProxy::ProxyPassword.toUtf8())) << log.constData();
+    EXPECT_FALSE(log.contains(TestProxy::ProxyUser.toUtf8())) << log.constData();
 }
 
 TEST_F(TransferWrapperProxyTest, WrongPasswordGetsTheProxysErrorPageAndNoDownload)
@@ -188,7 +173,7 @@ TEST_F(TransferWrapperProxyTest, WrongPasswordGetsTheProxysErrorPageAndNoDownloa
 
 TEST_F(TransferWrapperProxyTest, DirectConnectionPassesTheEnvironmentsProxyBy)
 {
-    qputenv("http_proxy", ("http://" + proxy.hostAndPort()).toUtf8());
+    qputenv("http_proxy", ("http://" + proxy.server.hostAndPort()).toUtf8());
     gSHAREDSettings().sSet(QStringLiteral("ProxyType"), int16_t(1));
     wrapper.ApplyProxy();
     EXPECT_TRUE(get(url(QStringLiteral("/file.bin"))));
