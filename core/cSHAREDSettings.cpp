@@ -252,9 +252,9 @@ int16_t cSHAREDSettings::SaveSettings(const QString &SettingsFile)
                 MsgBox::OKOnly, AppFacts::title());
             return 0;
         case VbErr::DiskFull:
-            // The drive is the first character of the path, as the path routines give it.
+            // There are no drive letters here: the message names the folder that is full.
             if (DialogHost::instance().messageBox(
-                    QStringLiteral("You've run out of disk space on drive ") + SettingsFile.left(1) + QStringLiteral(":\r")
+                    QStringLiteral("You've run out of disk space on ") + files.PathOnly(SettingsFile) + QStringLiteral(":\r")
                         + QStringLiteral("Please clear some space and then click Retry, else click Cancel to abort."),
                     MsgBox::RetryCancel, AppFacts::title())
                 == MsgBox::Retry)

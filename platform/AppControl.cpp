@@ -1,5 +1,7 @@
 #include "platform/AppControl.h"
 
+#include "platform/Seam.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -9,22 +11,15 @@ public:
     void endProgram(int exitCode) override { QCoreApplication::exit(exitCode); }
 };
 
-AppControl *&installed()
-{
-    static AppControl *control = nullptr;
-    return control;
-}
+using AppControlSeam = Seam<AppControl, QtAppControl>;
 }
 
 AppControl &AppControl::instance()
 {
-    if (AppControl *control = installed())
-        return *control;
-    static QtAppControl *real = new QtAppControl;
-    return *real;
+    return AppControlSeam::instance();
 }
 
 void AppControl::install(AppControl *control)
 {
-    installed() = control;
+    AppControlSeam::install(control);
 }

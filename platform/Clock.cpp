@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/Seam.h"
+
 #include <QElapsedTimer>
 
 namespace {
@@ -14,11 +16,7 @@ private:
     QElapsedTimer m_elapsed;
 };
 
-Clock *&installed()
-{
-    static Clock *clock = nullptr;
-    return clock;
-}
+using ClockSeam = Seam<Clock, SystemClock>;
 }
 
 double Clock::secondsSinceMidnight() const
@@ -29,13 +27,10 @@ double Clock::secondsSinceMidnight() const
 
 Clock &Clock::instance()
 {
-    if (Clock *clock = installed())
-        return *clock;
-    static SystemClock *system = new SystemClock;
-    return *system;
+    return ClockSeam::instance();
 }
 
 void Clock::install(Clock *clock)
 {
-    installed() = clock;
+    ClockSeam::install(clock);
 }

@@ -1,9 +1,13 @@
 #include "platform/DialogHost.h"
 
 #include "platform/AppFacts.h"
+#include "platform/Seam.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -11,12 +15,6 @@
 #include <QWidget>
 
 namespace {
-DialogHost *&installed()
-{
-    static DialogHost *host = nullptr;
-    return host;
-}
-
 // Ends a local event loop when the watched window is hidden or goes away.
 class HideWatcher : public QObject
 {
@@ -58,6 +56,23 @@ QList<ButtonChoice> buttonsFor(int style)
     }
 }
 
+const QChar nul(0);
+
+// A filter pair as Qt's dialog takes it: "description (glob glob)". "*.*" means every file, as
+// it does in the filter lists the system writes, also files without a dot.
+QString qtNameFilter(const QString &description, const QString &pattern)
+{
+    QStringList globs;
+    for (const QString &glob : pattern.split(QLatin1Char(';'))) {
+        const QString bare = glob.trimmed();
+        if (!bare.isEmpty())
+            globs.append(bare == QLatin1String("*.*") ? QStringLiteral("*") : bare);
+    }
+    if (globs.isEmpty())
+        globs.append(QStringLiteral("*"));
+    return description.trimmed() + QStringLiteral(" (") + globs.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
 QMessageBox::Icon iconFor(int style)
 {
     switch (style & MsgBox::iconMask) {
@@ -70,17 +85,57 @@ QMessageBox::Icon iconFor(int style)
 }
 }
 
+QList<QPair<QString, QString>> FileDialogRequest::filterPairs() const
+{
+    QList<QPair<QString, QString>> pairs;
+    const QStringList parts = filter.split(nul);
+    // The list ends at the first empty description (its closing double NUL).
+    for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2)
+        pairs.append({parts[i], parts[i + 1]});
+    return pairs;
+}
+
+FileDialogResult FileDialogResult::chosen(const FileDialogRequest &request, const QStringList &paths, int filterIndex)
+{
+    if (paths.isEmpty())
+        return cancelled();
+    const bool multiSelect = request.kind == FileDialogRequest::Open && (request.flags & FileDialogFlag::AllowMultiSelect);
+    QString buffer;
+    if (paths.size() == 1 || !multiSelect) {
+        buffer = paths.front() + nul;
+    } else {
+        buffer = QFileInfo(paths.front()).path() + nul;
+        for (const QString &path : paths)
+            buffer += QFileInfo(path).fileName() + nul;
+        buffer += nul;
+    }
+    if (buffer.size() > request.maxFile)
+        return failed(FileDialogError::BufferTooSmall);
+    buffer += QString(request.maxFile - buffer.size(), nul);
+    FileDialogResult result;
+    result.outcome = Chosen;
+    result.file = buffer;
+    result.filterIndex = filterIndex;
+    result.flags = request.flags;
+    return result;
+}
+
+FileDialogResult FileDialogResult::failed(int extendedError)
+{
+    FileDialogResult result;
+    result.outcome = Failed;
+    result.extendedError = extendedError;
+    return result;
+}
+
 DialogHost &DialogHost::instance()
 {
-    if (DialogHost *host = installed())
-        return *host;
-    static QtDialogHost *qtHost = new QtDialogHost;
-    return *qtHost;
+    return Seam<DialogHost, QtDialogHost>::instance();
 }
 
 void DialogHost::install(DialogHost *host)
 {
-    installed() = host;
+    Seam<DialogHost, QtDialogHost>::install(host);
 }
 
 int QtDialogHost::messageBox(const QString &prompt, int style, const QString &title)
@@ -135,4 +190,49 @@ void QtDialogHost::waitUntilHidden(QWidget *window)
     window->show();
     if (guard && guard->isVisible())
         loop.exec(QEventLoop::DialogExec);
+}
+
+FileDialogResult QtDialogHost::fileDialog(const FileDialogRequest &request)
+{
+    const bool save = request.kind == FileDialogRequest::Save;
+    QString title = request.title;
+    if (title.isEmpty())
+        title = save ? QStringLiteral("Save As") : QStringLiteral("Open");
+    QFileDialog dialog(request.owner, title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (save) {
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & FileDialogFlag::OverwritePrompt));
+    } else if (request.flags & FileDialogFlag::AllowMultiSelect) {
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    } else {
+        dialog.setFileMode((request.flags & FileDialogFlag::FileMustExist) ? QFileDialog::ExistingFile
+                                                                            : QFileDialog::AnyFile);
+    }
+
+    QStringList nameFilters;
+    for (const auto &[description, pattern] : request.filterPairs())
+        nameFilters.append(qtNameFilter(description, pattern));
+    if (!nameFilters.isEmpty()) {
+        dialog.setNameFilters(nameFilters);
+        const bool known = request.filterIndex >= 1 && request.filterIndex <= nameFilters.size();
+        dialog.selectNameFilter(nameFilters.at(known ? request.filterIndex - 1 : 0));
+    }
+    dialog.setDirectory(request.initialFolder.isEmpty() ? QDir::currentPath() : request.initialFolder);
+    if (!request.file.isEmpty())
+        dialog.selectFile(request.file);
+    QString suffix = request.defaultExt;
+    while (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+
+    dialog.setWindowModality(request.owner ? Qt::WindowModal : Qt::NonModal);
+    waitUntilHidden(&dialog);
+    if (dialog.result() != QDialog::Accepted)
+        return FileDialogResult::cancelled();
+    const int filterIndex = nameFilters.isEmpty() ? request.filterIndex
+                                                  : int(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
+    return FileDialogResult::chosen(request, dialog.selectedFiles(), filterIndex);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -14,8 +16,64 @@ inline constexpr int buttonsMask = 7;
 inline constexpr int iconMask = 112;
 }
 
-// Every modal interaction goes through the one program-wide host: message boxes, the input box
-// and our own modal forms. Production shows Qt's dialogs; tests install a scripted host that
+// The flags of the common open and save dialogs that the dialogs act on.
+namespace FileDialogFlag {
+inline constexpr int ReadOnly = 0x1;            // the read-only box ticked
+inline constexpr int OverwritePrompt = 0x2;     // save: ask before replacing a file
+inline constexpr int HideReadOnly = 0x4;
+inline constexpr int EnableHook = 0x20;
+inline constexpr int EnableTemplate = 0x40;
+inline constexpr int AllowMultiSelect = 0x200;
+inline constexpr int FileMustExist = 0x1000;
+inline constexpr int Explorer = 0x80000;
+}
+
+// Extended errors of a failed open or save dialog.
+namespace FileDialogError {
+inline constexpr int BufferTooSmall = 0x3003;   // the chosen names do not fit the file buffer
+}
+
+// One open or save dialog as the dialog-call layer asks for it.
+struct FileDialogRequest {
+    enum Kind { Open, Save };
+    Kind kind = Open;
+    // Descriptions and patterns, each followed by a NUL, the list ended by a second NUL; a
+    // pattern holds one or more globs separated by ";".
+    QString filter;
+    int filterIndex = 1;        // 1-based
+    int flags = 0;              // FileDialogFlag values
+    QString initialFolder;      // empty: the current folder
+    QString file;               // the name the file buffer starts with
+    int maxFile = 260;          // the file buffer's length in characters
+    QString title;              // empty: the dialog's own title
+    QString defaultExt;         // appended to a typed name without extension
+    QWidget *owner = nullptr;   // none: the other windows stay usable
+
+    // The (description, pattern) pairs of the filter list.
+    QList<QPair<QString, QString>> filterPairs() const;
+};
+
+// What the dialog gave back.
+struct FileDialogResult {
+    enum Outcome { Chosen, Cancelled, Failed };
+    Outcome outcome = Cancelled;
+    // The file buffer as the dialog filled it, NUL-padded to its length: one chosen path; or, with
+    // several files chosen in a multi-select dialog, the folder, NUL, each name and a NUL, and
+    // one more NUL.
+    QString file;
+    int filterIndex = 0;     // the chosen filter, 1-based
+    int flags = 0;           // the flags as the dialog leaves them
+    int extendedError = 0;   // Failed: a FileDialogError
+
+    // The user chose these full paths (several only in a multi-select dialog, all in one folder)
+    // with the filter filterIndex: the buffer in its format, or BufferTooSmall when they do not fit.
+    static FileDialogResult chosen(const FileDialogRequest &request, const QStringList &paths, int filterIndex);
+    static FileDialogResult cancelled() { return {}; }
+    static FileDialogResult failed(int extendedError);
+};
+
+// Every modal interaction goes through the one program-wide host: message boxes, the input box,
+// our own modal forms and the common file dialogs. Production shows Qt's dialogs; tests install a scripted host that
 // answers from a queue and fails the test on a dialog nobody expected.
 class DialogHost
 {
@@ -31,6 +89,8 @@ public:
     // form.Show vbModal: returns when the form has been hidden, closed or destroyed.
     // With an owner the form is modal to that window only.
     virtual void showModal(QWidget *form, QWidget *owner = nullptr) = 0;
+    // The common open or save dialog; returns when the user has closed it.
+    virtual FileDialogResult fileDialog(const FileDialogRequest &request) = 0;
 
     static DialogHost &instance();
     static void install(DialogHost *host);   // not owned; nullptr restores the Qt host
@@ -44,6 +104,10 @@ public:
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText,
                      bool *cancelled = nullptr) override;
     void showModal(QWidget *form, QWidget *owner = nullptr) override;
+    // Qt's own (non-native) file dialog. Name filters ignore case, so "*.RTF" lists "notes.rtf".
+    // Without an owner the dialog is not modal: the caller waits for it in a local event loop
+    // while the other windows and their timers go on; with an owner it is modal to that window.
+    FileDialogResult fileDialog(const FileDialogRequest &request) override;
 
     // Shows a window and waits in a local event loop until it is hidden, closed or destroyed;
     // the program's other windows stay usable unless the window is modal.

@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "platform/Seam.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 
@@ -14,22 +16,15 @@ public:
     }
 };
 
-Shell *&installed()
-{
-    static Shell *shell = nullptr;
-    return shell;
-}
+using ShellSeam = Seam<Shell, DesktopShell>;
 }
 
 Shell &Shell::instance()
 {
-    if (Shell *shell = installed())
-        return *shell;
-    static DesktopShell *desktop = new DesktopShell;
-    return *desktop;
+    return ShellSeam::instance();
 }
 
 void Shell::install(Shell *shell)
 {
-    installed() = shell;
+    ShellSeam::install(shell);
 }

@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 
 #include <sys/stat.h>
@@ -218,7 +219,7 @@ TEST_F(SettingsTest, ADiskThatFillsUpOffersRetryAndKeepsTheOldFile)
     EXPECT_EQ(TestFiles::contentOf(file), QByteArray("OLD,1\r\n"));
     ASSERT_EQ(dialogs.requests().size(), 1);
     EXPECT_EQ(str(dialogs.requests().at(0).prompt),
-              "You've run out of disk space on drive " + str(file.left(1))
+              "You've run out of disk space on " + str(QFileInfo(file).path() + "/")
                   + ":\rPlease clear some space and then click Retry, else click Cancel to abort.");
     EXPECT_EQ(dialogs.requests().at(0).style & MsgBox::buttonsMask, MsgBox::RetryCancel);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,8 +14,32 @@ const char *kindName(ScriptedDialogHost::Kind kind)
     case ScriptedDialogHost::Kind::MessageBox: return "message box";
     case ScriptedDialogHost::Kind::InputBox: return "input box";
     case ScriptedDialogHost::Kind::Form: return "form";
+    case ScriptedDialogHost::Kind::FileDialog: return "file dialog";
     }
     return "dialog";
+}
+
+QString dialogFolder(const FileDialogRequest &request)
+{
+    return request.initialFolder.isEmpty() ? QDir::currentPath() : request.initialFolder;
+}
+
+// The filter the dialog shows selected, as it reports it back.
+int shownFilter(const FileDialogRequest &request)
+{
+    const int count = int(request.filterPairs().size());
+    if (count == 0)
+        return request.filterIndex;
+    return request.filterIndex >= 1 && request.filterIndex <= count ? request.filterIndex : 1;
+}
+
+// What a real dialog would refuse to be given.
+void checkRecord(const FileDialogRequest &request)
+{
+    if (!request.filter.endsWith(QString(2, QChar(0))))
+        ADD_FAILURE() << "the filter list does not end in two NULs";
+    if (request.file.size() > request.maxFile)
+        ADD_FAILURE() << "the file name does not fit the file buffer of " << request.maxFile;
 }
 
 int refusal(int style)
@@ -31,17 +57,81 @@ int refusal(int style)
 
 void ScriptedDialogHost::answerMessageBox(int answer, const QString &promptContains)
 {
-    m_queue.append({Kind::MessageBox, answer, {}, false, promptContains, {}});
+    m_queue.append({Kind::MessageBox, answer, {}, false, promptContains, {}, {}});
 }
 
 void ScriptedDialogHost::answerInputBox(const QString &text, bool cancel)
 {
-    m_queue.append({Kind::InputBox, 0, text, cancel, {}, {}});
+    m_queue.append({Kind::InputBox, 0, text, cancel, {}, {}, {}});
 }
 
 void ScriptedDialogHost::handleForm(std::function<void(QWidget *)> user, const QString &formName)
 {
-    m_queue.append({Kind::Form, 0, {}, false, formName, std::move(user)});
+    m_queue.append({Kind::Form, 0, {}, false, formName, std::move(user), {}});
+}
+
+void ScriptedDialogHost::queueFileDialog(FileDialogCheck check,
+                                         std::function<FileDialogResult(const FileDialogRequest &)> user)
+{
+    Answer answer{Kind::FileDialog, 0, {}, false, {}, {}, {}};
+    answer.fileUser = [check = std::move(check), user = std::move(user)](const FileDialogRequest &request) {
+        if (check)
+            check(request);
+        return user(request);
+    };
+    m_queue.append(answer);
+}
+
+void ScriptedDialogHost::chooseInFileDialog(const QString &folder, const QStringList &names, FileDialogCheck check)
+{
+    queueFileDialog(std::move(check), [folder, names](const FileDialogRequest &request) {
+        const bool multi = request.kind == FileDialogRequest::Open && (request.flags & FileDialogFlag::AllowMultiSelect);
+        if (names.size() > 1 && !multi)
+            ADD_FAILURE() << "several files picked in a single-select file dialog";
+        const QDir in(folder.isEmpty() ? dialogFolder(request) : folder);
+        QStringList paths;
+        for (const QString &name : names) {
+            paths.append(in.filePath(name));
+            if (!QFileInfo(paths.back()).isFile())
+                ADD_FAILURE() << "the user cannot pick " << paths.back().toStdString() << ": no such file";
+        }
+        return FileDialogResult::chosen(request, paths, shownFilter(request));
+    });
+}
+
+void ScriptedDialogHost::typeInFileDialog(const QString &text, FileDialogCheck check)
+{
+    queueFileDialog(std::move(check), [text](const FileDialogRequest &request) {
+        QString path = QDir(dialogFolder(request)).filePath(text);
+        QString extension = request.defaultExt;
+        while (extension.startsWith(QLatin1Char('.')))
+            extension.remove(0, 1);
+        if (!extension.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += QLatin1Char('.') + extension;
+        const bool mustExist = request.kind == FileDialogRequest::Open
+                               && (request.flags & (FileDialogFlag::FileMustExist | FileDialogFlag::AllowMultiSelect));
+        if (mustExist && !QFileInfo(path).isFile())
+            ADD_FAILURE() << "the open dialog refuses " << path.toStdString() << ": no such file";
+        return FileDialogResult::chosen(request, {path}, shownFilter(request));
+    });
+}
+
+void ScriptedDialogHost::cancelFileDialog(FileDialogCheck check)
+{
+    queueFileDialog(std::move(check), [](const FileDialogRequest &) { return FileDialogResult::cancelled(); });
+}
+
+void ScriptedDialogHost::failFileDialog(int extendedError, FileDialogCheck check)
+{
+    queueFileDialog(std::move(check),
+                    [extendedError](const FileDialogRequest &) { return FileDialogResult::failed(extendedError); });
+}
+
+QString ScriptedDialogHost::withNuls(const QString &text)
+{
+    QString converted = text;
+    converted.replace(QLatin1Char('0'), QChar(0));
+    return converted;
 }
 
 void ScriptedDialogHost::reset()
@@ -53,7 +143,9 @@ void ScriptedDialogHost::reset()
 bool ScriptedDialogHost::takeAnswer(Kind kind, const Request &request, Answer *answer)
 {
     m_requests.append(request);
-    const QString what = request.kind == Kind::Form ? request.formName : request.prompt;
+    const QString what = request.kind == Kind::Form         ? request.formName
+                         : request.kind == Kind::FileDialog ? request.fileDialog.title
+                                                            : request.prompt;
     if (m_queue.isEmpty()) {
         ADD_FAILURE() << "unexpected " << kindName(kind) << ": " << what.toStdString();
         return false;
@@ -74,7 +166,7 @@ bool ScriptedDialogHost::takeAnswer(Kind kind, const Request &request, Answer *a
 int ScriptedDialogHost::messageBox(const QString &prompt, int style, const QString &title)
 {
     Answer answer;
-    if (!takeAnswer(Kind::MessageBox, {Kind::MessageBox, prompt, title, {}, style, {}}, &answer))
+    if (!takeAnswer(Kind::MessageBox, {Kind::MessageBox, prompt, title, {}, style, {}, {}}, &answer))
         return refusal(style);
     return answer.button;
 }
@@ -83,7 +175,7 @@ QString ScriptedDialogHost::inputBox(const QString &prompt, const QString &title
                                      bool *cancelled)
 {
     Answer answer;
-    const bool taken = takeAnswer(Kind::InputBox, {Kind::InputBox, prompt, title, defaultText, 0, {}}, &answer);
+    const bool taken = takeAnswer(Kind::InputBox, {Kind::InputBox, prompt, title, defaultText, 0, {}, {}}, &answer);
     const bool cancel = !taken || answer.cancel;
     if (cancelled)
         *cancelled = cancel;
@@ -98,7 +190,7 @@ void ScriptedDialogHost::showModal(QWidget *form, QWidget *owner)
                                                       : form->objectName();
     QPointer<QWidget> guard(form);
     Answer answer;
-    const bool taken = takeAnswer(Kind::Form, {Kind::Form, {}, form->windowTitle(), {}, 0, name}, &answer);
+    const bool taken = takeAnswer(Kind::Form, {Kind::Form, {}, form->windowTitle(), {}, 0, name, {}}, &answer);
     form->show();
     if (taken && answer.user)
         answer.user(form);
@@ -107,6 +199,16 @@ void ScriptedDialogHost::showModal(QWidget *form, QWidget *owner)
             ADD_FAILURE() << "form " << name.toStdString() << " is still shown after the scripted user acted";
         guard->hide();
     }
+}
+
+FileDialogResult ScriptedDialogHost::fileDialog(const FileDialogRequest &request)
+{
+    Request record{Kind::FileDialog, {}, request.title, request.file, request.flags, {}, request};
+    checkRecord(request);
+    Answer answer;
+    if (!takeAnswer(Kind::FileDialog, record, &answer))
+        return FileDialogResult::cancelled();
+    return answer.fileUser(request);
 }
 
 ScriptedDialogHost &ScriptedDialogHost::installed()

@@ -13,7 +13,7 @@
 class ScriptedDialogHost : public DialogHost
 {
 public:
-    enum class Kind { MessageBox, InputBox, Form };
+    enum class Kind { MessageBox, InputBox, Form, FileDialog };
     struct Request {
         Kind kind;
         QString prompt;
@@ -21,7 +21,10 @@ public:
         QString defaultText;
         int style = 0;
         QString formName;   // objectName of the form, else its class name
+        FileDialogRequest fileDialog;
     };
+    // Looks at a file dialog's request before the scripted user acts (EXPECT_EQ on its fields).
+    using FileDialogCheck = std::function<void(const FileDialogRequest &)>;
 
     // The next message box is answered with `answer`; when `promptContains` is given, the prompt
     // must contain it.
@@ -31,6 +34,20 @@ public:
     // The next modal form: `user` acts on the shown form and must leave it hidden or closed.
     void handleForm(std::function<void(QWidget *)> user, const QString &formName = {});
 
+    // The next file dialog: the user picks `names` (existing files) in `folder`, the dialog's
+    // own folder when empty, and confirms.
+    void chooseInFileDialog(const QString &folder, const QStringList &names, FileDialogCheck check = {});
+    // The next file dialog: the user types `text` in the name box and confirms. A relative text
+    // is taken in the dialog's folder; a name without extension gets the default extension. A
+    // typed name of an existing file in a save dialog that asks first is confirmed as well.
+    void typeInFileDialog(const QString &text, FileDialogCheck check = {});
+    void cancelFileDialog(FileDialogCheck check = {});
+    // The next file dialog fails with the extended error.
+    void failFileDialog(int extendedError, FileDialogCheck check = {});
+
+    // The text with every "0" a NUL: filter lists and file buffers as written in tests.
+    static QString withNuls(const QString &text);
+
     const QList<Request> &requests() const { return m_requests; }
     int pending() const { return int(m_queue.size()); }
     void reset();
@@ -39,6 +56,7 @@ public:
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText,
                      bool *cancelled = nullptr) override;
     void showModal(QWidget *form, QWidget *owner = nullptr) override;
+    FileDialogResult fileDialog(const FileDialogRequest &request) override;
 
     // The host the test program installs for every test.
     static ScriptedDialogHost &installed();
@@ -51,7 +69,9 @@ private:
         bool cancel = false;
         QString expect;
         std::function<void(QWidget *)> user;
+        std::function<FileDialogResult(const FileDialogRequest &)> fileUser;
     };
+    void queueFileDialog(FileDialogCheck check, std::function<FileDialogResult(const FileDialogRequest &)> user);
     bool takeAnswer(Kind kind, const Request &request, Answer *answer);
 
     QList<Request> m_requests;

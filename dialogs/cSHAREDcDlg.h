@@ -1,0 +1,142 @@
+#pragma once
+
+#include "dialogs/cSHAREDcDlgG.h"
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+// The common dialogs as a control without a window: the caller sets the properties, calls a Show
+// member and reads the results back from the same properties. Every user creates its own; the
+// instance owns one dialog-call layer.
+//
+// A cancelled dialog raises error 20001 "User selected cancel." when CancelError is set (and
+// nothing otherwise); a failed one raises its extended error or &H348A. The open dialog's errors
+// carry the source "<exe>.cSHAREDcDlg", the save dialog's the source "ShowSave".
+class cSHAREDcDlg
+{
+public:
+    // Splits Filename after a multi-select open dialog into the folder and the names. sFiles is
+    // 1-based (element 0 unused). The list continues from iFileCount, and when sDir is not empty
+    // the folder becomes an entry of the list. A plain path gives its folder and its name.
+    void ParseMultiFileName(QString &sDir, QStringList &sFiles, int32_t &iFileCount);
+
+    int16_t CancelError() const { return m_cancelError; }
+    void setCancelError(int16_t bCancelError) { m_cancelError = bCancelError; }
+    QString Filename() const { return m_filename; }
+    void setFilename(const QString &sFileName) { m_filename = sFileName; }
+    QString Filter() const { return m_filter; }
+    void setFilter(const QString &sFilter) { m_filter = sFilter; }
+    int32_t FilterIndex() const { return m_filterIndex; }
+    void setFilterIndex(int32_t lFilterIndex) { m_filterIndex = lFilterIndex; }
+    int32_t Color() const { return m_color; }
+    void setColor(int32_t oColor) { m_color = oColor; }
+    int32_t Copies() const { return m_copies; }
+    void setCopies(int32_t vNewValue) { m_copies = vNewValue; }
+    QString DefaultExt() const { return m_defaultExt; }
+    void setDefaultExt(const QString &vNewValue) { m_defaultExt = vNewValue; }
+    QString DialogTitle() const { return m_dialogTitle; }
+    void setDialogTitle(const QString &vNewValue) { m_dialogTitle = vNewValue; }
+    int32_t flags() const { return m_flags; }
+    void setFlags(int32_t vNewValue) { m_flags = vNewValue; }
+
+    // The font object, created on first use with the application's default font. A put shares
+    // the caller's object, so the font properties below change it.
+    int16_t FontBold() { return Font()->bold() ? -1 : 0; }
+    void setFontBold(int16_t vNewValue) { Font()->setBold(vNewValue != 0); }
+    int16_t FontItalic() { return Font()->italic() ? -1 : 0; }
+    void setFontItalic(int16_t vNewValue) { Font()->setItalic(vNewValue != 0); }
+    QString Fontname() { return Font()->family(); }
+    void setFontname(const QString &vNewValue) { Font()->setFamily(vNewValue); }
+    // Whole points, halves to even.
+    int32_t FontSize();
+    void setFontSize(int32_t vNewValue) { Font()->setPointSize(vNewValue); }
+    int16_t FontStrikethru() { return Font()->strikeOut() ? -1 : 0; }
+    void setFontStrikethru(int16_t vNewValue) { Font()->setStrikeOut(vNewValue != 0); }
+    int16_t FontUnderline() { return Font()->underline() ? -1 : 0; }
+    void setFontUnderline(int16_t vNewValue) { Font()->setUnderline(vNewValue != 0); }
+    std::shared_ptr<QFont> Font();
+    void setFont(std::shared_ptr<QFont> sFont) { m_font = std::move(sFont); }
+    int32_t FontColor() const { return m_fontColor; }
+    void setFontColor(int32_t oColor) { m_fontColor = oColor; }
+
+    int32_t FromPage() const { return m_fromPage; }
+    void setFromPage(int32_t vNewValue) { m_fromPage = vNewValue; }
+    // The owner window's id (QWidget::winId); 0 is none.
+    int32_t hWnd() const { return m_hWnd; }
+    void sethWnd(int32_t vNewValue) { m_hWnd = vNewValue; }
+    int32_t HelpCommand() const { return m_helpCommand; }
+    void setHelpCommand(int32_t vNewValue) { m_helpCommand = vNewValue; }
+    QString HelpContext() const { return m_helpContext; }
+    void setHelpContext(const QString &vNewValue) { m_helpContext = vNewValue; }
+    QString Helpfile() const { return m_helpfile; }
+    void setHelpfile(const QString &vNewValue) { m_helpfile = vNewValue; }
+    QString HelpKey() const { return m_helpKey; }
+    void setHelpKey(const QString &vNewValue) { m_helpKey = vNewValue; }
+    QString InitDir() const { return m_initDir; }
+    void setInitDir(const QString &vNewValue) { m_initDir = vNewValue; }
+    int32_t Max() const { return m_max; }
+    void setMax(int32_t vNewValue) { m_max = vNewValue; }
+    int32_t MaxFileSize() const { return m_maxFileSize; }
+    void setMaxFileSize(int32_t vNewValue) { m_maxFileSize = vNewValue; }
+    int32_t Min() const { return m_min; }
+    void setMin(int32_t vNewValue) { m_min = vNewValue; }
+    int16_t PrinterDefault() const { return m_printerDefault; }
+    void setPrinterDefault(int16_t vNewValue) { m_printerDefault = vNewValue; }
+    int32_t ToPage() const { return m_toPage; }
+    void setToPage(int32_t vNewValue) { m_toPage = vNewValue; }
+    QString FileTitle() const { return m_fileTitle; }
+    void setFileTitle(const QString &vNewValue) { m_fileTitle = vNewValue; }
+
+    // Flags read: &H1 read-only ticked, &H4 no read-only box, &H200 several files, &H1000 the
+    // file must exist; &H40 (template) is dropped unless hInstance is 1 or more. FilterIndex 0
+    // becomes 1.
+    void ShowOpen();
+    // Flags read: &H2 ask before replacing a file; &H40 as for ShowOpen.
+    void ShowSave();
+
+    // The module of a dialog template. No dialog shows templates here; the number decides only
+    // whether the template bit stays in the flags.
+    int32_t hInstance() const { return m_hInstance; }
+    void sethInstance(int32_t lNewValue) { m_hInstance = lNewValue; }
+    int32_t TemplateName() const { return m_templateName; }
+    void setTemplateName(int32_t lNewValue) { m_templateName = lNewValue; }
+
+private:
+    static bool FlagSet(int32_t flags, int32_t mask) { return (flags & mask) == mask; }
+    void dropTemplateFlagWithoutModule();
+    // Raises the cancel or failure error of the dialog just shown.
+    void pCommonDialogError();
+    cSHAREDcDlgG &callLayer();
+
+    int16_t m_cancelError = 0;
+    QString m_filter;
+    int32_t m_filterIndex = 1;
+    QString m_filename;
+    int32_t m_color = 0;
+    int32_t m_copies = 0;
+    int32_t m_flags = 0;
+    QString m_dialogTitle;
+    QString m_defaultExt;
+    std::shared_ptr<QFont> m_font;
+    int32_t m_fontColor = 0;
+    int32_t m_fromPage = 0;
+    int32_t m_hWnd = 0;
+    int32_t m_helpCommand = 0;
+    QString m_helpContext;
+    QString m_helpfile;
+    QString m_helpKey;
+    QString m_initDir;
+    int32_t m_max = 0;
+    int32_t m_maxFileSize = 0;
+    int32_t m_min = 0;
+    int16_t m_printerDefault = 0;
+    int32_t m_toPage = 0;
+    QString m_fileTitle;
+    std::unique_ptr<cSHAREDcDlgG> m_callLayer;
+    int32_t m_hInstance = 0;
+    int32_t m_templateName = 0;
+};

@@ -1,0 +1,376 @@
+#include "dialogs/fSHAREDAbout.h"
+
+#include "BuildConfig.h"
+#include "core/cSharedWWW.h"
+#include "platform/AppFacts.h"
+#include "platform/Clock.h"
+#include "platform/FormsRegistry.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+
+#include <cmath>
+
+namespace {
+const QString makerName = QStringLiteral("Zarnote Software");
+
+// The maker's other programs: page on the main site, and name with what it does.
+struct Program {
+    const char *page;
+    const char *description;
+};
+const Program programs[] = {
+    {"outliner.htm", "Zarnote Outliner: plan chapters and scenes as a tree"},
+    {"namebook.htm", "Namebook: names for characters from many countries"},
+    {"timeline.htm", "Timeline: keep the events of a story in order"},
+    {"wordtally.htm", "Word Tally: daily word counts and writing streaks"},
+    {"cardwall.htm", "Card Wall: index cards for scenes, free to shuffle"},
+    {"manuscript.htm", "Manuscript: format a novel for submission"},
+    {"thesaurus.htm", "Pocket Thesaurus: words of like meaning, offline"},
+    {"rhymer.htm", "Rhymer: rhymes and near rhymes for poets"},
+    {"mapmaker.htm", "Mapmaker: sketch the places of a story"},
+    {"journal.htm", "Journal: a private diary with search"},
+    {"submissions.htm", "Submissions: track stories sent to publishers"},
+    {"research.htm", "Research Box: notes, links and clippings in one place"},
+    {"sprint.htm", "Sprint: timed writing sessions"},
+    {"styleguide.htm", "Style Guide: spot repeated words and long sentences"},
+    {"backupper.htm", "Backupper: copies of your writing folder, on a schedule"},
+    {"quoter.htm", "Quoter: a quotation for every day"},
+    {"readaloud.htm", "Read Aloud: hear your text spoken"},
+    {"pagecount.htm", "Page Count: how many printed pages a text will make"},
+};
+
+// The maker's books: page on the second site and title.
+struct Book {
+    const char *page;
+    const char *title;
+    QRgb cover;
+};
+const Book books[] = {
+    {"the-quiet-harbour.htm", "The Quiet Harbour", qRgb(40, 80, 140)},
+    {"salt-and-iron.htm", "Salt and Iron", qRgb(140, 60, 40)},
+    {"a-winter-of-letters.htm", "A Winter of Letters", qRgb(90, 110, 90)},
+    {"the-long-field.htm", "The Long Field", qRgb(150, 130, 60)},
+};
+
+const QColor linkBlue(0, 0, 255);   // &H00FF0000& in blue-green-red order
+const QColor hintRed(192, 0, 0);    // &HC0
+
+QString mainSite()
+{
+    QString site = QString::fromUtf8(BuildConfig::makerWebsite);
+    return site.endsWith(QLatin1Char('/')) ? site : site + QLatin1Char('/');
+}
+
+QString booksSite()
+{
+    return mainSite() + QStringLiteral("books/");
+}
+
+QString exeTitle()
+{
+    return QFileInfo(AppFacts::exeName()).completeBaseName();
+}
+
+class Twips
+{
+public:
+    explicit Twips(const QWidget *widget) : m_dpi(widget->logicalDpiX()) {}
+    int px(double twips) const { return int(std::nearbyint(twips * m_dpi / 1440.0)); }
+    void place(QWidget *widget, double left, double top, double width, double height) const
+    {
+        widget->setGeometry(px(left), px(top), px(width), px(height));
+    }
+
+private:
+    int m_dpi;
+};
+
+QGroupBox *frame(QWidget *container)
+{
+    auto *box = new QGroupBox(container);
+    box->setFlat(false);
+    return box;
+}
+
+QLabel *label(QWidget *container, const QString &text, Qt::Alignment alignment)
+{
+    auto *lbl = new QLabel(text, container);
+    lbl->setAlignment(alignment | Qt::AlignVCenter);
+    lbl->setWordWrap(true);
+    return lbl;
+}
+
+QPixmap coverPicture(const Twips &twips, QRgb colour, double heightTwips)
+{
+    QPixmap picture(twips.px(960), twips.px(heightTwips));
+    picture.fill(QColor(colour));
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawRect(picture.rect().adjusted(3, 3, -4, -4));
+    return picture;
+}
+}
+
+fSHAREDAbout::fSHAREDAbout(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("fSHAREDAbout"));
+    setWindowTitle(makerName);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    const Twips twips(this);
+    setFixedSize(twips.px(7752), twips.px(5880));
+
+    Frame1 = frame(this);
+    twips.place(Frame1, 96, 0, 7584, 444);
+    lblversion = label(Frame1, QString(), Qt::AlignHCenter);
+    twips.place(lblversion, 156, 156, 7332, 240);
+
+    Frame2 = frame(this);
+    twips.place(Frame2, 96, 528, 7536, 1932);
+    lblAdvert = label(Frame2, QStringLiteral("Try my other free programs for writers"), Qt::AlignHCenter);
+    twips.place(lblAdvert, 192, 192, 5184, 300);
+    Label5 = linkLabel(Frame2, QStringLiteral("Why is this software free?"));
+    Label5->setAlignment(Qt::AlignCenter);
+    twips.place(Label5, 5328, 192, 2124, 252);
+    const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileIcon, QStyle::SP_DirIcon, QStyle::SP_DriveHDIcon,
+                                               QStyle::SP_ComputerIcon, QStyle::SP_DesktopIcon, QStyle::SP_TrashIcon};
+    for (int i = 0; i < int(std::size(programs)); ++i) {
+        auto *icon = new QLabel(Frame2);
+        icon->setPixmap(style()->standardIcon(pictures[i % std::size(pictures)]).pixmap(twips.px(384)));
+        icon->setToolTip(QString::fromUtf8(programs[i].description));
+        icon->setProperty("Tag", QString::fromUtf8(programs[i].page));
+        icon->resize(twips.px(384), twips.px(384));
+        Image1.append(icon);
+    }
+    lblAbout = label(Frame2, QStringLiteral("Hover the mouse over icons for details. Click icons to open in your browser."),
+                     Qt::AlignHCenter);
+    twips.place(lblAbout, 144, 1584, 7260, 324);
+
+    Frame3 = frame(this);
+    twips.place(Frame3, 96, 2544, 7536, 2715);
+    Label2 = label(Frame3, QStringLiteral("I write novels too: quiet stories of the sea and the land."), Qt::AlignHCenter);
+    twips.place(Label2, 288, 240, 6948, 312);
+    Label3 = label(Frame3, QStringLiteral("Click a cover for more information -->"), Qt::AlignRight);
+    twips.place(Label3, 192, 960, 1896, 456);
+    const double coverLefts[] = {2352, 3696, 4992, 6336};
+    for (int i = 0; i < int(std::size(books)); ++i) {
+        const double height = i == 0 ? 1572 : 1560;
+        auto *cover = new QLabel(Frame3);
+        cover->setPixmap(coverPicture(twips, books[i].cover, height));
+        cover->setToolTip(QString::fromUtf8(books[i].title));
+        twips.place(cover, coverLefts[i], 600, 960, height);
+        Image2.append(cover);
+    }
+    Label1 = label(Frame3, QStringLiteral("Catch me on "), Qt::AlignRight);
+    twips.place(Label1, 240, 1584, 972, 204);
+    lblMySpace = linkLabel(Frame3, QStringLiteral("Myspace"));
+    twips.place(lblMySpace, 1296, 1584, 828, 252);
+    Label4 = label(Frame3, QStringLiteral("and"), Qt::AlignHCenter);
+    twips.place(Label4, 864, 1824, 300, 204);
+    lblFacebook = linkLabel(Frame3, QStringLiteral("Facebook"));
+    twips.place(lblFacebook, 1296, 1824, 780, 252);
+
+    cmdNewsSub = new QPushButton(QStringLiteral("News Widget"), this);
+    cmdNewsSub->setToolTip(QStringLiteral("Add my news widget to your iGoogle start page"));
+    twips.place(cmdNewsSub, 192, 5376, 1464, 384);
+    cmdExit = new QPushButton(QStringLiteral("Exit"), this);
+    twips.place(cmdExit, 6336, 5376, 1170, 384);
+    connect(cmdNewsSub, &QPushButton::clicked, this, [this] { cmdNewsSub_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+
+    // Only the window's background, the covers' frame and the icons follow the mouse; a move over
+    // any other control reaches nobody.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_NoMousePropagation);
+    for (QWidget *tracked : QList<QWidget *>{this, Frame3} + QList<QWidget *>(Image1.begin(), Image1.end())) {
+        tracked->setMouseTracking(true);
+        tracked->installEventFilter(this);
+    }
+    for (QWidget *clickable : QList<QWidget *>(Image2.begin(), Image2.end()) + QList<QWidget *>{Label5, lblMySpace, lblFacebook})
+        clickable->installEventFilter(this);
+
+    Form_Load();
+}
+
+QLabel *fSHAREDAbout::linkLabel(QWidget *container, const QString &text)
+{
+    auto *link = new QLabel(text, container);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(7.8);
+    font.setUnderline(true);
+    link->setFont(font);
+    QPalette palette = link->palette();
+    palette.setColor(QPalette::WindowText, linkBlue);
+    link->setPalette(palette);
+    link->setCursor(Qt::PointingHandCursor);
+    return link;
+}
+
+QList<QPointF> fSHAREDAbout::iconPositions(float frameWidth, float iconWidth, float iconHeight, int count)
+{
+    QList<QPointF> positions(count);
+    const float gap = (frameWidth - 9 * iconWidth - 500) / 9;
+    float left = 380;
+    for (int column = 1; column <= 9; ++column) {
+        float top = 520;
+        for (int row = 1; row <= 2; ++row) {
+            const int n = (column - 1) * 2 + (row - 1);
+            if (n >= count)
+                break;
+            positions[n] = QPointF(left, top);
+            top += iconHeight + 100;
+        }
+        left += iconWidth + gap;
+    }
+    return positions;
+}
+
+void fSHAREDAbout::Form_Load()
+{
+    FormsRegistry::add(this);
+    const QString year = QString::number(Clock::instance().now().date().year());
+    setWindowTitle(QStringLiteral("About - copyright ") + year + QLatin1Char(' ') + makerName);
+    lblversion->setText(AppFacts::title() + QStringLiteral(" version: ") + QString::number(AppFacts::versionMajor())
+                        + QLatin1Char('.') + QString::number(AppFacts::versionMinor()) + QLatin1Char('.')
+                        + QString::number(AppFacts::versionRevision()));
+    const Twips twips(this);
+    const QList<QPointF> positions = iconPositions(7536, 384, 384, iconCount());
+    for (int i = 0; i < iconCount(); ++i)
+        Image1[i]->move(twips.px(positions[i].x()), twips.px(positions[i].y()));
+}
+
+QString fSHAREDAbout::iconTag(int Index) const
+{
+    return Image1.at(Index)->property("Tag").toString();
+}
+
+QString fSHAREDAbout::iconToolTip(int Index) const
+{
+    return Image1.at(Index)->toolTip();
+}
+
+void fSHAREDAbout::visit(const QString &url)
+{
+    gSharedWWW().WebSiteVisit(int32_t(winId()), url);
+}
+
+void fSHAREDAbout::Form_MouseMove()
+{
+    lblAbout->clear();
+}
+
+void fSHAREDAbout::Frame3_MouseMove()
+{
+    lblAbout->clear();
+}
+
+void fSHAREDAbout::Image1_MouseMove(int Index)
+{
+    QPalette palette = lblAbout->palette();
+    palette.setColor(QPalette::WindowText, hintRed);
+    lblAbout->setPalette(palette);
+    lblAbout->setText(iconToolTip(Index));
+}
+
+void fSHAREDAbout::Image1_Click(int Index)
+{
+    visit(mainSite() + iconTag(Index) + QLatin1Char('?') + exeTitle());
+}
+
+void fSHAREDAbout::Image2_Click(int Index)
+{
+    if (Index < 0 || Index >= int(std::size(books)))
+        return;
+    visit(booksSite() + QString::fromUtf8(books[Index].page) + QLatin1Char('?') + exeTitle());
+}
+
+void fSHAREDAbout::Label5_Click()
+{
+    visit(booksSite() + QStringLiteral("why-free.htm?") + exeTitle());
+}
+
+void fSHAREDAbout::lblMySpace_Click()
+{
+    visit(QString::fromUtf8(BuildConfig::makerMySpace));
+}
+
+void fSHAREDAbout::lblFacebook_Click()
+{
+    visit(QString::fromUtf8(BuildConfig::makerFacebook));
+}
+
+void fSHAREDAbout::cmdNewsSub_Click()
+{
+    QString feed = mainSite() + QStringLiteral("news.xml");
+    feed.replace(feed.indexOf(QLatin1Char(':')), 1, QStringLiteral("%3A"));
+    visit(QStringLiteral("https://www.google.com/ig/add?source=atgs&feedurl=") + feed);
+}
+
+void fSHAREDAbout::cmdExit_Click()
+{
+    Unload();
+}
+
+void fSHAREDAbout::Unload()
+{
+    FormsRegistry::remove(this);
+    hide();
+}
+
+void fSHAREDAbout::closeEvent(QCloseEvent *event)
+{
+    Unload();
+    event->accept();
+}
+
+bool fSHAREDAbout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == this)
+            Form_MouseMove();
+        else if (watched == Frame3)
+            Frame3_MouseMove();
+        else if (const int icon = int(Image1.indexOf(static_cast<QLabel *>(watched))); icon >= 0)
+            Image1_MouseMove(icon);
+    } else if (event->type() == QEvent::MouseButtonRelease
+               && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        auto *label = qobject_cast<QLabel *>(watched);
+        if (const int icon = int(Image1.indexOf(label)); icon >= 0)
+            Image1_Click(icon);
+        else if (const int cover = int(Image2.indexOf(label)); cover >= 0)
+            Image2_Click(cover);
+        else if (watched == Label5)
+            Label5_Click();
+        else if (watched == lblMySpace)
+            lblMySpace_Click();
+        else if (watched == lblFacebook)
+            lblFacebook_Click();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QList<TranslatableForm::Control> fSHAREDAbout::formControls() const
+{
+    QList<Control> controls{{Kind::Frame, Frame1}, {Kind::Label, lblversion}, {Kind::Frame, Frame2},
+                            {Kind::Label, lblAdvert}, {Kind::Label, Label5}};
+    for (QLabel *icon : Image1)
+        controls.append({Kind::Other, icon});
+    controls.append({{Kind::Label, lblAbout}, {Kind::Frame, Frame3}, {Kind::Label, Label2}, {Kind::Label, Label3}});
+    for (QLabel *cover : Image2)
+        controls.append({Kind::Other, cover});
+    controls.append({{Kind::Label, Label1},
+                     {Kind::Label, lblMySpace},
+                     {Kind::Label, Label4},
+                     {Kind::Label, lblFacebook},
+                     {Kind::CommandButton, cmdNewsSub},
+                     {Kind::CommandButton, cmdExit}});
+    return controls;
+}

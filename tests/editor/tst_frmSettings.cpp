@@ -1,0 +1,169 @@
+#include "editor/frmSettings.h"
+
+#include "core/cSHAREDSettings.h"
+#include "platform/DialogHost.h"
+#include "platform/Variant.h"
+#include "platform/VbConv.h"
+
+#include "tests/support/ScriptedDialogHost.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+class frmSettingsTest : public testing::Test
+{
+protected:
+    void SetUp() override { gSHAREDSettings().DeleteAllSettings(); }
+    void TearDown() override { gSHAREDSettings().DeleteAllSettings(); }
+};
+
+QLineEdit *box(QWidget *form, const char *name)
+{
+    return form->findChild<QLineEdit *>(QLatin1String(name));
+}
+
+struct Shown {
+    QString seconds;
+    QString words;
+};
+
+// Tools > Settings: a new dialog shown modally, then unloaded. The user sees the boxes, may type
+// into them and presses OK, or closes the dialog with its close box.
+Shown openDialog(const QString &seconds = {}, const QString &words = {}, bool pressOK = true)
+{
+    Shown shown;
+    ScriptedDialogHost::installed().handleForm(
+        [&](QWidget *form) {
+            shown = {box(form, "txtSeconds")->text(), box(form, "txtWords")->text()};
+            if (!seconds.isNull())
+                box(form, "txtSeconds")->setText(seconds);
+            if (!words.isNull())
+                box(form, "txtWords")->setText(words);
+            if (pressOK)
+                form->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+            else
+                form->close();
+        },
+        QStringLiteral("frmSettings"));
+    auto *form = new frmSettings;
+    DialogHost::instance().showModal(form);
+    delete form;
+    return shown;
+}
+
+Variant stored(const char *name)
+{
+    return gSHAREDSettings().sGet(QLatin1String(name));
+}
+}
+
+TEST_F(frmSettingsTest, ShowsItsControlsWithTheirTexts)
+{
+    frmSettings form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Settings"));
+    EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    const struct {
+        const char *name;
+        const char *text;
+    } labels[] = {{"Label1", "Autosave every:"}, {"Label2", "seconds"}, {"Label3", "words"}, {"Label4", "Initial wordcount:"}};
+    for (const auto &label : labels)
+        EXPECT_EQ(form.findChild<QLabel *>(QLatin1String(label.name))->text(), QLatin1String(label.text));
+    EXPECT_EQ(form.findChild<QPushButton *>(QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));
+    EXPECT_EQ(box(&form, "txtSeconds")->maxLength(), 4);
+    EXPECT_EQ(box(&form, "txtWords")->maxLength(), 5);
+    // Design positions in twips, at 15 twips a pixel.
+    EXPECT_EQ(box(&form, "txtSeconds")->geometry(), QRect(118, 22, 39, 20));
+    EXPECT_EQ(form.size(), QSize(293, 142));
+}
+
+TEST_F(frmSettingsTest, OKStoresTheBoxesAsNumbersWithinTheirLimits)
+{
+    struct Case {
+        const char *seconds;
+        double storedSeconds;
+        const char *words;
+        double storedWords;
+    } cases[] = {
+        {"30", 60, "0", 500},
+        {"abc", 60, "-100", 500},
+        {"", 60, "1200", 1200},
+        {"60", 60, "1 500", 1500},
+        {"90.5", 90.5, "12abc", 12},
+        {"1e3", 1000, "99999", 99999},
+        {"9e99", 32767, "1e400", 2147483647},   // beyond what the next start reads: the largest it does
+        {"-1e9", 60, "-1e99", 500},
+    };
+    for (const Case &c : cases) {
+        openDialog(QLatin1String(c.seconds), QLatin1String(c.words));
+        EXPECT_EQ(stored("Seconds").type(), Variant::Type::Double) << c.seconds;
+        EXPECT_EQ(Vb::CDbl(stored("Seconds")), c.storedSeconds) << c.seconds;
+        EXPECT_EQ(Vb::CDbl(stored("Words")), c.storedWords) << c.words;
+    }
+    EXPECT_EQ(ScriptedDialogHost::installed().pending(), 0);
+}
+
+TEST_F(frmSettingsTest, OpeningShowsTheStoredValuesWithinTheirLimits)
+{
+    struct Case {
+        Variant seconds;
+        Variant words;
+        const char *shownSeconds;
+        const char *shownWords;
+    } cases[] = {
+        {Variant(), Variant(), "300", "500"},
+        {Variant(" 45 "), Variant(" -5 "), "60", "500"},           // as a hand-edited file loads
+        {Variant(" 600 "), Variant(" 1200 "), " 600 ", " 1200 "},
+        {Variant(" 86400 "), Variant("abc"), " 86400 ", "500"},    // shown whole, longer than the box
+        {Variant(90.5), Variant(int32_t(7)), "90.5", "7"},
+    };
+    for (const Case &c : cases) {
+        gSHAREDSettings().DeleteAllSettings();
+        if (!c.seconds.isEmpty())
+            gSHAREDSettings().sSet(QStringLiteral("Seconds"), c.seconds);
+        if (!c.words.isEmpty())
+            gSHAREDSettings().sSet(QStringLiteral("Words"), c.words);
+        const Shown shown = openDialog({}, {}, false);
+        EXPECT_EQ(shown.seconds, QLatin1String(c.shownSeconds));
+        EXPECT_EQ(shown.words, QLatin1String(c.shownWords));
+    }
+}
+
+TEST_F(frmSettingsTest, TheCloseBoxStoresNothingAndTheNextOpeningShowsWhatOKStored)
+{
+    gSHAREDSettings().sSet(QStringLiteral("Seconds"), Variant(" 45 "));
+    openDialog(QStringLiteral("120"), QStringLiteral("800"), false);
+    EXPECT_EQ(stored("Seconds").toString(), QStringLiteral(" 45 "));
+    EXPECT_TRUE(stored("Words").isEmpty());
+
+    openDialog({}, QStringLiteral("1200"));
+    EXPECT_EQ(Vb::CDbl(stored("Seconds")), 60);
+    const Shown second = openDialog({}, {}, false);
+    EXPECT_EQ(second.seconds, QStringLiteral("60"));
+    EXPECT_EQ(second.words, QStringLiteral("1200"));
+}
+
+TEST_F(frmSettingsTest, WhatOKStoresIsReadAtTheNextStart)
+{
+    // Stored, saved at shutdown, loaded at the next start and read as the main window reads them.
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("settings.ini"));
+    struct Case {
+        const char *seconds;
+        int16_t startSeconds;
+        const char *words;
+        int32_t startWords;
+    } cases[] = {{"90.5", 90, "1200", 1200}, {"91.5", 92, "99999", 99999}, {"9e99", 32767, "1e400", 2147483647}};
+    for (const Case &c : cases) {
+        openDialog(QLatin1String(c.seconds), QLatin1String(c.words));
+        ASSERT_TRUE(gSHAREDSettings().SaveSettings(file));
+        gSHAREDSettings().LoadSettings(file);
+        EXPECT_EQ(Vb::CInt(stored("Seconds")), c.startSeconds) << c.seconds;
+        EXPECT_EQ(Vb::CLng(stored("Words")), c.startWords) << c.words;
+    }
+}
