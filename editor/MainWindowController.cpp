@@ -329,12 +329,14 @@ void MainWindowController::OpenDocument(const QString &DocPath)
     ClearDocument();
     m_parts.box->setTextRTF(content);
     ApplyDefaultFormat();
+    // Taken before the pump: keys typed while the file loaded reach the box there, and they are
+    // changes that leaving must still ask about.
+    m_savedText = m_parts.box->Text();
     WindowUpdateLock::LockWindowUpdate(nullptr);
     MessagePump::doEvents();
     m_currentFile = DocPath;
     m_recentPath = files.PathOnly(DocPath);
     m_textChanged = 0;
-    m_savedText = m_parts.box->Text();
     UpdateStatusBar();
     AddUndoSnapshot(true);
     StartTimer();

@@ -263,6 +263,19 @@ TEST_F(DocumentsTest, OpenReadsTheChosenFileAsItsFirstSnapshot)
     EXPECT_TRUE(window->Timer1().isActive());
 }
 
+// A key typed while the file loads reaches the box in the open's message pump: it is a change.
+TEST_F(DocumentsTest, KeyTypedWhileAFileOpensStillCountsAsUnsaved)
+{
+    TestFiles::put(path("notes.txt"), "Some notes");
+    start();
+    QCoreApplication::postEvent(&box(), new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    c().OpenDocument(path("notes.txt"));
+    ASSERT_EQ(box().Text(), "aSome notes");
+    dialogs().answerMessageBox(MsgBox::No, "Are you sure you want to exit without saving?");
+    c().Quit();
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
 TEST_F(DocumentsTest, OpenWithChangesAnsweredNoEmptiesTheDocumentBeforeTheDialog)
 {
     start(path("story.txt"));
