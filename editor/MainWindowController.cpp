@@ -21,6 +21,7 @@
 #include "platform/WindowUpdateLock.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -307,6 +308,7 @@ void MainWindowController::ClearDocument()
     m_textChanged = 0;
     m_currentFile.clear();
     m_savedText.clear();
+    m_unkeptObjectsFile.clear();
     UpdateStatusBar();
     for (int i = 1; i <= m_parts.statusBar->panelCount(); ++i)
         setPanel(i, QString());
@@ -328,6 +330,8 @@ void MainWindowController::OpenDocument(const QString &DocPath)
     WindowUpdateLock::LockWindowUpdate(m_parts.box);
     ClearDocument();
     m_parts.box->setTextRTF(content);
+    if (m_parts.box->lostObjectCount() > 0)
+        m_unkeptObjectsFile = DocPath;
     ApplyDefaultFormat();
     // Taken before the pump: keys typed while the file loaded reach the box there, and they are
     // changes that leaving must still ask about.
@@ -349,8 +353,14 @@ bool MainWindowController::WriteDocument(const QString &DocPath, const QString &
     QString path = DocPath;
     if (files.ExtOnly(path).isEmpty())
         path += QStringLiteral(".rtf");
+    if (!confirmReplacingUnkeptObjects(path)) {
+        StartTimer();
+        return false;
+    }
     const bool written = files.WriteTextFile(path, Content);
     if (written) {
+        if (!m_unkeptObjectsFile.isEmpty() && QFileInfo(path) == QFileInfo(m_unkeptObjectsFile))
+            m_unkeptObjectsFile.clear();
         m_textChanged = 0;
         m_savedText = m_parts.box->Text();
         m_recentPath = files.PathOnly(path);
@@ -490,6 +500,19 @@ void MainWindowController::StartTimer()
 QString MainWindowController::autoBackupName(const QDateTime &moment)
 {
     return QStringLiteral("AutoBackup-") + moment.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) + QStringLiteral(".txt");
+}
+
+// The file the document came from holds pictures or objects the box could not take in; writing
+// over it removes them, so the user decides.
+bool MainWindowController::confirmReplacingUnkeptObjects(const QString &path) const
+{
+    if (m_unkeptObjectsFile.isEmpty() || QFileInfo(path) != QFileInfo(m_unkeptObjectsFile))
+        return true;
+    return DialogHost::instance().messageBox(
+               path + QStringLiteral(" holds pictures or objects that Zarnote cannot keep. Saving replaces the file "
+                                     "without them. Do you want to save it anyway?"),
+               int(MsgBox::YesNo) | MsgBox::Exclamation, QString())
+           == MsgBox::Yes;
 }
 
 bool MainWindowController::hasUnsavedText() const

@@ -110,6 +110,7 @@ private:
     // Open, save, close and exit ask while the text differs from what was last opened or saved,
     // even after undo or redo marked it unchanged.
     bool hasUnsavedText() const;
+    bool confirmReplacingUnkeptObjects(const QString &path) const;
     void undoOrRedo(bool redo);
     void setPanel(int index, const QString &text);
     void reportWordCountFailure(const VbError &error);
@@ -130,6 +131,7 @@ private:
     QString m_dataFolder;
 
     QString m_savedText;   // the plain text as last opened, saved or cleared
+    QString m_unkeptObjectsFile;   // the opened file, while it holds objects the box dropped
     bool m_wordCountFailureReported = false;
     bool m_shuttingDown = false;
 };

@@ -178,6 +178,34 @@ TEST_F(DocumentsTest, UnreadableFileIsReportedAndTheDocumentStays)
     EXPECT_TRUE(window->Timer1().isActive());
 }
 
+// A picture the box cannot show is not in the text that would be written: saving over its file
+// asks first; another file, or the same one once agreed, is written without a question.
+TEST_F(DocumentsTest, SavingOverAFileWithUnkeptPicturesAsksFirst)
+{
+    const QByteArray original = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Text {\\pict\\wmetafile8 0100}after}";
+    TestFiles::put(path("pictures.rtf"), original);
+    start(path("pictures.rtf"));
+    type("New ");
+    dialogs().answerMessageBox(MsgBox::No, path("pictures.rtf") + " holds pictures or objects that Zarnote cannot keep");
+    c().Save();
+    EXPECT_EQ(TestFiles::contentOf(path("pictures.rtf")), original);
+    EXPECT_EQ(c().TextChanged(), -1);
+    EXPECT_TRUE(window->Timer1().isActive());
+
+    dialogs().typeInFileDialog(path("copy.rtf"));
+    c().SaveAs();
+    EXPECT_TRUE(isRichText(path("copy.rtf")));
+
+    dialogs().typeInFileDialog(path("pictures.rtf"));
+    dialogs().answerMessageBox(MsgBox::Yes, "cannot keep");
+    c().SaveAs();
+    EXPECT_TRUE(TestFiles::contentOf(path("pictures.rtf")).contains("New Text"));
+    type("More ");
+    c().Save();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(dialogs().requests().size(), 4);
+}
+
 TEST_F(DocumentsTest, SettingsDialogIsShownWithTheTimerRunning)
 {
     start();
