@@ -78,3 +78,9 @@ void cSHAREDDelay::PlainSleep(int32_t milliseconds)
     if (milliseconds > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+
+cSHAREDDelay &gSHAREDDelay()
+{
+    static auto *delay = new cSHAREDDelay;
+    return *delay;
+}

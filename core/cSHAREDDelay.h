@@ -31,3 +31,7 @@ private:
     // Monotonic seconds after which RegularDoEvents may pump again; the first call always pumps.
     double m_nextPumpTime = std::numeric_limits<double>::lowest();
 };
+
+// The program-wide message pump: one throttle for all its callers. Created on first use and never
+// destroyed.
+cSHAREDDelay &gSHAREDDelay();

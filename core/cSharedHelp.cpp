@@ -32,7 +32,7 @@ void cSharedHelp::ShowHelp(int32_t hWnd, const QString &DisplayTopic)
 {
     ErrorTrap trap(QStringLiteral("ShowHelp"), moduleTag);
     trap([&] {
-        const QString path = AppFacts::programFolder() + QStringLiteral("/Help/Index.htm");
+        const QString path = AppFacts::resourceFolder(QStringLiteral("Help")) + QStringLiteral("/Index.htm");
         if (gSharedFileSubs().FileExists(path))
             gSharedWWW().WebSiteVisit(hWnd, path);
         else

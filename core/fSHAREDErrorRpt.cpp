@@ -113,7 +113,34 @@ QString encodeForMail(QString text)
     return lines.join(QStringLiteral("%0D%0A"));
 }
 
-// The first `limit` characters, less a percent escape that the cut would split.
+// Where the escaped bytes at the end of an escaped text start a character that they do not
+// finish (a cut between "%C3" and "%A9"); the text's size when they finish it.
+qsizetype unfinishedCharacter(const QString &escaped)
+{
+    qsizetype at = escaped.size();
+    int continuationBytes = 0;
+    while (at >= 3 && escaped.at(at - 3) == QLatin1Char('%')) {
+        bool isHex = false;
+        const int byte = escaped.mid(at - 2, 2).toInt(&isHex, 16);
+        if (!isHex)
+            break;
+        if ((byte & 0xC0) == 0x80) {
+            ++continuationBytes;
+            at -= 3;
+            continue;
+        }
+        if (byte >= 0xC0) {
+            const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            if (continuationBytes + 1 < length)
+                return at - 3;
+        }
+        break;
+    }
+    return escaped.size();
+}
+
+// The first `limit` characters, less a percent escape that the cut would split and less the
+// escapes of a character that the cut would split.
 QString cutMailBody(const QString &body, int limit)
 {
     if (body.size() <= limit)
@@ -122,6 +149,7 @@ QString cutMailBody(const QString &body, int limit)
     const qsizetype lastPercent = cut.lastIndexOf(QLatin1Char('%'));
     if (lastPercent >= 0 && lastPercent > cut.size() - 3)
         cut.truncate(lastPercent);
+    cut.truncate(unfinishedCharacter(cut));
     return cut;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/DialogHost.h"
 #include "platform/ErrorTrap.h"
 
+#include <QFileInfo>
+
 namespace {
 const QString moduleTag = QStringLiteral("mSHAREDFileSelect");
 
@@ -83,7 +85,8 @@ QString cSharedFileSelect::GetOutputFilename(const QString &Prompt, const QStrin
         if (!path.contains(extension, Qt::CaseInsensitive)) {
             path += extension;
             // The dialog asked about the name as typed; the caller writes this one at once.
-            if (files.FileExists(path)) {
+            // The exact name: the file utilities would take "*" or "?" in it as a pattern.
+            if (QFileInfo(path).isFile()) {
                 const int answer = DialogHost::instance().messageBox(
                     files.FileOnly(path) + QStringLiteral(" already exists.\nDo you want to replace it?"),
                     int(MsgBox::YesNo) | MsgBox::Exclamation | MsgBox::DefaultButton2, Prompt);

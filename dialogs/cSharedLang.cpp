@@ -8,6 +8,7 @@
 #include "platform/FileNumbers.h"
 #include "platform/TranslatableForm.h"
 
+#include <QFileInfo>
 #include <QDir>
 #include <QFontDatabase>
 #include <QListWidget>
@@ -49,7 +50,7 @@ void cSharedLang::InitialiseLang()
     if (m_initialised)
         return;
     m_initialised = true;
-    m_baseFolder = AppFacts::programFolder();
+    m_baseFolder = QFileInfo(AppFacts::resourceFolder(QStringLiteral("Languages"))).path();
     m_languageFiles.clear();
     m_languageTitles.clear();
 }
@@ -343,6 +344,15 @@ void cSharedLang::ChangeFont(QWidget *aForm)
             walkStep(routine, [&] { TranslatableForm::setProperty(control.object, Property::Fontname, name); });
             break;
         case Kind::PictureBox:
+            // A widget follows its form's font unless its own is set: pin it before the form's changes.
+            walkStep(routine, [&] {
+                if (auto *picture = qobject_cast<QWidget *>(control.object)) {
+                    QFont font = picture->font();
+                    font.setFamily(font.family());
+                    picture->setFont(font);
+                }
+            });
+            break;
         case Kind::Timer: break;
         case Kind::ListView:
         case Kind::Toolbar:

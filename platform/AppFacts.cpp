@@ -38,6 +38,17 @@ QString AppFacts::title()
     return QString::fromLatin1(BuildConfig::productName);
 }
 
+QString AppFacts::resourceFolder(const QString &name)
+{
+    const QString beside = programFolder() + QLatin1Char('/') + name;
+    if (QFileInfo(beside).isDir())
+        return beside;
+    const QString installed = QString::fromUtf8(BuildConfig::installedShareFolder) + QLatin1Char('/') + name;
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return beside;
+}
+
 int AppFacts::versionMajor() { return BuildConfig::versionMajor; }
 int AppFacts::versionMinor() { return BuildConfig::versionMinor; }
 int AppFacts::versionRevision() { return BuildConfig::versionRevision; }

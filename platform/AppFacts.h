@@ -9,6 +9,9 @@ namespace AppFacts {
 QString programFolder();     // without a trailing "/"
 QString exeName();           // without a folder
 QString title();
+// Where a read-only resource folder ("Help", "Languages", "Dict") lies: in the program folder, else
+// in the installed share folder; the program folder's when neither has it. No trailing "/".
+QString resourceFolder(const QString &name);
 int versionMajor();
 int versionMinor();
 int versionRevision();

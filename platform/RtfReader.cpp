@@ -611,10 +611,15 @@ void Parser::command(const Word &word, bool hasParam, int param)
         long long code = param;
         if (code < 0)
             code += 65536;
-        if (code >= 0 && code <= 0x10ffff)
+        if (g.dest == Dest::FontTable) {
+            // Font names beyond the font's code page, such as CJK family names.
+            if (code > 0 && code <= 0xffff && m_fontName.size() < maxFontNameLength)
+                m_fontName += QChar(char16_t(code));
+        } else if (code >= 0 && code <= 0x10ffff) {
             emitCodePoint(char32_t(code));
-        else
+        } else {
             emitChar(0xfffd);
+        }
         m_fallbackToSkip = g.unicodeSkip;
         break;
     }

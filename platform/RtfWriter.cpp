@@ -205,10 +205,13 @@ void Writer::writeBlock(const QTextBlock &block)
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
         writeState(stateOf(format));
-        if (format.isImageFormat())
-            writeImage(format.toImageFormat());
-        else
+        if (format.isImageFormat()) {
+            // Equal pictures side by side share one fragment, one object mark each.
+            for (qsizetype i = 0; i < fragment.length(); ++i)
+                writeImage(format.toImageFormat());
+        } else {
             writeText(fragment.text());
+        }
     }
 }
 

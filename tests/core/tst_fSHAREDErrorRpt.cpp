@@ -6,6 +6,7 @@
 #include "../support/RecordingShell.h"
 #include "../support/ScriptedDialogHost.h"
 #include "platform/AppFacts.h"
+#include "platform/CodePage.h"
 #include "platform/ErrorTrap.h"
 #include "platform/FormsRegistry.h"
 
@@ -235,6 +236,24 @@ TEST_F(fSHAREDErrorRptTest, TheMailBodyIsCutAt400WithoutSplittingAnEscape)
         EXPECT_LE(body.size(), 400);
         EXPECT_GE(body.size(), 398);
         EXPECT_TRUE(body.endsWith(QStringLiteral("%25")) || body.endsWith(QLatin1Char('x'))) << str(body.right(6));
+    }
+
+    // A character of two or three bytes is six or nine characters of escapes: the cut takes all or none of them.
+    for (const QByteArray &character : {QByteArray("\xC3\xA9"), QByteArray("\xE2\x82\xAC")}) {
+        for (int offset = 0; offset < 9; ++offset) {
+            shell.reset();
+            QByteArray log = QByteArray(400 - prefixLength - 1 - offset, 'x');
+            for (int i = 0; i < 40; ++i)
+                log += character;
+            writeLog(log);
+            showAndAct(QStringLiteral("e"), [&](QWidget *form) { click(form, "cmdEmail"); });
+            const QString body = mailBody();
+            EXPECT_LE(body.size(), 400);
+            EXPECT_GE(body.size(), 392);
+            const QByteArray bytes = QByteArray::fromPercentEncoding(body.toLatin1());
+            EXPECT_TRUE(CodePage::isValidUtf8(bytes)) << str(body.right(12));
+            EXPECT_TRUE(bytes.endsWith(character) || bytes.endsWith('x')) << str(body.right(12));
+        }
     }
 }
 

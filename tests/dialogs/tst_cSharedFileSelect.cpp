@@ -131,6 +131,10 @@ TEST_F(FileSelectTest, AnAppendedExtensionNamingAnExistingFileIsConfirmedFirst)
     host().typeInFileDialog(QStringLiteral("notes"));
     host().answerMessageBox(MsgBox::Yes, QStringLiteral("Do you want to replace it?"));
     EXPECT_EQ(select.GetOutputFilename(prompt, folder.path(), QString(), QStringLiteral("*.rtf")), path("notes.RTF"));
+
+    // A typed name is no pattern: "note*.RTF" does not exist, whatever "notes.RTF" does.
+    host().typeInFileDialog(QStringLiteral("note*"));
+    EXPECT_EQ(select.GetOutputFilename(prompt, folder.path(), QString(), QStringLiteral("*.rtf")), path("note*.RTF"));
 }
 
 TEST_F(FileSelectTest, GetFilesGivesFullPathsInTheDialogsOrder)

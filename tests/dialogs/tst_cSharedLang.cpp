@@ -48,6 +48,7 @@ public:
                 {Kind::MenuItem, &self->menuItem},
                 {Kind::TextBox, &self->name},
                 {Kind::Timer, &self->timer},
+                {Kind::PictureBox, &self->picture},
                 {Kind::TabStrip, &self->tabs}};
     }
 
@@ -57,6 +58,7 @@ public:
     QAction menuItem{this};
     QLineEdit name{this};
     QTimer timer;
+    QWidget picture{this};
     QTabBar tabs{this};
 };
 
@@ -191,6 +193,7 @@ TEST_F(LangTest, InterfaceFontGoesToTheFormAndItsControls)
     SharedLogCapture log;
     SampleForm form;
     const QString unchanged = form.label.font().family();
+    const QString pictureFont = form.picture.font().family();
     lang.FormFontName = QStringLiteral("   ");
     lang.TranslateForm(&form);
     EXPECT_EQ(form.label.font().family(), unchanged);
@@ -205,6 +208,7 @@ TEST_F(LangTest, InterfaceFontGoesToTheFormAndItsControls)
     EXPECT_EQ(form.label.font().family(), asTyped);
     EXPECT_EQ(form.menuItem.font().family(), asTyped);
     EXPECT_EQ(form.symbols.font().family(), QStringLiteral("Webdings"));
+    EXPECT_EQ(form.picture.font().family(), pictureFont);
 
     lang.FormFontName = QStringLiteral("No Such Font 12345");
     lang.TranslateForm(&form);

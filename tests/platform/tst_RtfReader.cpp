@@ -163,10 +163,10 @@ TEST(RtfReaderTest, CharacterFormats)
 {
     QTextDocument doc;
     RtfReader::read(QStringLiteral(
-        R"({\rtf1\ansi\deff1{\fonttbl{\f0\froman Times New Roman;}{\f1\fswiss Arial;}})"
+        R"({\rtf1\ansi\deff1{\fonttbl{\f0\froman Times New Roman;}{\f1\fswiss Arial;}{\f2 \u23435?\u20307?;}})"
         R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;})"
         R"(plain {\b bold}{\i italic}{\ul under\ulnone no}{\uldb double}{\strike struck})"
-        R"({\cf1 red}{\highlight2 marked}{\cb2 shaded}{\f0\fs36 big}{\super up}{\sub down}{\up6 raised})"
+        R"({\cf1 red}{\highlight2 marked}{\cb2 shaded}{\f0\fs36 big}{\f2 hanzi}{\super up}{\sub down}{\up6 raised})"
         R"(\b\i\ul\cf1 all\plain reset \b on\b0 off})"),
         &doc);
 
@@ -185,6 +185,7 @@ TEST(RtfReaderTest, CharacterFormats)
     EXPECT_EQ(formatOf(doc, "shaded").background().color(), QColor(0, 128, 0));
     EXPECT_EQ(formatOf(doc, "big").fontFamilies().toStringList(), QStringList{"Times New Roman"});
     EXPECT_EQ(formatOf(doc, "big").fontPointSize(), 18.0);
+    EXPECT_EQ(formatOf(doc, "hanzi").fontFamilies().toStringList(), QStringList{QString::fromUtf16(u"\u5b8b\u4f53")});
     EXPECT_EQ(formatOf(doc, "up").verticalAlignment(), QTextCharFormat::AlignSuperScript);
     EXPECT_EQ(formatOf(doc, "down").verticalAlignment(), QTextCharFormat::AlignSubScript);
     EXPECT_EQ(formatOf(doc, "raised").verticalAlignment(), QTextCharFormat::AlignSuperScript);

@@ -129,6 +129,7 @@ TEST(RtfWriterTest, RoundTripsKeepTextFormatsAndPictures)
         R"({\rtf1\uc1 Caf\'e9 \u8220?quoted\u8221? \u922?\u945?\u955?\u951? \u1055?\u1088?\u1080? )"
         R"(\u20320?\u22909? \u-10179?\u-8704? tab\tab line\line nb\~sp soft\-hy non\_br \{\}\\})",
         "{\\rtf1 before{\\pict\\pngblip\\picwgoal750\\pichgoal600 " + png + "}after}",
+        "{\\rtf1 twice{\\pict\\pngblip " + png + "}{\\pict\\pngblip " + png + "}end}",
         "{\\rtf1 \\par}",
         "{\\rtf1 }",
     };

@@ -1,0 +1,141 @@
+// The main window's idle work on a long document: the tick after a change (count, compare,
+// snapshot), a held Backspace (a snapshot for every repeat) and the memory of a full undo list.
+#include "editor/frmMain.h"
+#include "editor/text/TagwrightLibrary.h"
+#include "platform/Clock.h"
+#include "platform/RichTextBox.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextCursor>
+
+namespace {
+// A clock the benchmark moves: every tick comes after the user has been idle.
+class SteppingClock : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime(QDate(2024, 3, 5), QTime(9, 0)).addSecs(qint64(m_seconds)); }
+    double monotonicSeconds() const override { return m_seconds; }
+    void advance(double seconds) { m_seconds += seconds; }
+
+private:
+    double m_seconds = 1000;
+};
+
+// 200,000 words in paragraphs of 100.
+QString novel()
+{
+    static const QStringList vocabulary = QStringLiteral(
+        "the of and to a in was he that it his her she had with for as you not on at but be "
+        "said him they all were this one from have by what so my there would an if no about "
+        "stairs window letter garden morning silence river promise shadow voice door")
+                                              .split(QLatin1Char(' '));
+    QString text;
+    text.reserve(1200000);
+    for (int word = 0; word < 200000; ++word) {
+        text += vocabulary[word * 7919 % vocabulary.size()];
+        text += word % 100 == 99 ? QStringLiteral(".\n") : QStringLiteral(" ");
+    }
+    return text;
+}
+
+// A started window with the novel typed in; no backups (the interval is out of reach).
+struct Session {
+    Session()
+    {
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+        Clock::install(&clock);
+        window.Load(QString());
+        window.RichTextBox1()->setText(novel());
+        window.RichTextBox1()->moveCursor(QTextCursor::End);
+    }
+    ~Session() { Clock::install(nullptr); }
+
+    void typeAtEnd(const QString &text)
+    {
+        QTextCursor cursor(window.RichTextBox1()->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text);
+    }
+
+    QTemporaryDir home;
+    SteppingClock clock;
+    frmMain window;
+};
+
+void IdleTickAfterAChange(benchmark::State &state)
+{
+    Session session;
+    MainWindowController &c = session.window.controller();
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.typeAtEnd(QStringLiteral("x"));
+        session.clock.advance(5);
+        state.ResumeTiming();
+        c.Tick();
+    }
+    state.counters["undo items"] = double(c.UndoList().size());
+}
+BENCHMARK(IdleTickAfterAChange)->Unit(benchmark::kMillisecond);
+
+void HeldBackspace(benchmark::State &state)
+{
+    Session session;
+    RichTextBox *box = session.window.RichTextBox1();
+    for (auto _ : state) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(box, &repeat);
+    }
+}
+BENCHMARK(HeldBackspace)->Unit(benchmark::kMillisecond);
+
+void AutoBackupWrite(benchmark::State &state)
+{
+    Session session;
+    MainWindowController &c = session.window.controller();
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.typeAtEnd(QStringLiteral("x"));
+        session.clock.advance(1);
+        state.ResumeTiming();
+        c.AutoBackup();
+    }
+}
+BENCHMARK(AutoBackupWrite)->Unit(benchmark::kMillisecond);
+
+// The undo list full of 40 different snapshots of the novel: the bytes its texts hold.
+void MemoryOfFortySnapshots(benchmark::State &state)
+{
+    Session session;
+    MainWindowController &c = session.window.controller();
+    for (auto _ : state) {
+        for (int i = 0; i < 40; ++i) {
+            session.typeAtEnd(QStringLiteral("y"));
+            c.AddUndoSnapshot(true);
+        }
+    }
+    qint64 bytes = 0;
+    for (const QString &snapshot : c.UndoList())
+        bytes += snapshot.capacity() * qint64(sizeof(QChar));
+    state.counters["snapshots"] = double(c.UndoList().size());
+    state.counters["MB"] = double(bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(MemoryOfFortySnapshots)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The benchmark programs stand in the build's bench folder, the library in its app folder.
+    TagwrightLibrary::instance().setFolders({QCoreApplication::applicationDirPath() + QStringLiteral("/../app")});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

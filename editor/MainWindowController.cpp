@@ -1,0 +1,534 @@
+#include "editor/MainWindowController.h"
+
+#include "core/cSHAREDSettings.h"
+#include "core/cSharedFileSubs.h"
+#include "core/cSharedGetSpecialFolder.h"
+#include "core/cSharedLogging.h"
+#include "core/cSharedText.h"
+#include "dialogs/cSharedFileSelect.h"
+#include "dialogs/fSHAREDAbout.h"
+#include "editor/frmSettings.h"
+#include "editor/text/cSharedHTML.h"
+#include "platform/AppControl.h"
+#include "platform/Clock.h"
+#include "platform/DialogHost.h"
+#include "platform/ErrorTrap.h"
+#include "platform/FormsRegistry.h"
+#include "platform/MessagePump.h"
+#include "platform/RichTextBox.h"
+#include "platform/StatusBar.h"
+#include "platform/VbConv.h"
+#include "platform/WindowUpdateLock.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+const QString moduleTag = QStringLiteral("frmMain");
+const QString crlf = QStringLiteral("\r\n");
+
+int32_t clampedTarget(double value)
+{
+    return int32_t(std::clamp(value, double(std::numeric_limits<int32_t>::min()),
+                              double(std::numeric_limits<int32_t>::max())));
+}
+
+// A setting read into a whole number at start-up; a value that is no number or does not fit
+// the field gives the default, so a hand-edited file never stops the start.
+template<typename Int, typename Convert>
+Int settingOrDefault(const QString &name, Int fallback, Convert convert)
+{
+    try {
+        return convert(gSHAREDSettings().sGet(name, Variant(fallback)));
+    } catch (const VbError &) {
+        return fallback;
+    }
+}
+}
+
+MainWindowController::MainWindowController(const Parts &parts, QObject *parent)
+    : QObject(parent)
+    , m_parts(parts)
+{
+    m_parts.timer->setInterval(TimerInterval);
+}
+
+void MainWindowController::Load(const QString &commandLine)
+{
+    cSharedFileSubs &files = gSharedFileSubs();
+    const QString documents = cSharedGetSpecialFolder().MyDocsFolder();
+    m_dataFolder = documents.isEmpty() ? QStringLiteral("Zarnote")
+                                       : files.AddSlashIfMissing(documents) + QStringLiteral("Zarnote");
+    files.MkMissingDir(m_dataFolder);
+
+    // The logger reports its own write failures to its caller; the start goes on without a log.
+    ErrorTrap trap(QStringLiteral("Form_Load"), moduleTag);
+    trap([&] {
+        gSharedLogging().OverrideLogFilename(m_dataFolder + QStringLiteral("/log.txt"));
+        gSharedLogging().LogEvent(QStringLiteral("Program startup"), true);
+    });
+    gSHAREDSettings().LoadSettings(m_dataFolder + QStringLiteral("/settings.ini"));
+
+    m_targetWords = settingOrDefault<int32_t>(QStringLiteral("Words"), 500, Vb::CLng);
+    m_autosaveSeconds = settingOrDefault<int16_t>(QStringLiteral("Seconds"), 300, Vb::CInt);
+    m_recentPath = gSHAREDSettings().sGet(QStringLiteral("RecentPath"), Variant(m_dataFolder)).toString();
+
+    if (!commandLine.isEmpty())
+        OpenDocument(gSharedText().StripDblQuotes(commandLine));
+    else
+        UpdateStatusBar();
+
+    ApplyDefaultFormat();
+    m_textChanged = 0;
+    m_history.clear();
+    StartTimer();
+}
+
+void MainWindowController::Open()
+{
+    StopTimer();
+    if (PromptSaveAndClear(false)) {
+        const QString path = gSharedFileSelect().GetFile(m_recentPath, QStringLiteral("*.txt;*.rtf"));
+        if (!path.isEmpty() && gSharedFileSubs().FileExists(path))
+            OpenDocument(path);
+    }
+    StartTimer();
+}
+
+void MainWindowController::Save()
+{
+    if (!m_currentFile.isEmpty()) {
+        if (!WriteDocument(m_currentFile, contentFor(m_currentFile)))
+            return;
+    } else if (!SaveFileAs(m_currentFile)) {
+        return;
+    }
+    m_textChanged = 0;
+}
+
+void MainWindowController::SaveAs()
+{
+    if (SaveFileAs(m_currentFile))
+        m_textChanged = 0;
+}
+
+void MainWindowController::Close()
+{
+    StopTimer();
+    if (PromptSaveAndClear(false))
+        ClearDocument();
+    StartTimer();
+}
+
+void MainWindowController::SetTarget()
+{
+    StopTimer();
+    const QString reply = DialogHost::instance().inputBox(QStringLiteral("How many words do you want to write?"),
+                                                          QString(), QString());
+    const double words = Vb::roundHalfEven(Vb::Val(reply));
+    if (words > 0)
+        m_targetWords = clampedTarget(words);
+    UpdateStatusBar();
+    StartTimer();
+}
+
+void MainWindowController::Add500()
+{
+    m_targetWords = clampedTarget(double(m_targetWords) + 500);
+    UpdateStatusBar();
+}
+
+void MainWindowController::Add1000()
+{
+    m_targetWords = clampedTarget(double(m_targetWords) + 1000);
+    UpdateStatusBar();
+}
+
+void MainWindowController::Quit()
+{
+    if (ConfirmExit())
+        ShutDown();
+}
+
+void MainWindowController::ViewLog()
+{
+    gSharedFileSubs().RunFile(gSharedLogging().CurrentLogFilename(), QString());
+}
+
+void MainWindowController::ShowAutobackupFolder()
+{
+    DialogHost::instance().messageBox(
+        QStringLiteral("Zarnote automatically saves your work, settings and log files to:") + crlf + m_dataFolder
+            + crlf + QStringLiteral("(Autobackups are dated and sequentially numbered)"),
+        MsgBox::OKOnly, QString());
+}
+
+void MainWindowController::About()
+{
+    fSHAREDAbout about;
+    DialogHost::instance().showModal(&about, m_parts.window);
+}
+
+void MainWindowController::Settings()
+{
+    frmSettings settings(m_parts.window);
+    DialogHost::instance().showModal(&settings, m_parts.window);
+}
+
+void MainWindowController::TextEdited()
+{
+    m_lastEditTime = Clock::instance().monotonicSeconds();
+    m_textChanged = -1;
+}
+
+void MainWindowController::KeyDown(int keyCode, int shift)
+{
+    constexpr int ctrlMask = 2;
+    const bool takesText = keyCode == 45 || keyCode == 46 || keyCode == 8 || keyCode == 13
+                           || (keyCode == 88 && (shift & ctrlMask));
+    if (takesText)
+        AddUndoSnapshot(true);
+}
+
+void MainWindowController::Tick()
+{
+    if (m_lastEditTime && Clock::instance().monotonicSeconds() - *m_lastEditTime < IdleSeconds)
+        return;
+    StopTimer();
+    m_secondsSinceBackup += TimerInterval / 1000;
+    if (m_textChanged)
+        UpdateStatusBar();
+    AddUndoSnapshot(false);
+    UpdateUndoMenus();
+    if (m_secondsSinceBackup > m_autosaveSeconds) {
+        m_secondsSinceBackup = 0;
+        AutoBackup();
+    }
+    StartTimer();
+}
+
+bool MainWindowController::QueryUnload(bool byUser)
+{
+    if (!byUser || m_shuttingDown)
+        return true;
+    if (!ConfirmExit())
+        return false;
+    ShutDown();
+    return true;
+}
+
+void MainWindowController::Undo()
+{
+    undoOrRedo(false);
+}
+
+void MainWindowController::Redo()
+{
+    undoOrRedo(true);
+}
+
+void MainWindowController::undoOrRedo(bool redo)
+{
+    if ((redo ? m_history.RedoList() : m_history.UndoList()).isEmpty())
+        return;
+    RichTextBox *box = m_parts.box;
+    ErrorTrap trap(redo ? QStringLiteral("Redo") : QStringLiteral("Undo"), moduleTag);
+    trap([&] { StopTimer(); });
+    int caret = 0;
+    trap([&] { caret = box->SelStart(); });
+    trap([&] { WindowUpdateLock::LockWindowUpdate(box); });
+    std::optional<QString> restored;
+    trap([&] {
+        restored = redo ? m_history.redo(box->Text()) : m_history.undo(box->Text());
+        if (!redo)
+            m_parts.redo->setEnabled(true);
+    });
+    trap([&] {
+        if (restored)
+            box->setText(*restored);
+    });
+    trap([&] { ApplyDefaultFormat(); });
+    trap([&] {
+        box->setSelStart(std::min(caret, int(box->Text().size())));
+        box->setSelLength(0);
+    });
+    trap([&] { UpdateUndoMenus(); });
+    m_textChanged = 0;
+    trap([&] { WindowUpdateLock::LockWindowUpdate(nullptr); });
+    trap([&] { MessagePump::doEvents(); });
+    trap([&] { StartTimer(); });
+}
+
+bool MainWindowController::PromptSaveAndClear(bool Force)
+{
+    if (!hasUnsavedText())
+        return true;
+    if (Force
+        || DialogHost::instance().messageBox(QStringLiteral("Do you want to save your changes?"), MsgBox::YesNo, QString())
+               == MsgBox::Yes) {
+        if (!SaveFileAs(m_currentFile))
+            return false;
+    }
+    ClearDocument();
+    return true;
+}
+
+bool MainWindowController::SaveFileAs(const QString &ProposedPath)
+{
+    StopTimer();
+    cSharedFileSubs &files = gSharedFileSubs();
+    const QString proposed = ProposedPath.isEmpty() ? m_dataFolder + QStringLiteral("/New File.rtf") : ProposedPath;
+    QString path = gSharedFileSelect().GetOutputFilename(QStringLiteral("Please specify your output file"),
+                                                         files.PathOnly(proposed), files.FileOnly(proposed),
+                                                         QStringLiteral("*.rtf"));
+    bool written = false;
+    if (!path.isEmpty()) {
+        if (files.ExtOnly(path).trimmed().isEmpty())
+            path += QStringLiteral(".rtf");
+        if (WriteDocument(path, contentFor(path))) {
+            m_currentFile = path;
+            UpdateStatusBar();
+            written = true;
+        }
+    }
+    StartTimer();
+    return written;
+}
+
+void MainWindowController::ClearDocument()
+{
+    m_lastEditTime.reset();
+    m_secondsSinceBackup = 0;
+    m_parts.box->setText(QString());
+    m_textChanged = 0;
+    m_currentFile.clear();
+    m_savedText.clear();
+    m_unkeptObjectsFile.clear();
+    UpdateStatusBar();
+    for (int i = 1; i <= m_parts.statusBar->panelCount(); ++i)
+        setPanel(i, QString());
+    m_history.clear();
+}
+
+void MainWindowController::OpenDocument(const QString &DocPath)
+{
+    StopTimer();
+    cSharedFileSubs &files = gSharedFileSubs();
+    QString content;
+    // A file that is there but cannot be read opens nothing: the current document stays.
+    if (!files.LoadTextFile(DocPath, content) && files.FileExists(DocPath)) {
+        DialogHost::instance().messageBox(QStringLiteral("Unable to read ") + DocPath,
+                                          int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
+        StartTimer();
+        return;
+    }
+    WindowUpdateLock::LockWindowUpdate(m_parts.box);
+    ClearDocument();
+    m_parts.box->setTextRTF(content);
+    if (m_parts.box->lostObjectCount() > 0)
+        m_unkeptObjectsFile = DocPath;
+    ApplyDefaultFormat();
+    // Taken before the pump: keys typed while the file loaded reach the box there, and they are
+    // changes that leaving must still ask about.
+    m_savedText = m_parts.box->Text();
+    WindowUpdateLock::LockWindowUpdate(nullptr);
+    MessagePump::doEvents();
+    m_currentFile = DocPath;
+    m_recentPath = files.PathOnly(DocPath);
+    m_textChanged = 0;
+    UpdateStatusBar();
+    AddUndoSnapshot(true);
+    StartTimer();
+}
+
+bool MainWindowController::WriteDocument(const QString &DocPath, const QString &Content)
+{
+    StopTimer();
+    cSharedFileSubs &files = gSharedFileSubs();
+    QString path = DocPath;
+    if (files.ExtOnly(path).isEmpty())
+        path += QStringLiteral(".rtf");
+    if (!confirmReplacingUnkeptObjects(path)) {
+        StartTimer();
+        return false;
+    }
+    const bool written = files.WriteTextFile(path, Content);
+    if (written) {
+        if (!m_unkeptObjectsFile.isEmpty() && QFileInfo(path) == QFileInfo(m_unkeptObjectsFile))
+            m_unkeptObjectsFile.clear();
+        m_textChanged = 0;
+        m_savedText = m_parts.box->Text();
+        m_recentPath = files.PathOnly(path);
+        gSHAREDSettings().sSet(QStringLiteral("RecentPath"), Variant(m_recentPath));
+    } else {
+        // The old file is still whole; the text stays marked for saving.
+        DialogHost::instance().messageBox(QStringLiteral("Unable to save ") + path
+                                              + QStringLiteral(". The file on disk has not been changed."),
+                                          int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
+    }
+    StartTimer();
+    return written;
+}
+
+void MainWindowController::UpdateStatusBar()
+{
+    std::optional<int32_t> count;
+    try {
+        count = gSharedHTML().CalcWordCount(m_parts.box->Text());
+    } catch (const VbError &error) {
+        reportWordCountFailure(error);
+    }
+    setPanel(1, QStringLiteral("Target: ") + QString::number(m_targetWords));
+    if (count) {
+        setPanel(2, QStringLiteral("Count: ") + QString::number(*count));
+        setPanel(3, QStringLiteral("To do: ") + QString::number(int64_t(m_targetWords) - *count));
+    } else {
+        setPanel(2, QStringLiteral("Count: ?"));
+        setPanel(3, QStringLiteral("To do: ?"));
+    }
+    const QString name = m_currentFile.isEmpty() ? QStringLiteral("Unnamed") : gSharedFileSubs().FileOnly(m_currentFile);
+    m_parts.window->setWindowTitle(QStringLiteral("Zarnote - ") + name);
+}
+
+// The program goes on without a count; the log and the user hear of it once a run.
+void MainWindowController::reportWordCountFailure(const VbError &error)
+{
+    if (m_wordCountFailureReported)
+        return;
+    m_wordCountFailureReported = true;
+    ErrorTrap::logAction(ErrorTrap::standardText(error), QStringLiteral("UpdateStatusBar"), moduleTag);
+    if (error.number() == VbErr::FileDllNotFound)
+        gSharedHTML().Initialise();
+}
+
+void MainWindowController::ApplyDefaultFormat()
+{
+    // Qt paints only from the event loop, so the half-formatted text is never shown and the box
+    // need not be hidden meanwhile (hiding it would also take the keyboard focus away).
+    RichTextBox *box = m_parts.box;
+    box->setSelStart(0);
+    box->setSelLength(int(box->Text().size()));
+    box->setSelIndent(200);
+    box->setSelRightIndent(150);
+    box->setSelHangingIndent(-150);
+    box->setSelFontName(QStringLiteral("Palatino"));
+    box->setSelFontSize(10);
+    box->setSelLength(0);
+}
+
+void MainWindowController::AddUndoSnapshot(bool Force)
+{
+    if (!m_textChanged && !Force)
+        return;
+    m_history.addSnapshot(m_parts.box->Text());
+}
+
+void MainWindowController::UpdateUndoMenus()
+{
+    m_parts.undo->setEnabled(!m_history.UndoList().isEmpty());
+    m_parts.redo->setEnabled(!m_history.RedoList().isEmpty());
+}
+
+void MainWindowController::AutoBackup()
+{
+    if (!m_textChanged)
+        return;
+    const QString text = m_parts.box->Text();
+    if (text == m_lastBackupText)
+        return;
+    cSharedFileSubs &files = gSharedFileSubs();
+    const QString folder = m_dataFolder + QStringLiteral("/Autobackups");
+    files.MkMissingDir(folder);
+    // A failed write is logged by the file utilities; the next interval tries again.
+    if (!files.WriteTextFile(folder + QLatin1Char('/') + autoBackupName(Clock::instance().now()), text))
+        return;
+    m_lastBackupText = text;
+    setPanel(4, QStringLiteral("Backed up ") + Clock::instance().now().toString(QStringLiteral("HH:mm:ss")));
+}
+
+bool MainWindowController::ConfirmExit()
+{
+    StopTimer();
+    if (!hasUnsavedText())
+        return true;
+    if (DialogHost::instance().messageBox(QStringLiteral("Are you sure you want to exit without saving?"),
+                                          MsgBox::YesNo, QString())
+        == MsgBox::Yes)
+        return true;
+    StartTimer();
+    return false;
+}
+
+void MainWindowController::ShutDown()
+{
+    m_shuttingDown = true;
+    ErrorTrap trap(QStringLiteral("ShutDown"), moduleTag);
+    trap([&] {
+        m_parts.window->hide();
+        MessagePump::doEvents();
+    });
+    // Unloading by code asks nothing and stores nothing: the forms leave the list and hide.
+    const QList<QWidget *> forms = FormsRegistry::loaded();
+    for (auto it = forms.crbegin(); it != forms.crend(); ++it) {
+        trap([&] {
+            FormsRegistry::remove(*it);
+            (*it)->hide();
+        });
+    }
+    trap([&] { gSHAREDSettings().SaveSettings(m_dataFolder + QStringLiteral("/settings.ini")); });
+    trap([&] { gSharedLogging().WriteActionsToLog(); });
+    if (!m_installerPath.isEmpty())
+        trap([&] { gSharedFileSubs().RunFile(m_installerPath, QString()); });
+    AppControl::instance().endProgram(0);
+}
+
+void MainWindowController::StopTimer()
+{
+    m_parts.timer->stop();
+}
+
+void MainWindowController::StartTimer()
+{
+    m_parts.timer->start();
+}
+
+QString MainWindowController::autoBackupName(const QDateTime &moment)
+{
+    return QStringLiteral("AutoBackup-") + moment.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) + QStringLiteral(".txt");
+}
+
+// The file the document came from holds pictures or objects the box could not take in; writing
+// over it removes them, so the user decides.
+bool MainWindowController::confirmReplacingUnkeptObjects(const QString &path) const
+{
+    if (m_unkeptObjectsFile.isEmpty() || QFileInfo(path) != QFileInfo(m_unkeptObjectsFile))
+        return true;
+    return DialogHost::instance().messageBox(
+               path + QStringLiteral(" holds pictures or objects that Zarnote cannot keep. Saving replaces the file "
+                                     "without them. Do you want to save it anyway?"),
+               int(MsgBox::YesNo) | MsgBox::Exclamation, QString())
+           == MsgBox::Yes;
+}
+
+bool MainWindowController::hasUnsavedText() const
+{
+    return m_textChanged || m_parts.box->Text() != m_savedText;
+}
+
+void MainWindowController::setPanel(int index, const QString &text)
+{
+    m_parts.statusBar->setPanelText(index, text);
+}
+
+// Rich text for the extension "rtf" in any case, or none (written with ".rtf" appended).
+QString MainWindowController::contentFor(const QString &path) const
+{
+    const QString extension = gSharedFileSubs().ExtOnly(path);
+    const bool rich = extension.isEmpty() || extension.toLower() == QLatin1String("rtf");
+    return rich ? m_parts.box->TextRTF() : m_parts.box->Text();
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "editor/UndoHistory.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QAction;
+class QTimer;
+class QWidget;
+class RichTextBox;
+class StatusBar;
+class VbError;
+
+// The main window's document state and commands, apart from the widgets that show them: start-up,
+// open, save, save as, close, the word target, the idle tick with its undo snapshots and
+// autobackups, undo and redo, and the way out of the program. The window wires its menus, keys
+// and timer to the members here; a test drives them with the same widgets offscreen.
+class MainWindowController : public QObject
+{
+    Q_OBJECT
+public:
+    // The widgets the document lives in, owned by the window.
+    struct Parts {
+        QWidget *window = nullptr;   // takes the caption
+        RichTextBox *box = nullptr;
+        StatusBar *statusBar = nullptr;
+        QTimer *timer = nullptr;     // the idle timer, 5000 ms
+        QAction *undo = nullptr;
+        QAction *redo = nullptr;
+    };
+
+    static constexpr int TimerInterval = 5000;
+    static constexpr double IdleSeconds = 3.0;
+
+    explicit MainWindowController(const Parts &parts, QObject *parent = nullptr);
+
+    // Start-up: data folder, fresh log, settings, the command-line document, the default format,
+    // empty undo lists and the running timer.
+    void Load(const QString &commandLine);
+
+    // The commands of the menus.
+    void Open();
+    void Save();
+    void SaveAs();
+    void Close();
+    void SetTarget();
+    void Add500();
+    void Add1000();
+    void Quit();
+    void ViewLog();
+    void ShowAutobackupFolder();
+    void About();
+    // Tools > Settings: the options dialog, shown modally with the timer running.
+    void Settings();
+
+    // Events: a change or key press of the box, a key before the box sees it, the timer's tick.
+    void TextEdited();
+    void KeyDown(int keyCode, int shift);
+    void Tick();
+    // The close box: false keeps the window. Every other close passes without a question and
+    // without the shutdown steps.
+    bool QueryUnload(bool byUser);
+
+    void Undo();
+    void Redo();
+
+    // The document operations the commands are made of.
+    bool PromptSaveAndClear(bool Force);
+    bool SaveFileAs(const QString &ProposedPath);
+    void ClearDocument();
+    void OpenDocument(const QString &DocPath);
+    bool WriteDocument(const QString &DocPath, const QString &Content);
+    void UpdateStatusBar();
+    void ApplyDefaultFormat();
+    void AddUndoSnapshot(bool Force);
+    void UpdateUndoMenus();
+    void AutoBackup();
+    bool ConfirmExit();
+    void ShutDown();
+    void StopTimer();
+    void StartTimer();
+
+    // State.
+    int16_t TextChanged() const { return m_textChanged; }
+    int32_t TargetWords() const { return m_targetWords; }
+    const QString &CurrentFile() const { return m_currentFile; }
+    const QString &RecentPath() const { return m_recentPath; }
+    const QStringList &UndoList() const { return m_history.UndoList(); }
+    const QStringList &RedoList() const { return m_history.RedoList(); }
+    int32_t SecondsSinceBackup() const { return m_secondsSinceBackup; }
+    int16_t AutosaveSeconds() const { return m_autosaveSeconds; }
+    const QString &LastBackupText() const { return m_lastBackupText; }
+    const QString &InstallerPath() const { return m_installerPath; }
+    // The update checker hands over the downloaded installer; it starts at shutdown.
+    void setInstallerPath(const QString &path) { m_installerPath = path; }
+    // The data folder, without a trailing "/".
+    const QString &DataFolder() const { return m_dataFolder; }
+    bool shuttingDown() const { return m_shuttingDown; }
+
+    // The autobackup file's name for a moment: "AutoBackup-YYYY-MM-DD HH-MM-SS.txt".
+    static QString autoBackupName(const QDateTime &moment);
+
+private:
+    // Open, save, close and exit ask while the text differs from what was last opened or saved,
+    // even after undo or redo marked it unchanged.
+    bool hasUnsavedText() const;
+    bool confirmReplacingUnkeptObjects(const QString &path) const;
+    void undoOrRedo(bool redo);
+    void setPanel(int index, const QString &text);
+    void reportWordCountFailure(const VbError &error);
+    QString contentFor(const QString &path) const;
+
+    Parts m_parts;
+
+    int16_t m_textChanged = 0;
+    int32_t m_targetWords = 500;
+    QString m_currentFile;
+    QString m_recentPath;
+    UndoHistory m_history;
+    int32_t m_secondsSinceBackup = 0;
+    int16_t m_autosaveSeconds = 300;
+    QString m_lastBackupText;
+    std::optional<double> m_lastEditTime;   // monotonic seconds; none counts as long ago
+    QString m_installerPath;
+    QString m_dataFolder;
+
+    QString m_savedText;   // the plain text as last opened, saved or cleared
+    QString m_unkeptObjectsFile;   // the opened file, while it holds objects the box dropped
+    bool m_wordCountFailureReported = false;
+    bool m_shuttingDown = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+
+class fSHAREDInternet;
+
+// Internet transfers for the rest of the program: a blocking download (GetFile) and the transfer
+// form's blocking page fetch (OpenURL), over a hidden transfer form of its own. The form's status,
+// progress, receiving, cancelled and no-internet reports come back as events of the wrapper; its
+// finished and error reports become the outcome of GetFile.
+class cSHAREDInternet : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit cSHAREDInternet(QObject *parent = nullptr);
+    ~cSHAREDInternet() override;
+
+    void setSuppressAllButDLAndErrors(int16_t NewVal);
+    void setSuppressAllButErrors(int16_t NewVal);
+    void ApplyProxy();
+    void Cancel();
+    // Waits until the download has ended. True when it finished without an error or a cancel;
+    // on false the target file is gone.
+    bool GetFile(const QString &strUrl, const QString &Filename, bool GetSize, bool SuppressAllButDLAndErrors,
+                 bool SuppressAllButErrors, bool WithProgressForm);
+    int32_t ExpectedFilesize();
+    QString OpenURL(const QString &Url, bool ShowStatus = true);
+    bool Connected();
+
+signals:
+    void Status(const QString &Message);
+    // Declared for clients; the form's finished and error reports become GetFile's result.
+    void DownloadFinished();
+    void DownloadError(const QString &Message);
+    void UploadError(const QString &Message);
+    void Progress(float Progresspercent, const QString &Message);
+    void NoInternet();
+    void Receiving();
+    void DownloadCancelled();
+
+private:
+    void fInet_DownloadFinished();
+    void fInet_DownloadError(const QString &Message);
+    void fInet_UploadError(const QString &Message);
+    void fInet_DownloadCancelled();
+
+    QPointer<fSHAREDInternet> fInet;
+    bool bCancelled = false;
+    bool bFinished = false;
+    bool bFailed = false;
+};

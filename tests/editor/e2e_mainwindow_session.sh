@@ -1,0 +1,69 @@
+#!/bin/sh
+# Runs inside the virtual display; see e2e_mainwindow.sh. Every wait is for a condition, with a
+# generous limit: a slow machine makes the run longer, not red.
+set -eu
+program=$1
+data=$2
+text='Hello from the test'
+
+fail() {
+    echo "FAIL: $*" >&2
+    kill "$pid" 2>/dev/null || true
+    exit 1
+}
+
+# Runs the command every 0.2 s until it succeeds, for at most $1 seconds.
+waitFor() {
+    tries=$(($1 * 5))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.2
+    done
+}
+
+visibleWindow() {
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep .
+}
+
+backedUpWhole() {
+    for backup in "$data/Autobackups"/AutoBackup-*.txt; do
+        [ -f "$backup" ] && [ "$(cat "$backup")" = "$text" ] && return 0
+    done
+    return 1
+}
+
+running() {
+    kill -0 "$pid" 2>/dev/null
+}
+
+ended() {
+    ! running
+}
+
+"$program" &
+pid=$!
+
+waitFor 60 visibleWindow '^Zarnote - Unnamed$' || fail "the main window did not appear"
+window=$(visibleWindow '^Zarnote - Unnamed$')
+xdotool windowfocus --sync "$window"
+xdotool type --delay 50 "$text"
+
+# Ticks come every 5 s; the first one after 3 idle seconds writes the backup.
+waitFor 60 backedUpWhole || fail "no autobackup holds the typed text"
+
+# The close box: the window manager's request to close the window.
+/usr/bin/python3 "$(dirname "$0")/e2e_close_window.py" "$window"
+waitFor 30 visibleWindow '^Zarnote$' || fail "no exit question"
+# "Are you sure you want to exit without saving?": Return presses its Yes. A key that came
+# before the box could take it is pressed again.
+for _ in 1 2 3; do
+    if question=$(visibleWindow '^Zarnote$'); then
+        xdotool windowfocus --sync "$question" 2>/dev/null || true
+        xdotool key Return
+    fi
+    waitFor 10 ended && break
+done
+waitFor 30 ended || fail "the program did not end"
+wait "$pid"

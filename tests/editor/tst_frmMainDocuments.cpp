@@ -1,0 +1,349 @@
+#include "MainWindowFixture.h"
+
+#include "core/cSHAREDSettings.h"
+#include "platform/Shell.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+class DocumentsTest : public MainWindowFixture
+{
+protected:
+    // Root reads every file; an unreadable file needs another user. False when that cannot be had.
+    static bool asNobody(const std::function<void()> &step)
+    {
+        constexpr uid_t nobody = 65534;
+        if (::geteuid() != 0 || ::setegid(nobody) != 0 || ::seteuid(nobody) != 0)
+            return false;
+        step();
+        EXPECT_EQ(::seteuid(0), 0);
+        EXPECT_EQ(::setegid(0), 0);
+        return true;
+    }
+
+    bool isRichText(const QString &file) { return TestFiles::contentOf(file).startsWith("{\\rtf"); }
+};
+}
+
+// Save of a named document: rich text for "rtf" in any case and for a name without extension
+// (written with ".rtf" appended; a dot in a folder name is no extension), plain text otherwise.
+TEST_F(DocumentsTest, SaveChoosesTheFormatByTheExtension)
+{
+    QDir().mkpath(path("my.docs"));
+    struct Case {
+        QString name, writtenAs;
+        bool rich;
+    } cases[] = {
+        {"story.txt", "story.txt", false},
+        {"STORY.RTF", "STORY.RTF", true},
+        {"chapter", "chapter.rtf", true},
+        {"my.docs/chapter", "my.docs/chapter.rtf", true},
+    };
+    for (const Case &t : cases) {
+        start(path(t.name));
+        type("Some words");
+        c().Save();
+        ASSERT_TRUE(QFileInfo::exists(path(t.writtenAs))) << qPrintable(t.name);
+        EXPECT_EQ(isRichText(path(t.writtenAs)), t.rich) << qPrintable(t.name);
+        if (!t.rich) {
+            EXPECT_EQ(TestFiles::contentOf(path(t.writtenAs)), "Some words");
+        }
+        // The document keeps its name: the caption and the next Save use it as it was.
+        EXPECT_EQ(c().CurrentFile(), path(t.name));
+        EXPECT_EQ(window->windowTitle(), "Zarnote - " + QFileInfo(t.name).fileName());
+        EXPECT_EQ(c().TextChanged(), 0);
+    }
+}
+
+TEST_F(DocumentsTest, PanelsShowTargetCountAndWordsToDo)
+{
+    writeSettings({"WORDS, 500 "});
+    TestFiles::put(path("long.txt"), QString("word ").repeated(520).toUtf8());
+    start(path("long.txt"));
+    EXPECT_EQ(panel(1), "Target: 500");
+    EXPECT_EQ(panel(2), "Count: 520");
+    EXPECT_EQ(panel(3), "To do: -20");
+}
+
+TEST_F(DocumentsTest, SetTargetReadsTheReplyAsANumber)
+{
+    struct Case {
+        QString reply;
+        bool cancel;
+        int32_t target;
+    } cases[] = {
+        {"abc", false, 500},       {"0", false, 500},       {"-5", false, 500},
+        {"", true, 500},           {"1200.5", false, 1200}, {"1201.5", false, 1202},
+        {"1 500", false, 1500},    {"9e12", false, 2147483647},
+    };
+    for (const Case &t : cases) {
+        start();
+        dialogs().answerInputBox(t.reply, t.cancel);
+        c().SetTarget();
+        EXPECT_EQ(dialogs().requests().last().prompt, "How many words do you want to write?");
+        EXPECT_EQ(c().TargetWords(), t.target) << qPrintable(t.reply);
+        EXPECT_EQ(panel(1), "Target: " + QString::number(t.target));
+        EXPECT_TRUE(window->Timer1().isActive());
+    }
+}
+
+TEST_F(DocumentsTest, AddingToTheTargetStopsAtTheLargestTarget)
+{
+    writeSettings({"WORDS, 2147483000 "});
+    start();
+    c().Add500();
+    EXPECT_EQ(c().TargetWords(), 2147483500);
+    c().Add1000();
+    EXPECT_EQ(c().TargetWords(), 2147483647);
+    EXPECT_EQ(panel(3), "To do: 2147483647");
+}
+
+TEST_F(DocumentsTest, CloseClearsEveryPanelAndTheName)
+{
+    start(path("story.txt"));
+    type("Some words");
+    dialogs().answerMessageBox(MsgBox::No, "Do you want to save your changes?");
+    c().Close();
+    EXPECT_EQ(box().Text(), "");
+    EXPECT_EQ(c().CurrentFile(), "");
+    EXPECT_EQ(window->windowTitle(), "Zarnote - Unnamed");
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(panel(i), "") << i;
+    EXPECT_TRUE(c().UndoList().isEmpty());
+    EXPECT_TRUE(window->Timer1().isActive());
+
+    // Unchanged: no question.
+    c().Close();
+    EXPECT_EQ(dialogs().requests().size(), 1);
+}
+
+// A failed write is told, keeps the text marked for saving and stores no folder.
+TEST_F(DocumentsTest, FailedSaveIsReportedAndKeepsTheChanges)
+{
+    start(path("gone/story.txt"));
+    type("Words");
+    dialogs().answerMessageBox(MsgBox::OK, "Unable to save " + path("gone/story.txt"));
+    c().Save();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(c().TextChanged(), -1);
+    EXPECT_EQ(gSHAREDSettings().IsSettingPresent("RecentPath"), 0);
+    EXPECT_TRUE(window->Timer1().isActive());
+
+    // The exit question still comes.
+    dialogs().answerMessageBox(MsgBox::No, "exit without saving");
+    c().Quit();
+}
+
+TEST_F(DocumentsTest, FailedSaveLeavesTheOldFileWhole)
+{
+    TestFiles::put(path("story.txt"), "The old text");
+    start(path("story.txt"));
+    // A folder that no longer takes files: the new text cannot be placed beside the old one.
+    ASSERT_EQ(::chmod(home.path().toLocal8Bit().constData(), 0555), 0);
+    type("New ");
+    bool failed = false;
+    const bool ran = asNobody([&] {
+        dialogs().answerMessageBox(MsgBox::OK, "Unable to save");
+        c().Save();
+        failed = c().TextChanged() == -1;
+    });
+    ::chmod(home.path().toLocal8Bit().constData(), 0700);
+    if (!ran)
+        GTEST_SKIP() << "needs root to act as an unprivileged user";
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(TestFiles::contentOf(path("story.txt")), "The old text");
+}
+
+// An existing file that cannot be read opens nothing; the current document stays.
+TEST_F(DocumentsTest, UnreadableFileIsReportedAndTheDocumentStays)
+{
+    TestFiles::put(path("secret.txt"), "hidden");
+    ::chmod(path("secret.txt").toLocal8Bit().constData(), 0600);
+    ::chmod(home.path().toLocal8Bit().constData(), 0755);
+    start(path("mine.txt"));
+    type("Mine");
+    const bool ran = asNobody([&] {
+        dialogs().answerMessageBox(MsgBox::OK, "Unable to read " + path("secret.txt"));
+        c().OpenDocument(path("secret.txt"));
+    });
+    ::chmod(home.path().toLocal8Bit().constData(), 0700);
+    if (!ran)
+        GTEST_SKIP() << "needs root to act as an unprivileged user";
+    EXPECT_EQ(box().Text(), "Mine");
+    EXPECT_EQ(c().CurrentFile(), path("mine.txt"));
+    EXPECT_EQ(c().TextChanged(), -1);
+    EXPECT_TRUE(window->Timer1().isActive());
+}
+
+// A picture the box cannot show is not in the text that would be written: saving over its file
+// asks first; another file, or the same one once agreed, is written without a question.
+TEST_F(DocumentsTest, SavingOverAFileWithUnkeptPicturesAsksFirst)
+{
+    const QByteArray original = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Text {\\pict\\wmetafile8 0100}after}";
+    TestFiles::put(path("pictures.rtf"), original);
+    start(path("pictures.rtf"));
+    type("New ");
+    dialogs().answerMessageBox(MsgBox::No, path("pictures.rtf") + " holds pictures or objects that Zarnote cannot keep");
+    c().Save();
+    EXPECT_EQ(TestFiles::contentOf(path("pictures.rtf")), original);
+    EXPECT_EQ(c().TextChanged(), -1);
+    EXPECT_TRUE(window->Timer1().isActive());
+
+    dialogs().typeInFileDialog(path("copy.rtf"));
+    c().SaveAs();
+    EXPECT_TRUE(isRichText(path("copy.rtf")));
+
+    dialogs().typeInFileDialog(path("pictures.rtf"));
+    dialogs().answerMessageBox(MsgBox::Yes, "cannot keep");
+    c().SaveAs();
+    EXPECT_TRUE(TestFiles::contentOf(path("pictures.rtf")).contains("New Text"));
+    type("More ");
+    c().Save();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(dialogs().requests().size(), 4);
+}
+
+TEST_F(DocumentsTest, SettingsDialogIsShownWithTheTimerRunning)
+{
+    start();
+    bool timerRan = false;
+    dialogs().handleForm([&](QWidget *form) {
+        timerRan = window->Timer1().isActive();
+        form->hide();
+    }, "frmSettings");
+    c().Settings();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_TRUE(timerRan);
+}
+
+TEST_F(DocumentsTest, SaveOfAnUnnamedDocumentProposesNewFileInTheDataFolder)
+{
+    start();
+    type("Draft");
+    dialogs().typeInFileDialog(path("draft"), [&](const FileDialogRequest &request) {
+        EXPECT_EQ(request.kind, FileDialogRequest::Save);
+        EXPECT_EQ(request.title, "Please specify your output file");
+        EXPECT_EQ(request.initialFolder, dataFolder + "/");
+        EXPECT_EQ(request.file, "New File.rtf");
+        EXPECT_TRUE(request.filterPairs().first().second.contains("*.RTF"));
+    });
+    c().Save();
+    // The picker appends ".RTF": rich text under the new name, shown at once.
+    EXPECT_EQ(c().CurrentFile(), path("draft.RTF"));
+    EXPECT_TRUE(isRichText(path("draft.RTF")));
+    EXPECT_EQ(window->windowTitle(), "Zarnote - draft.RTF");
+    EXPECT_EQ(c().TextChanged(), 0);
+    EXPECT_TRUE(window->Timer1().isActive());
+}
+
+// "story.txt" chosen in the save dialog becomes "story.txt.RTF", rich text.
+TEST_F(DocumentsTest, SaveAsAlwaysWritesRichTextUnderThePickersName)
+{
+    start(path("story.txt"));
+    type("Words");
+    dialogs().typeInFileDialog(path("story.txt"), [&](const FileDialogRequest &request) {
+        EXPECT_EQ(request.initialFolder, home.path() + "/");
+        EXPECT_EQ(request.file, "story.txt");
+    });
+    c().SaveAs();
+    EXPECT_EQ(c().CurrentFile(), path("story.txt.RTF"));
+    EXPECT_TRUE(isRichText(path("story.txt.RTF")));
+    EXPECT_FALSE(QFileInfo::exists(path("story.txt")));
+}
+
+TEST_F(DocumentsTest, CancelledSaveDialogKeepsTheChanges)
+{
+    start();
+    type("Draft");
+    dialogs().cancelFileDialog();
+    c().Save();
+    dialogs().cancelFileDialog();
+    c().SaveAs();
+    EXPECT_EQ(c().TextChanged(), -1);
+    EXPECT_EQ(c().CurrentFile(), "");
+    EXPECT_TRUE(window->Timer1().isActive());
+    // Close asks, the save is cancelled: nothing is cleared.
+    dialogs().answerMessageBox(MsgBox::Yes, "Do you want to save your changes?");
+    dialogs().cancelFileDialog();
+    c().Close();
+    EXPECT_EQ(box().Text(), "Draft");
+}
+
+TEST_F(DocumentsTest, OpenReadsTheChosenFileAsItsFirstSnapshot)
+{
+    TestFiles::put(path("notes.txt"), "Some notes");
+    start();
+    dialogs().chooseInFileDialog(home.path(), {"notes.txt"}, [&](const FileDialogRequest &request) {
+        EXPECT_EQ(request.kind, FileDialogRequest::Open);
+        EXPECT_EQ(request.initialFolder, dataFolder);
+    });
+    c().Open();
+    EXPECT_EQ(box().Text(), "Some notes");
+    EXPECT_EQ(c().CurrentFile(), path("notes.txt"));
+    EXPECT_EQ(c().UndoList(), QStringList({"Some notes"}));
+    EXPECT_EQ(panel(2), "Count: 2");
+    // The folder of the opened file is offered next, for this run only.
+    EXPECT_EQ(c().RecentPath(), home.path() + "/");
+    EXPECT_EQ(gSHAREDSettings().IsSettingPresent("RecentPath"), 0);
+    EXPECT_TRUE(window->Timer1().isActive());
+}
+
+// A key typed while the file loads reaches the box in the open's message pump: it is a change.
+TEST_F(DocumentsTest, KeyTypedWhileAFileOpensStillCountsAsUnsaved)
+{
+    TestFiles::put(path("notes.txt"), "Some notes");
+    start();
+    QCoreApplication::postEvent(&box(), new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    c().OpenDocument(path("notes.txt"));
+    ASSERT_EQ(box().Text(), "aSome notes");
+    dialogs().answerMessageBox(MsgBox::No, "Are you sure you want to exit without saving?");
+    c().Quit();
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
+TEST_F(DocumentsTest, OpenWithChangesAnsweredNoEmptiesTheDocumentBeforeTheDialog)
+{
+    start(path("story.txt"));
+    type("Unsaved");
+    dialogs().answerMessageBox(MsgBox::No, "Do you want to save your changes?");
+    dialogs().cancelFileDialog();
+    c().Open();
+    EXPECT_EQ(box().Text(), "");
+    EXPECT_EQ(c().CurrentFile(), "");
+
+    // Unchanged: a cancelled dialog leaves the document as it was.
+    TestFiles::put(path("kept.txt"), "Kept");
+    start(path("kept.txt"));
+    dialogs().cancelFileDialog();
+    c().Open();
+    EXPECT_EQ(box().Text(), "Kept");
+    EXPECT_EQ(c().CurrentFile(), path("kept.txt"));
+}
+
+TEST_F(DocumentsTest, OpenAfterSavingTheChangesRunsItsDialogWithTheTimerOn)
+{
+    TestFiles::put(path("next.txt"), "Next");
+    start();
+    type("Unsaved");
+    bool timerOnDuringOpen = false;
+    dialogs().answerMessageBox(MsgBox::Yes, "Do you want to save your changes?");
+    dialogs().typeInFileDialog(path("saved.rtf"));
+    dialogs().chooseInFileDialog(home.path(), {"next.txt"}, [&](const FileDialogRequest &) {
+        timerOnDuringOpen = window->Timer1().isActive();
+    });
+    c().Open();
+    EXPECT_TRUE(isRichText(path("saved.rtf")));
+    EXPECT_TRUE(timerOnDuringOpen);
+    EXPECT_EQ(box().Text(), "Next");
+}
+
+TEST_F(DocumentsTest, AboutBoxIsShownModally)
+{
+    start();
+    dialogs().handleForm([](QWidget *form) { form->close(); }, "fSHAREDAbout");
+    c().About();
+    EXPECT_EQ(dialogs().pending(), 0);
+}

@@ -1,0 +1,228 @@
+#include "MainWindowFixture.h"
+
+#include "core/cSharedLogging.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+class IdleTest : public MainWindowFixture
+{
+protected:
+    QStringList backups() const
+    {
+        return QDir(dataFolder + "/Autobackups").entryList(QDir::Files, QDir::Name);
+    }
+};
+}
+
+TEST_F(IdleTest, TicksWhileTypingDoNothing)
+{
+    start();
+    for (int i = 0; i < 10; ++i) {
+        type("a");
+        clock.advance(2.9);
+        c().Tick();
+    }
+    EXPECT_EQ(c().SecondsSinceBackup(), 0);
+    EXPECT_EQ(panel(2), "Count: 0");
+    EXPECT_TRUE(c().UndoList().isEmpty());
+    EXPECT_TRUE(window->Timer1().isActive());
+}
+
+TEST_F(IdleTest, IdleTickCountsWordsSnapshotsAndSetsTheUndoMenus)
+{
+    start();
+    // Before any key: the first idle tick disables both items.
+    idleTick();
+    EXPECT_FALSE(window->mnuUndo()->isEnabled());
+    EXPECT_FALSE(window->mnuRedo()->isEnabled());
+    EXPECT_EQ(c().SecondsSinceBackup(), 5);
+
+    type("two words");
+    idleTick();
+    EXPECT_EQ(panel(2), "Count: 2");
+    EXPECT_EQ(panel(3), "To do: 498");
+    EXPECT_EQ(c().UndoList(), QStringList({"two words"}));
+    EXPECT_TRUE(window->mnuUndo()->isEnabled());
+    // The text stays marked changed; the same text is not snapshotted twice.
+    idleTick();
+    EXPECT_EQ(c().UndoList().size(), 1);
+    EXPECT_EQ(c().TextChanged(), -1);
+}
+
+// With "Seconds" at 300 the 61st idle tick (305 s) writes the backup, named by that moment.
+TEST_F(IdleTest, SixtyFirstIdleTickWritesTheBackup)
+{
+    start();
+    type("Backed up words");
+    clock.setNow(QDateTime(QDate(2024, 3, 5), QTime(9, 1, 57)));
+    for (int i = 0; i < 60; ++i)
+        idleTick();
+    EXPECT_TRUE(backups().isEmpty());
+    EXPECT_EQ(c().SecondsSinceBackup(), 300);
+    idleTick();
+    EXPECT_EQ(backups(), QStringList({"AutoBackup-2024-03-05 09-07-02.txt"}));
+    EXPECT_EQ(TestFiles::contentOf(dataFolder + "/Autobackups/AutoBackup-2024-03-05 09-07-02.txt"), "Backed up words");
+    EXPECT_EQ(panel(4), "Backed up 09:07:02");
+    EXPECT_EQ(c().SecondsSinceBackup(), 0);
+    EXPECT_EQ(c().LastBackupText(), "Backed up words");
+    EXPECT_TRUE(window->Timer1().isActive());
+}
+
+TEST_F(IdleTest, UnchangedTextIsNeverBackedUpTwice)
+{
+    writeSettings({"SECONDS, 3 "});
+    start();
+    type("Once");
+    idleTick();
+    idleTick();
+    EXPECT_EQ(backups().size(), 1);
+    // After Close and new typing, a text equal to the last backup is not written again.
+    dialogs().answerMessageBox(MsgBox::No);
+    c().Close();
+    box().setText("Once");
+    idleTick();
+    EXPECT_EQ(backups().size(), 1);
+}
+
+TEST_F(IdleTest, IdleTicksWorkAcrossMidnight)
+{
+    writeSettings({"SECONDS, 3 "});
+    start();
+    clock.setNow(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 58)));
+    type("Late");
+    idleTick();
+    EXPECT_EQ(backups(), QStringList({"AutoBackup-2024-03-06 00-00-03.txt"}));
+    EXPECT_EQ(panel(2), "Count: 1");
+}
+
+// A failed backup shows nothing and keeps no text, so the next interval tries again.
+TEST_F(IdleTest, FailedBackupIsTriedAgain)
+{
+    writeSettings({"SECONDS, 3 "});
+    start();
+    TestFiles::put(dataFolder + "/Autobackups", "a file where the folder should be");
+    type("Words");
+    idleTick();
+    EXPECT_EQ(panel(4), "");
+    EXPECT_EQ(c().LastBackupText(), "");
+    QFile::remove(dataFolder + "/Autobackups");
+    idleTick();
+    EXPECT_EQ(backups().size(), 1);
+    EXPECT_TRUE(panel(4).startsWith("Backed up "));
+}
+
+TEST_F(IdleTest, DeletingKeysSnapshotTheTextBeforeThem)
+{
+    start();
+    type("abc");
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Backspace);
+    EXPECT_EQ(c().UndoList(), QStringList({"abc", "ab", "a"}));
+    EXPECT_EQ(box().Text(), "");
+    // Ctrl+X and Enter too; a plain letter does not.
+    type("xy");
+    press(Qt::Key_Return);
+    press(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(c().UndoList().mid(3), QStringList({"xy", "xy\n"}));
+}
+
+TEST_F(IdleTest, UndoBringsBackTheLastSnapshotAndRedoTheTypedText)
+{
+    start();
+    type("first");
+    idleTick();
+    type(" second");
+    c().Undo();
+    EXPECT_EQ(box().Text(), "first");
+    EXPECT_EQ(c().RedoList(), QStringList({"first second"}));
+    EXPECT_EQ(c().TextChanged(), 0);
+    EXPECT_TRUE(window->mnuRedo()->isEnabled());
+    EXPECT_FALSE(window->mnuUndo()->isEnabled());
+    EXPECT_TRUE(window->Timer1().isActive());
+    // The caret was at the end of the longer text: it goes to the end.
+    EXPECT_EQ(box().SelStart(), 5);
+
+    c().Redo();
+    EXPECT_EQ(box().Text(), "first second");
+    EXPECT_EQ(c().UndoList(), QStringList({"first"}));
+    EXPECT_TRUE(c().RedoList().isEmpty());
+}
+
+TEST_F(IdleTest, UndoKeepsTheCaretWhereItWas)
+{
+    start();
+    type("a long first text");
+    idleTick();
+    type(" more");
+    box().setSelStart(3);
+    c().Undo();
+    EXPECT_EQ(box().SelStart(), 3);
+    EXPECT_EQ(box().SelLength(), 0);
+}
+
+TEST_F(IdleTest, UndoWithEmptyListsDoesNothing)
+{
+    start();
+    type("text");
+    window->Timer1().stop();
+    c().Undo();
+    c().Redo();
+    EXPECT_EQ(box().Text(), "text");
+    EXPECT_FALSE(window->Timer1().isActive());
+}
+
+// Undo marks the text unchanged, so the tick does not snapshot it again; but the text differs
+// from the saved one, so leaving still asks.
+TEST_F(IdleTest, AfterUndoTheExitQuestionStillComes)
+{
+    start();
+    type("first");
+    idleTick();
+    type(" second");
+    c().Undo();
+    idleTick();
+    EXPECT_TRUE(c().UndoList().isEmpty());
+    dialogs().answerMessageBox(MsgBox::No, "Are you sure you want to exit without saving?");
+    c().Quit();
+    EXPECT_EQ(dialogs().pending(), 0);
+    dialogs().answerMessageBox(MsgBox::No, "Do you want to save your changes?");
+    c().Close();
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
+TEST_F(IdleTest, UndoOfRichTextKeepsTheWordsWithTheDefaultFormat)
+{
+    TestFiles::put(path("rich.rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 plain \\b bold\\b0\\par}");
+    start(path("rich.rtf"));
+    c().AddUndoSnapshot(true);
+    type("x");
+    c().Undo();
+    box().setSelStart(0);
+    box().setSelLength(int(box().Text().size()));
+    EXPECT_EQ(box().SelBold(), false);
+    EXPECT_EQ(box().SelFontName(), "Palatino");
+    EXPECT_EQ(box().SelIndent(), 200);
+}
+
+// The program goes on without its text library: no count, one message a run, one log line.
+TEST_F(IdleTest, WithoutTheTextLibraryThePanelsShowNoCount)
+{
+    MissingLibrary missing;
+    cSharedLogging::connectErrorTrap();
+    start();
+    EXPECT_EQ(panel(2), "Count: 0");   // an empty text needs no library
+    type("words");
+    dialogs().answerMessageBox(MsgBox::OK, "This program requires 'Tagwright.dll'");
+    idleTick();
+    EXPECT_EQ(panel(1), "Target: 500");
+    EXPECT_EQ(panel(2), "Count: ?");
+    EXPECT_EQ(panel(3), "To do: ?");
+    type(" more");
+    idleTick();
+    EXPECT_EQ(dialogs().pending(), 0);
+    gSharedLogging().WriteActionsToLog();
+    EXPECT_EQ(TestFiles::contentOf(dataFolder + "/log.txt").count("in UpdateStatusBar of module frmMain"), 1);
+}

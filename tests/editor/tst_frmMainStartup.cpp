@@ -1,0 +1,242 @@
+#include "MainWindowFixture.h"
+
+#include "core/cSHAREDSettings.h"
+#include "core/cSharedLogging.h"
+#include "platform/FormsRegistry.h"
+#include "platform/Shell.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenuBar>
+
+namespace {
+class StartupTest : public MainWindowFixture
+{
+};
+}
+
+TEST_F(StartupTest, StartMakesTheDataFolderWithAFreshLogAndReadsTheSettings)
+{
+    writeSettings({"WORDS, 1200 ", "SECONDS, 45 ", "RECENTPATH,/notes/"});
+    start();
+    EXPECT_EQ(c().DataFolder(), dataFolder);
+    EXPECT_TRUE(QFileInfo(dataFolder).isDir());
+    EXPECT_TRUE(TestFiles::contentOf(dataFolder + "/log.txt").contains("Program startup"));
+    EXPECT_EQ(c().TargetWords(), 1200);
+    EXPECT_EQ(c().AutosaveSeconds(), 45);
+    EXPECT_EQ(c().RecentPath(), "/notes/");
+    EXPECT_EQ(panel(1), "Target: 1200");
+    EXPECT_EQ(panel(2), "Count: 0");
+    EXPECT_EQ(panel(3), "To do: 1200");
+    EXPECT_EQ(window->windowTitle(), "Zarnote - Unnamed");
+    EXPECT_EQ(c().TextChanged(), 0);
+    EXPECT_TRUE(window->Timer1().isActive());
+    EXPECT_EQ(window->Timer1().interval(), 5000);
+}
+
+TEST_F(StartupTest, SettingsThatDoNotConvertGiveTheirDefaults)
+{
+    struct Case {
+        QString words, seconds;
+        int32_t target;
+        int16_t interval;
+    } cases[] = {
+        {"abc", "", 500, 300},
+        {" 99999999999 ", " 40000 ", 500, 300},
+        {" 1200.5 ", " 90.5 ", 1200, 90},
+        {" 1201.5 ", " -7 ", 1202, -7},
+    };
+    for (const Case &t : cases) {
+        writeSettings({"WORDS," + t.words, "SECONDS," + t.seconds});
+        start();
+        EXPECT_EQ(c().TargetWords(), t.target) << qPrintable(t.words);
+        EXPECT_EQ(c().AutosaveSeconds(), t.interval) << qPrintable(t.seconds);
+    }
+}
+
+TEST_F(StartupTest, WithoutSettingsTheDefaultsHoldAndTheLastFolderIsTheDataFolder)
+{
+    start();
+    EXPECT_EQ(c().TargetWords(), 500);
+    EXPECT_EQ(c().AutosaveSeconds(), 300);
+    EXPECT_EQ(c().RecentPath(), dataFolder);
+}
+
+TEST_F(StartupTest, CommandLineNamesTheDocument)
+{
+    TestFiles::put(path("a b.txt"), "Opened at start");
+    struct Case {
+        QString commandLine;
+        QString file;
+        QString text;
+    } cases[] = {
+        {'"' + path("a b.txt") + '"', path("a b.txt"), "Opened at start"},
+        {path("a b.txt"), path("a b.txt"), "Opened at start"},
+        {path("new one.txt"), path("new one.txt"), ""},
+    };
+    for (const Case &t : cases) {
+        start(t.commandLine);
+        EXPECT_EQ(c().CurrentFile(), t.file) << qPrintable(t.commandLine);
+        EXPECT_EQ(box().Text(), t.text) << qPrintable(t.commandLine);
+        EXPECT_EQ(window->windowTitle(), "Zarnote - " + QFileInfo(t.file).fileName());
+        EXPECT_EQ(c().RecentPath(), home.path() + "/");
+        // The snapshot of the opened text is dropped: the lists start empty.
+        EXPECT_TRUE(c().UndoList().isEmpty());
+        EXPECT_EQ(c().TextChanged(), 0);
+    }
+}
+
+TEST_F(StartupTest, MissingCommandLineDocumentIsWrittenThereBySave)
+{
+    start(path("fresh.txt"));
+    type("Words");
+    c().Save();
+    EXPECT_EQ(TestFiles::contentOf(path("fresh.txt")), "Words");
+    EXPECT_EQ(c().TextChanged(), 0);
+    EXPECT_EQ(gSHAREDSettings().sGet("RecentPath").toString(), home.path() + "/");
+}
+
+TEST_F(StartupTest, TheDocumentTakesTheDefaultFormat)
+{
+    TestFiles::put(path("bold.rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs40 plain \\b bold\\b0\\par}");
+    start(path("bold.rtf"));
+    box().setSelStart(0);
+    box().setSelLength(int(box().Text().size()));
+    EXPECT_EQ(box().SelFontName(), "Palatino");
+    EXPECT_EQ(box().SelFontSize(), 10.0);
+    EXPECT_EQ(box().SelIndent(), 200);
+    EXPECT_EQ(box().SelRightIndent(), 150);
+    EXPECT_EQ(box().SelHangingIndent(), -150);
+    EXPECT_EQ(box().SelBold(), std::nullopt);   // the bold word keeps its bold
+    box().setSelStart(6);
+    box().setSelLength(4);
+    EXPECT_EQ(box().SelBold(), true);
+}
+
+TEST_F(StartupTest, UnchangedTextEndsWithoutAQuestionSavingSettingsAndTheLog)
+{
+    start();
+    gSHAREDSettings().sSet("Words", 1200.0);
+    gSharedLogging().AddAction("pending at exit");
+    c().Quit();
+    EXPECT_TRUE(dialogs().requests().isEmpty());
+    EXPECT_TRUE(TestFiles::contentOf(dataFolder + "/settings.ini").contains("WORDS, 1200 \r\n"));
+    EXPECT_TRUE(TestFiles::contentOf(dataFolder + "/log.txt").contains("pending at exit"));
+    EXPECT_EQ(RecordingAppControl::installed().endRequests, 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->Timer1().isActive());
+}
+
+TEST_F(StartupTest, ExitQuestionAnsweredNoKeepsTheWindowAndRunsTheTimerAgain)
+{
+    start();
+    type("Unsaved");
+    dialogs().answerMessageBox(MsgBox::No, "Are you sure you want to exit without saving?");
+    c().Quit();
+    EXPECT_EQ(RecordingAppControl::installed().endRequests, 0);
+    EXPECT_TRUE(window->Timer1().isActive());
+    EXPECT_FALSE(QFileInfo::exists(dataFolder + "/settings.ini"));
+}
+
+// The installer comes last: the settings and the log are on disk when it starts.
+TEST_F(StartupTest, ExitAnsweredYesSavesSettingsThenTheLogThenStartsTheInstaller)
+{
+    class WatchingShell : public Shell
+    {
+    public:
+        bool open(const QUrl &target) override
+        {
+            opened.append(target);
+            return check();
+        }
+        bool start(const QString &program, const QStringList &, const QString &) override
+        {
+            started.append(program);
+            return check();
+        }
+        bool check()
+        {
+            settingsThere = QFileInfo::exists(settings);
+            logFlushed = TestFiles::contentOf(log).contains("before the installer");
+            return true;
+        }
+        QString settings, log;
+        QList<QUrl> opened;
+        QStringList started;
+        bool settingsThere = false, logFlushed = false;
+    } shell;
+    start();
+    shell.settings = dataFolder + "/settings.ini";
+    shell.log = dataFolder + "/log.txt";
+    Shell::install(&shell);
+    const QString installer = path("ZarnoteUpd.exe");
+    TestFiles::put(installer, "#!/bin/sh\n");
+    QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    c().setInstallerPath(installer);
+    type("Unsaved");
+    gSharedLogging().AddAction("before the installer");
+    dialogs().answerMessageBox(MsgBox::Yes, "Are you sure you want to exit without saving?");
+    c().Quit();
+    Shell::install(&RecordingShell::installed());
+    EXPECT_EQ(shell.started.size() + shell.opened.size(), 1);
+    EXPECT_TRUE(shell.settingsThere);
+    EXPECT_TRUE(shell.logFlushed);
+    EXPECT_EQ(RecordingAppControl::installed().endRequests, 1);
+}
+
+TEST_F(StartupTest, CloseBoxAsksButACloseByCodeSavesNothing)
+{
+    start();
+    window->show();
+    type("Unsaved");
+    // By code: no question, no settings, no end request.
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(dialogs().requests().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dataFolder + "/settings.ini"));
+    EXPECT_EQ(RecordingAppControl::installed().endRequests, 0);
+
+    // By the user: the question; No keeps the window.
+    dialogs().answerMessageBox(MsgBox::No, "exit without saving");
+    EXPECT_FALSE(c().QueryUnload(true));
+    dialogs().answerMessageBox(MsgBox::Yes, "exit without saving");
+    EXPECT_TRUE(c().QueryUnload(true));
+    EXPECT_EQ(RecordingAppControl::installed().endRequests, 1);
+    EXPECT_TRUE(QFileInfo::exists(dataFolder + "/settings.ini"));
+}
+
+TEST_F(StartupTest, ShutDownUnloadsTheOtherFormsWithoutClosingThem)
+{
+    start();
+    QWidget other;
+    FormsRegistry::add(&other);
+    other.show();
+    c().Quit();
+    EXPECT_FALSE(FormsRegistry::isLoaded(&other));
+    EXPECT_FALSE(FormsRegistry::isLoaded(window.get()));
+    EXPECT_FALSE(other.isVisible());
+}
+
+TEST_F(StartupTest, ToolsAndHelpCommands)
+{
+    start();
+    c().ViewLog();
+    ASSERT_EQ(RecordingShell::installed().opened.size(), 1);
+    EXPECT_EQ(RecordingShell::installed().opened[0].toLocalFile(), dataFolder + "/log.txt");
+
+    dialogs().answerMessageBox(MsgBox::OK);
+    c().ShowAutobackupFolder();
+    EXPECT_EQ(dialogs().requests().last().prompt,
+              "Zarnote automatically saves your work, settings and log files to:\r\n" + dataFolder
+                  + "\r\n(Autobackups are dated and sequentially numbered)");
+}
+
+TEST_F(StartupTest, MenusCarryTheirCaptionsAndShortcuts)
+{
+    start();
+    QStringList titles;
+    for (QAction *menu : window->menuBar()->actions())
+        titles << menu->text();
+    EXPECT_EQ(titles, QStringList({"File", "Edit", "Words", "Tools", "Help"}));
+    EXPECT_EQ(window->mnuUndo()->shortcut(), QKeySequence("Ctrl+Z"));
+    EXPECT_EQ(window->mnuRedo()->shortcut(), QKeySequence("Ctrl+Y"));
+}

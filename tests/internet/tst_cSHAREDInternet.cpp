@@ -1,0 +1,183 @@
+#include "internet/cSHAREDInternet.h"
+#include "internet/cSharedEncrypt.h"
+
+#include "core/cSHAREDSettings.h"
+#include "core/cSharedLogging.h"
+#include "editor/text/TagwrightLibrary.h"
+#include "editor/text/cSharedHTML.h"
+#include "tests/internet/InetTestSupport.h"
+#include "tests/internet/LoopbackServers.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace InetTest;
+
+namespace {
+
+// The wrapper against real servers on loopback.
+class TransferWrapperTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(local.isValid());
+        TagwrightLibrary::instance().setFolders({QStringLiteral(ZARNOTE_BUILD_DIR "/app")});
+        gSharedLogging().OverrideLogFilename(local.filePath(QStringLiteral("log.txt")));
+        gSHAREDSettings().DeleteAllSettings();
+        page = bytesAcrossChunkEdges(3000);
+        file = bytesAcrossChunkEdges(70000);
+        TestFiles::put(root.filePath(QStringLiteral("page.html")), page);
+        TestFiles::put(root.filePath(QStringLiteral("file.bin")), file);
+        ASSERT_TRUE(http.startHttp(root.path()));
+        target = local.filePath(QStringLiteral("download.bin"));
+        QObject::connect(&wrapper, &cSHAREDInternet::Status, &context, [this](const QString &text) { statuses.append(text); });
+        QObject::connect(&wrapper, &cSHAREDInternet::Progress, &context,
+                         [this](float percent, const QString &) { percents.append(percent); });
+    }
+    void TearDown() override { gSHAREDSettings().DeleteAllSettings(); }
+
+    QString url(const QString &path) const { return QStringLiteral("http://") + http.hostAndPort() + path; }
+    bool get(const QString &address) { return wrapper.GetFile(address, target, true, false, false, false); }
+
+    QTemporaryDir root;
+    QTemporaryDir local;
+    QByteArray page;
+    QByteArray file;
+    QString target;
+    LoopbackServer http;
+    cSHAREDInternet wrapper;
+    QObject context;
+    QStringList statuses;
+    QList<float> percents;
+};
+
+TEST_F(TransferWrapperTest, PageFetchIsTheWholeBodyDecodedOnce)
+{
+    wrapper.ApplyProxy();
+    EXPECT_EQ(wrapper.OpenURL(url(QStringLiteral("/page.html")), false), gSharedHTML().ByteArrayToString(page));
+    // Without the status: the final report only.
+    EXPECT_EQ(statuses, QStringList{QStringLiteral("Downloaded 2.93 kb (100%)")});
+
+    statuses.clear();
+    wrapper.OpenURL(url(QStringLiteral("/page.html")), true);
+    for (const QString &state : {QStringLiteral("Resolving host"), QStringLiteral("Connecting"), QStringLiteral("Downloading")})
+        EXPECT_TRUE(statuses.contains(state)) << state.toStdString();
+    EXPECT_EQ(statuses.last(), QStringLiteral("Downloaded 2.93 kb (100%)"));
+}
+
+TEST_F(TransferWrapperTest, DownloadsKeepTheFileOnlyWhenTheWholeBodyArrived)
+{
+    struct Case {
+        QString path;
+        bool kept;
+        int32_t expectedSize;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("/file.bin"), true, 70000},
+        {QStringLiteral("/nolength/file.bin"), true, -1},
+        {QStringLiteral("/missing.bin"), false, 80},   // the error page is no download
+        {QStringLiteral("/short/file.bin"), false, 70000},
+    };
+    wrapper.ApplyProxy();
+    for (const Case &c : cases) {
+        TestFiles::put(target, "an older file");
+        percents.clear();
+        EXPECT_EQ(get(url(c.path)), c.kept) << c.path.toStdString();
+        EXPECT_EQ(TestFiles::contentOf(target), c.kept ? file : QByteArray("<missing>")) << c.path.toStdString();
+        EXPECT_EQ(wrapper.ExpectedFilesize(), c.expectedSize) << c.path.toStdString();
+        for (const float percent : std::as_const(percents))
+            EXPECT_LE(percent, 100);
+        EXPECT_FALSE(wrapper.Connected());
+    }
+}
+
+TEST_F(TransferWrapperTest, RefusedConnectionAndUnwritableTargetFail)
+{
+    wrapper.ApplyProxy();
+    EXPECT_FALSE(get(QStringLiteral("http://127.0.0.1:") + QString::number(LoopbackServer::freePort()) + QStringLiteral("/a")));
+    EXPECT_FALSE(QFile::exists(target));
+
+    target = local.filePath(QStringLiteral("no such folder/download.bin"));
+    EXPECT_FALSE(get(url(QStringLiteral("/file.bin"))));
+    EXPECT_FALSE(wrapper.Connected());
+}
+
+TEST_F(TransferWrapperTest, FtpDownloadIsOnDiskWhenGetFileReturns)
+{
+    QTemporaryDir ftpRoot;
+    QDir(ftpRoot.path()).mkpath(QStringLiteral("pub/sub folder"));
+    TestFiles::put(ftpRoot.filePath(QStringLiteral("pub/sub folder/a file.zip")), file);
+    LoopbackServer ftp;
+    ASSERT_TRUE(ftp.startFtp(ftpRoot.path()));
+    wrapper.ApplyProxy();
+    EXPECT_TRUE(get(QStringLiteral("ftp://") + ftp.hostAndPort() + QStringLiteral("/pub/sub folder/a file.zip")));
+    EXPECT_EQ(TestFiles::contentOf(target), file);
+    EXPECT_EQ(statuses.last(), QStringLiteral("Downloaded 68.36 kb (100%)"));
+
+    EXPECT_FALSE(get(QStringLiteral("ftp://") + ftp.hostAndPort() + QStringLiteral("/pub/none.zip")));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+class TransferWrapperProxyTest : public TransferWrapperTest
+{
+protected:
+    void SetUp() override
+    {
+        TransferWrapperTest::SetUp();
+        ASSERT_TRUE(proxy.start());
+    }
+
+    void useProxy(const QString &server, const QString &password)
+    {
+        gSHAREDSettings().sSet(QStringLiteral("ProxyType"), int16_t(2));
+        gSHAREDSettings().sSet(QStringLiteral("ProxyServer"), server);
+        gSHAREDSettings().sSet(QStringLiteral("ProxyPort"), QString::number(proxy.server.port()));
+        gSHAREDSettings().sSet(QStringLiteral("ProxyUser"), TestProxy::ProxyUser);
+        gSHAREDSettings().sSet(QStringLiteral("ProxyPwd"), gSharedEncrypt().Encrypt(password));
+        wrapper.ApplyProxy();
+    }
+
+    TestProxy proxy;
+};
+
+TEST_F(TransferWrapperProxyTest, StoredPasswordOpensTheProxyAndStaysOutOfTheLog)
+{
+    useProxy(QStringLiteral("127.0.0.1"), TestProxy::ProxyPassword);
+    EXPECT_TRUE(get(url(QStringLiteral("/file.bin"))));
+    EXPECT_EQ(TestFiles::contentOf(target), file);
+
+    // A server typed with its user part is logged without it.
+    useProxy(TestProxy::ProxyUser + QLatin1Char(':') + TestProxy::ProxyPassword + QStringLiteral("@127.0.0.1"),
+             TestProxy::ProxyPassword);
+    gSharedLogging().WriteActionsToLog();
+    const QByteArray log = TestFiles::contentOf(gSharedLogging().CurrentLogFilename());
+    EXPECT_EQ(log.count(("Proxy set to: 2 127.0.0.1:" + QString::number(proxy.server.port())).toUtf8()), 2) << log.constData();
+    EXPECT_TRUE(log.contains("DBG: Proxy username/password set"));
+    EXPECT_FALSE(log.contains(TestProxy::ProxyPassword.toUtf8())) << log.constData();
+    EXPECT_FALSE(log.contains(TestProxy::ProxyUser.toUtf8())) << log.constData();
+}
+
+TEST_F(TransferWrapperProxyTest, WrongPasswordGetsTheProxysErrorPageAndNoDownload)
+{
+    useProxy(QStringLiteral("127.0.0.1"), QStringLiteral("guessed"));
+    EXPECT_FALSE(get(url(QStringLiteral("/file.bin"))));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(wrapper.OpenURL(url(QStringLiteral("/page.html")), false).contains(QStringLiteral("<html"), Qt::CaseInsensitive));
+}
+
+TEST_F(TransferWrapperProxyTest, DirectConnectionPassesTheEnvironmentsProxyBy)
+{
+    qputenv("http_proxy", ("http://" + proxy.server.hostAndPort()).toUtf8());
+    gSHAREDSettings().sSet(QStringLiteral("ProxyType"), int16_t(1));
+    wrapper.ApplyProxy();
+    EXPECT_TRUE(get(url(QStringLiteral("/file.bin"))));
+    EXPECT_EQ(TestFiles::contentOf(target), file);
+}
+
+}

@@ -1,0 +1,107 @@
+#include "internet/cSharedDecrypt.h"
+#include "internet/cSharedEncrypt.h"
+
+#include "editor/text/TagwrightLibrary.h"
+#include "platform/CodePage.h"
+#include "platform/VbError.h"
+#include "tests/support/TrapCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+// The entity steps run through the library the build put beside the program.
+class PasswordScrambling : public CapturedActions
+{
+protected:
+    void SetUp() override
+    {
+        CapturedActions::SetUp();
+        TagwrightLibrary::instance().setFolders({QStringLiteral(ZARNOTE_BUILD_DIR "/app")});
+    }
+};
+
+TEST_F(PasswordScrambling, TypedPasswordsReadBackAsTyped)
+{
+    const QStringList passwords = {
+        QString(),
+        QStringLiteral("   "),
+        QStringLiteral("letmein"),
+        QStringLiteral("two words"),
+        QStringLiteral("\"quoted\" <tag> ~!@#$%^*()_+{}|:?`-=[]\\;',./"),
+        QStringLiteral("&"),
+        QStringLiteral("a&lt;b"),          // entity text of its own: the "&" is protected now
+        QStringLiteral("&amp;&nbsp;&"),
+        QStringLiteral("£é€–—"),           // entities for some, raised codes for others
+    };
+    for (const QString &password : passwords) {
+        const QString stored = gSharedEncrypt().Encrypt(password);
+        for (const QChar c : stored)
+            EXPECT_GT(c.unicode(), 128) << password.toStdString();
+        EXPECT_FALSE(stored.contains(QLatin1Char('&')) && !password.isEmpty());
+        EXPECT_EQ(gSharedDecrypt().Decrypt(stored), password) << password.toStdString();
+    }
+    EXPECT_TRUE(actions.isEmpty());
+}
+
+TEST_F(PasswordScrambling, StoredFormIsTheEntityTextWithRaisedCodes)
+{
+    // The codes are those of the settings file's legacy code page, Windows-1252.
+    const auto raised = [](const QByteArray &text) {
+        QByteArray bytes = text;
+        for (char &byte : bytes)
+            byte = char(uchar(byte) + cSharedEncrypt::ScrambleOffset);
+        return CodePage::decodeWindows1252(bytes);
+    };
+    EXPECT_EQ(gSharedEncrypt().Encrypt(QStringLiteral("  ")), raised("  "));
+    EXPECT_EQ(gSharedEncrypt().Encrypt(QStringLiteral("a b")), raised("a&nbsp;b"));
+}
+
+TEST_F(PasswordScrambling, ValuesTypedIntoTheSettingsFileAreTakenAsTheyStand)
+{
+    EXPECT_EQ(gSharedDecrypt().Decrypt(QStringLiteral("plain&lt;")), QStringLiteral("plain<"));
+    EXPECT_EQ(gSharedDecrypt().Decrypt(QStringLiteral("  ")), QStringLiteral("  "));
+    // Scrambled by its first code; characters at or below the offset pass unchanged.
+    const QString mixed = QString(QChar(u'a' + cSharedEncrypt::ScrambleOffset)) + QStringLiteral("Z1");
+    EXPECT_EQ(gSharedDecrypt().Decrypt(mixed), QStringLiteral("aZ1"));
+}
+
+TEST_F(PasswordScrambling, PasswordWithoutAStoredFormIsRefusedAndLogged)
+{
+    for (const QString &password : {QStringLiteral("no\u00A0break"), QStringLiteral("straße"), QStringLiteral("Ÿ"),
+                                    QStringLiteral("ж")}) {
+        actions.clear();
+        try {
+            gSharedEncrypt().Encrypt(password);
+            ADD_FAILURE() << "stored " << password.toStdString();
+        } catch (const VbError &error) {
+            EXPECT_EQ(error.number(), VbErr::InvalidProcedureCall);
+        }
+        EXPECT_EQ(actions, (QList<CapturedAction>{{QStringLiteral("Invalid procedure call or argument (5)"),
+                                                   QStringLiteral("Encrypt"), QStringLiteral("modEncrypt")}}));
+    }
+}
+
+TEST_F(PasswordScrambling, FailedEntityDecodingGivesTheTextWithItsEntities)
+{
+    const QString stored = gSharedEncrypt().Encrypt(QStringLiteral("a b"));
+    QTemporaryDir empty;
+    TagwrightLibrary::instance().setFolders({empty.path()});
+    EXPECT_EQ(gSharedDecrypt().Decrypt(stored), QStringLiteral("a&nbsp;b"));
+    TagwrightLibrary::instance().setFolders({QStringLiteral(ZARNOTE_BUILD_DIR "/app")});
+}
+
+TEST_F(PasswordScrambling, UnobfusicatePicksEveryStrideThCharacter)
+{
+    const auto first = [](int stride) { return QString(QChar(cSharedDecrypt::StrideBase + stride)); };
+    EXPECT_EQ(gSharedDecrypt().Unobfusicate(first(3) + QStringLiteral("12345678")), QStringLiteral("258"));
+    EXPECT_EQ(gSharedDecrypt().Unobfusicate(first(1) + QStringLiteral("xy")), first(1) + QStringLiteral("xy"));
+    EXPECT_EQ(gSharedDecrypt().Unobfusicate(QStringLiteral(" abc")), QString());
+    EXPECT_THROW(gSharedDecrypt().Unobfusicate(QString()), VbError);
+    EXPECT_THROW(gSharedDecrypt().Unobfusicate(first(0) + QStringLiteral("abc")), VbError);
+    EXPECT_TRUE(gSharedEncrypt().Obfusicate(QStringLiteral("x")).isEmpty());
+}
+
+}

@@ -1,0 +1,226 @@
+#include "internet/cSHAREDInternet.h"
+#include "internet/fSHAREDInternet.h"
+
+#include "core/cSharedLogging.h"
+#include "platform/FormsRegistry.h"
+#include "tests/internet/InetTestSupport.h"
+#include "tests/internet/ScriptedInetControl.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TrapCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace InetTest;
+
+namespace {
+
+// Everything the form reports, in order.
+struct FormRecorder {
+    explicit FormRecorder(fSHAREDInternet &form)
+    {
+        QObject::connect(&form, &fSHAREDInternet::Status, &context, [this](const QString &text) { statuses.append(text); });
+        QObject::connect(&form, &fSHAREDInternet::Progress, &context,
+                         [this](float percent, const QString &) { percents.append(percent); });
+        QObject::connect(&form, &fSHAREDInternet::DownloadFinished, &context, [this] { events.append(QStringLiteral("finished")); });
+        QObject::connect(&form, &fSHAREDInternet::DownloadCancelled, &context, [this] { events.append(QStringLiteral("cancelled")); });
+        QObject::connect(&form, &fSHAREDInternet::NoInternet, &context, [this] { events.append(QStringLiteral("no internet")); });
+        QObject::connect(&form, &fSHAREDInternet::DownloadError, &context,
+                         [this](const QString &message) { events.append(QStringLiteral("error: ") + message); });
+    }
+    QObject context;
+    QStringList statuses;
+    QList<float> percents;
+    QStringList events;
+};
+
+// The form over a scripted control.
+class TransferFormTest : public CapturedActions
+{
+protected:
+    void SetUp() override
+    {
+        CapturedActions::SetUp();
+        ScriptedInetControl::install();
+        ASSERT_TRUE(folder.isValid());
+        target = folder.filePath(QStringLiteral("a.zip"));
+        form.ApplyProxy();
+        control = ScriptedInetControl::latest;
+        ASSERT_NE(control, nullptr);
+    }
+    void TearDown() override
+    {
+        InetControl::setFactory({});
+        CapturedActions::TearDown();
+    }
+
+    void respond(const QList<int> &states) { control->post(states); }
+    bool ended() const { return !recorder.events.isEmpty(); }
+
+    QTemporaryDir folder;
+    QString target;
+    fSHAREDInternet form;
+    FormRecorder recorder{form};
+    ScriptedInetControl *control = nullptr;
+};
+
+TEST_F(TransferFormTest, RealChunkBytesAreCountedAndReportsAreThrottled)
+{
+    FakeClock clock;
+    QByteArray body(5000, 'x');
+    for (int at = 0; at < body.size(); at += 1024)
+        control->chunks.append(body.mid(at, 1024));
+    control->headers[QStringLiteral("content-length")] = QStringLiteral("5000");
+    form.DownloadFile(QStringLiteral("http://host/a.zip"), target, true);
+    respond({8, 12});
+    ASSERT_TRUE(pumpUntil([&] { return ended(); }));
+    // Without time passing only the first report gets through; the final status always does.
+    EXPECT_EQ(recorder.statuses, (QStringList{QStringLiteral("Downloading"), QStringLiteral("1 kb of 5 kb (20%)"),
+                                              QStringLiteral("Downloaded 4.88 kb (100%)")}));
+    EXPECT_EQ(TestFiles::contentOf(target), body);
+
+    recorder.statuses.clear();
+    recorder.percents.clear();
+    recorder.events.clear();
+    for (int at = 0; at < body.size(); at += 1024)
+        control->chunks.append(body.mid(at, 1024));
+    control->onChunk = [&] { clock.advance(0.3); };
+    form.DownloadFile(QStringLiteral("http://host/a.zip"), target, true);
+    respond({8, 12});
+    ASSERT_TRUE(pumpUntil([&] { return ended(); }));
+    EXPECT_EQ(recorder.percents, (QList<float>{20, 41, 61, 82, 100, 100}));
+    EXPECT_EQ(recorder.events, QStringList{QStringLiteral("finished")});
+}
+
+TEST_F(TransferFormTest, TimeOutCancelsTheRequestBeforeItReportsOnce)
+{
+    int cancelsAtReport = -1;
+    QObject::connect(&form, &fSHAREDInternet::DownloadError, &recorder.context, [&] { cancelsAtReport = control->cancels; });
+    form.DownloadFile(QStringLiteral("http://host/a.zip"), target, true);
+    for (int tick = 0; tick < 60; ++tick)
+        form.Timer1_Timer();
+    EXPECT_TRUE(recorder.events.isEmpty());
+    form.Timer1_Timer();
+    EXPECT_EQ(recorder.events, QStringList{QStringLiteral("error: Transfer timed out")});
+    EXPECT_EQ(cancelsAtReport, 1);
+    EXPECT_FALSE(form.findChild<QTimer *>()->isActive());
+}
+
+TEST_F(TransferFormTest, CaughtTransferErrorsEndTheTransferAtOnce)
+{
+    struct Case {
+        int number;
+        QString reported;
+    };
+    for (const Case &c : {Case{InetControl::RequestTimedOut, QStringLiteral("error: Download timed out. Please try again.")},
+                          Case{InetControl::TransferFailed, QStringLiteral("error: Download failed. Please try again.")}}) {
+        recorder.events.clear();
+        control->chunks = {QByteArray(1024, 'x')};
+        control->chunkError = VbError(c.number, QStringLiteral("Inet"), QStringLiteral("broken off"));
+        form.DownloadFile(QStringLiteral("http://host/a.zip"), target, true);
+        respond({8, 12});
+        ASSERT_TRUE(pumpUntil([&] { return ended(); }));
+        EXPECT_EQ(recorder.events, QStringList{c.reported});
+        EXPECT_FALSE(form.findChild<QTimer *>()->isActive());
+    }
+}
+
+TEST_F(TransferFormTest, ZeroLengthIsAskedForAgainOnlyOnce)
+{
+    control->headers[QStringLiteral("content-length")] = QStringLiteral("0");
+    control->onExecute = [&] { control->post({8, 12}); };
+    form.DownloadFile(QStringLiteral("http://host/empty.txt"), target, true);
+    ASSERT_TRUE(pumpUntil([&] { return ended(); }));
+    EXPECT_EQ(control->executed.size(), 2);
+    EXPECT_EQ(recorder.events, QStringList{QStringLiteral("finished")});
+    EXPECT_EQ(TestFiles::contentOf(target), QByteArray());
+}
+
+TEST_F(TransferFormTest, FtpAddressesSplitIntoHostFolderAndNameAndFinishOnlyWhenWritten)
+{
+    for (const QString &address : {QStringLiteral("ftp.server1/pub/a.zip"), QStringLiteral("ftp://ftp.server1/pub/a.zip"),
+                                   QStringLiteral("ftp:\\\\ftp.server1\\pub\\a.zip")}) {
+        control->executed.clear();
+        recorder.events.clear();
+        form.DownloadFile(address, target, true);
+        EXPECT_EQ(control->executed,
+                  (QStringList{QStringLiteral("FTP://ftp.server1|CD /pub/"),
+                               QStringLiteral("FTP://ftp.server1|GET a.zip|") + target,
+                               QStringLiteral("FTP://ftp.server1|CLOSE")}))
+            << address.toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(recorder.events.isEmpty());
+        respond({8, 12});
+        ASSERT_TRUE(pumpUntil([&] { return ended(); }));
+        EXPECT_EQ(recorder.events, QStringList{QStringLiteral("finished")});
+    }
+    recorder.events.clear();
+    form.DownloadFile(QStringLiteral("ftp:///pub/a.zip"), target, true);
+    EXPECT_EQ(recorder.events, QStringList{QStringLiteral("error: No address specified")});
+}
+
+TEST_F(TransferFormTest, CancelReportsEvenWithNothingRunning)
+{
+    QList<float> percents;
+    int cancelled = 0;
+    cSHAREDInternet wrapper;
+    QObject::connect(&wrapper, &cSHAREDInternet::Progress, &recorder.context, [&](float percent, const QString &text) {
+        percents.append(percent);
+        EXPECT_EQ(text, QStringLiteral("Download cancelled"));
+    });
+    QObject::connect(&wrapper, &cSHAREDInternet::DownloadCancelled, &recorder.context, [&] { ++cancelled; });
+    wrapper.Cancel();
+    EXPECT_EQ(percents, QList<float>{0});
+    EXPECT_EQ(cancelled, 1);
+    QObject::disconnect(&wrapper, nullptr, &recorder.context, nullptr);
+}
+
+TEST_F(TransferFormTest, WrapperTimesOutAndErasesTheFile)
+{
+    TestFiles::put(target, "old");
+    cSHAREDInternet wrapper;
+    QTimer::singleShot(0, [] {
+        for (QWidget *loaded : FormsRegistry::loaded()) {
+            if (auto *transfer = qobject_cast<fSHAREDInternet *>(loaded))
+                for (int tick = 0; tick <= 60; ++tick)
+                    transfer->Timer1_Timer();
+        }
+    });
+    EXPECT_FALSE(wrapper.GetFile(QStringLiteral("http://host/a.zip"), target, true, false, false, false));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+// The control cannot be created: every transfer ends at once with NoInternet.
+TEST(TransferFormMissingControl, EveryTransferEndsAtOnceWithNoInternet)
+{
+    // The shared log connects itself to the trap when it is first used; it is used here first.
+    gSharedLogging();
+    QList<CapturedAction> actions;
+    ErrorTrap::setActionLogger([&](const QString &text, const QString &routine, const QString &moduleTag) {
+        actions.append({text, routine, moduleTag});
+    });
+    InetControl::setFactory([](QObject *) -> InetControl * { throw VbError(VbErr::ComponentNotCorrectlyRegistered); });
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("a.zip"));
+    TestFiles::put(target, "old");
+    {
+        cSHAREDInternet wrapper;
+        int noInternet = 0;
+        QObject::connect(&wrapper, &cSHAREDInternet::NoInternet, [&] { ++noInternet; });
+        wrapper.ApplyProxy();
+        ASSERT_FALSE(actions.isEmpty());
+        EXPECT_EQ(actions.first(), (CapturedAction{QStringLiteral("Component not correctly registered or a file is missing (339)"),
+                                                   QStringLiteral("ApplyProxy"), QStringLiteral("fSHAREDInternet")}));
+        EXPECT_EQ(wrapper.OpenURL(QStringLiteral("http://host/"), false), QString());
+        EXPECT_TRUE(wrapper.GetFile(QStringLiteral("http://host/a.zip"), target, true, false, false, false));
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(noInternet, 2);
+    }
+    InetControl::setFactory({});
+    cSharedLogging::connectErrorTrap();
+}
+
+}
