@@ -1,0 +1,214 @@
+#include "internet/fSHAREDProxy.h"
+
+#include "core/cSHAREDSettings.h"
+#include "core/cSharedHelp.h"
+#include "internet/cSharedDecrypt.h"
+#include "internet/cSharedEncrypt.h"
+#include "platform/DialogHost.h"
+#include "platform/ErrorTrap.h"
+#include "platform/FormsRegistry.h"
+#include "platform/MessagePump.h"
+#include "platform/VbConv.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+const QString moduleTag = QStringLiteral("frmProxySetup");
+
+int twips(int value)
+{
+    return value / 15;
+}
+
+template <class T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+void place(QWidget *widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+}
+
+fSHAREDProxy::fSHAREDProxy(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("fSHAREDProxy"));
+    setWindowTitle(QStringLiteral("Proxy Setup"));
+    setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    setFixedSize(twips(4800), twips(3420));
+
+    Frame1 = named(new QGroupBox(QStringLiteral("Proxy Settings"), this), "Frame1");
+    place(Frame1, 120, 120, 4560, 2160);
+    const auto row = [this](const char *labelName, const QString &caption, const char *boxName, int top,
+                            QLabel *&label, QLineEdit *&box) {
+        label = named(new QLabel(caption, Frame1), labelName);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        place(label, 120, top, 1200, 315);
+        box = named(new QLineEdit(Frame1), boxName);
+        place(box, 1440, top, 2940, 315);
+    };
+    row("Label1", QStringLiteral("Server:"), "txtServer", 300, Label1, txtServer);
+    row("Label2", QStringLiteral("Port:"), "txtPort", 660, Label2, txtPort);
+    row("Label4", QStringLiteral("User:"), "txtUser", 1020, Label4, txtUser);
+    row("Label3", QStringLiteral("Password:"), "txtPassword", 1380, Label3, txtPassword);
+    row("Label5", QStringLiteral("Enter Again:"), "txtPassword2", 1740, Label5, txtPassword2);
+    for (QLineEdit *box : {txtPassword, txtPassword2}) {
+        box->setEchoMode(QLineEdit::Password);
+        box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    }
+    Frame1->hide();
+
+    optNoProxy = named(new QRadioButton(QStringLiteral("No Proxy"), this), "optNoProxy");
+    optNoProxy->setToolTip(QStringLiteral("Switches off the proxy"));
+    place(optNoProxy, 120, 2400, 1200, 315);
+    optDefault = named(new QRadioButton(QStringLiteral("System Default Proxy"), this), "optDefault");
+    optDefault->setToolTip(QStringLiteral("Uses your Internet Explorer settings"));
+    place(optDefault, 1380, 2400, 1920, 315);
+    optNamed = named(new QRadioButton(QStringLiteral("Manual Settings"), this), "optNamed");
+    optNamed->setToolTip(QStringLiteral("Allows you to specify proxy settings manually"));
+    place(optNamed, 3360, 2400, 1320, 315);
+    optNoProxy->setChecked(true);
+
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("Cancel"));
+    place(cmdCancel, 120, 2880, 1095, 375);
+    cmdHelp = button(this, "cmdHelp", QStringLiteral("Help"));
+    QFont bold = cmdHelp->font();
+    bold.setBold(true);
+    cmdHelp->setFont(bold);
+    place(cmdHelp, 1852, 2880, 1095, 375);
+    cmdOK = button(this, "cmdOK", QStringLiteral("OK"));
+    place(cmdOK, 3585, 2880, 1095, 375);
+
+    connect(optNamed, &QRadioButton::clicked, Frame1, &QWidget::show);
+    connect(optDefault, &QRadioButton::clicked, Frame1, &QWidget::hide);
+    connect(optNoProxy, &QRadioButton::clicked, Frame1, &QWidget::hide);
+    connect(cmdOK, &QPushButton::clicked, this, &fSHAREDProxy::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &fSHAREDProxy::cmdCancel_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &fSHAREDProxy::cmdHelp_Click);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FormsRegistry::add(this);
+    Form_Load();
+}
+
+fSHAREDProxy::~fSHAREDProxy()
+{
+    FormsRegistry::remove(this);
+}
+
+QList<TranslatableForm::Control> fSHAREDProxy::formControls() const
+{
+    return {{Kind::Frame, Frame1},          {Kind::Label, Label1},         {Kind::TextBox, txtServer},
+            {Kind::Label, Label2},          {Kind::TextBox, txtPort},      {Kind::Label, Label4},
+            {Kind::TextBox, txtUser},       {Kind::Label, Label3},         {Kind::TextBox, txtPassword},
+            {Kind::Label, Label5},          {Kind::TextBox, txtPassword2}, {Kind::OptionButton, optNoProxy},
+            {Kind::OptionButton, optDefault}, {Kind::OptionButton, optNamed}, {Kind::CommandButton, cmdCancel},
+            {Kind::CommandButton, cmdHelp}, {Kind::CommandButton, cmdOK}};
+}
+
+void fSHAREDProxy::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void fSHAREDProxy::Form_Load()
+{
+    ErrorTrap trap(QStringLiteral("Form_Load"), moduleTag);
+    cSHAREDSettings &settings = gSHAREDSettings();
+    int16_t type = 0;
+    trap([&] { type = Vb::CInt(settings.sGet(QStringLiteral("ProxyType"), Variant(int32_t(ProxyNone)))); });
+    switch (type) {
+    case ProxyNone:
+        optNoProxy->setChecked(true);
+        break;
+    case ProxySystemDefault:
+        optDefault->setChecked(true);
+        break;
+    case ProxyManual:
+        optNamed->setChecked(true);
+        Frame1->show();
+        break;
+    default:
+        break;
+    }
+    const auto text = [&](const char *key) { return settings.sGet(QLatin1String(key), Variant(QString())).toString(); };
+    trap([&] { txtPort->setText(text("ProxyPort")); });
+    trap([&] { txtServer->setText(text("ProxyServer")); });
+    trap([&] { txtUser->setText(text("ProxyUser")); });
+    trap([&] { txtPassword->setText(gSharedDecrypt().Decrypt(text("ProxyPwd"))); });
+    trap([&] { txtPassword2->setText(gSharedDecrypt().Decrypt(text("ProxyPwd"))); });
+}
+
+void fSHAREDProxy::cmdOK_Click()
+{
+    ErrorTrap trap(QStringLiteral("cmdOK_Click"), moduleTag);
+    if (txtPassword->text() != txtPassword2->text()) {
+        DialogHost::instance().messageBox(QStringLiteral("Your passwords don't match.  Please retype them."),
+                                          MsgBox::OKOnly, QString());
+        return;
+    }
+    // A password that cannot be scrambled is refused before anything is stored, so the user
+    // learns of it and no half of the settings changes.
+    QString scrambled;
+    if (!trap([&] { scrambled = gSharedEncrypt().Encrypt(txtPassword->text()); })) {
+        DialogHost::instance().messageBox(
+            QStringLiteral("The password holds a character that cannot be stored. Please type another password."),
+            MsgBox::Exclamation, QString());
+        return;
+    }
+    cSHAREDSettings &settings = gSHAREDSettings();
+    trap([&] { settings.sSet(QStringLiteral("ProxyServer"), Variant(txtServer->text())); });
+    trap([&] { settings.sSet(QStringLiteral("ProxyPort"), Variant(txtPort->text())); });
+    trap([&] { settings.sSet(QStringLiteral("ProxyUser"), Variant(txtUser->text())); });
+    trap([&] { settings.sSet(QStringLiteral("ProxyPwd"), Variant(scrambled)); });
+    const int32_t type = optDefault->isChecked() ? ProxySystemDefault : optNamed->isChecked() ? ProxyManual : ProxyNone;
+    trap([&] { settings.sSet(QStringLiteral("ProxyType"), Variant(type)); });
+    hideAndPump();
+}
+
+void fSHAREDProxy::cmdCancel_Click()
+{
+    hideAndPump();
+}
+
+void fSHAREDProxy::cmdHelp_Click()
+{
+    // The help page opens without an owner window, so no handle is needed.
+    gSharedHelp().ShowHelp(0, QString());
+}
+
+void fSHAREDProxy::hideAndPump()
+{
+    hide();
+    MessagePump::doEvents();
+}

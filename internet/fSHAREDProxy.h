@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/TranslatableForm.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// "Proxy Setup": how the internet transfers reach the network (the system's proxy, none, or a
+// proxy given by hand with its user and password). Reads and stores the settings "ProxyType",
+// "ProxyServer", "ProxyPort", "ProxyUser" and "ProxyPwd" (scrambled); made for one showing.
+class fSHAREDProxy : public QDialog, public TranslatableForm
+{
+    Q_OBJECT
+
+public:
+    enum ProxyType : int32_t { ProxySystemDefault = 0, ProxyNone = 1, ProxyManual = 2 };
+
+    explicit fSHAREDProxy(QWidget *parent = nullptr);
+    ~fSHAREDProxy() override;
+
+    QList<Control> formControls() const override;
+
+protected:
+    // Neither Enter nor Esc presses a button.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void Form_Load();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdHelp_Click();
+    void hideAndPump();
+
+    QGroupBox *Frame1;
+    QLabel *Label1;
+    QLineEdit *txtServer;
+    QLabel *Label2;
+    QLineEdit *txtPort;
+    QLabel *Label4;
+    QLineEdit *txtUser;
+    QLabel *Label3;
+    QLineEdit *txtPassword;
+    QLabel *Label5;
+    QLineEdit *txtPassword2;
+    QRadioButton *optNoProxy;
+    QRadioButton *optDefault;
+    QRadioButton *optNamed;
+    QPushButton *cmdCancel;
+    QPushButton *cmdHelp;
+    QPushButton *cmdOK;
+};
