@@ -1,0 +1,296 @@
+#include "internet/fSHAREDUpdater.h"
+
+#include "LoopbackServers.h"
+
+#include "core/cSHAREDSettings.h"
+#include "core/cSharedProgress.h"
+#include "platform/FormsRegistry.h"
+#include "platform/PictureBox.h"
+
+#include "FakeClock.h"
+#include "ScriptedDialogHost.h"
+#include "SystemLocaleScope.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+QString digestOf(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+class fSHAREDUpdaterTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid() && downloads.isValid());
+        ASSERT_TRUE(QDir(root.path()).mkpath(u"versions"_s));
+        ASSERT_TRUE(server.startHttp(root.path()));
+        gSHAREDSettings().DeleteAllSettings();
+        checker = std::make_unique<fSHAREDUpdater>();
+        checker->setDownloadFolder(downloads.path());
+        QObject::connect(checker.get(), &fSHAREDUpdater::Status, [this](const QString &text) { events << u"Status "_s + text; });
+        QObject::connect(checker.get(), &fSHAREDUpdater::Finished, [this] { events << u"Finished"_s; });
+        QObject::connect(checker.get(), &fSHAREDUpdater::InstallFile, [this] { events << u"InstallFile"_s; });
+        QObject::connect(checker.get(), &fSHAREDUpdater::FormClosed, [this] { events << u"FormClosed"_s; });
+    }
+    void TearDown() override { gSHAREDSettings().DeleteAllSettings(); }
+
+    QString url(const QString &path) const { return u"http://"_s + server.hostAndPort() + path; }
+    void serve(const QString &name, const QByteArray &bytes) { TestFiles::put(root.filePath(name), bytes); }
+    void serveVersion(const QString &content) { serve(u"versions/Zarnote_current.txt"_s, content.toUtf8()); }
+    // A version file naming 1.0.1 and the installer at /setup@@@.exe, with the digest line given.
+    void offerInstaller(const QByteArray &installer, const QString &digestLine)
+    {
+        serve(u"setup101.exe"_s, installer);
+        serveVersion(u"1.0.1\n"_s + url(u"/setup@@@.exe"_s) + u"\n"_s + digestLine);
+    }
+    bool check()
+    {
+        return checker->CheckForUpdate(false, url(u"/versions/Zarnote_current.txt"_s),
+                                       url(u"/versions/Zarnote_details.txt"_s), u"ZarnoteUpd.exe"_s);
+    }
+    template <class T>
+    T *control(const char *name) const
+    {
+        T *found = checker->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void click(const char *name) { control<QPushButton>(name)->click(); }
+    QString installer() const { return QDir(downloads.path()).filePath(u"ZarnoteUpd.exe"_s); }
+    QString lastStatus() const
+    {
+        for (auto it = events.crbegin(); it != events.crend(); ++it) {
+            if (it->startsWith(u"Status "_s))
+                return it->mid(7);
+        }
+        return u"<none>"_s;
+    }
+    QColor barPixel() const { return control<PictureBox>("picStatus")->canvas().pixelColor(2, 2); }
+
+    QTemporaryDir root;
+    QTemporaryDir downloads;
+    LoopbackServer server;
+    std::unique_ptr<fSHAREDUpdater> checker;
+    QStringList events;
+    ScriptedDialogHost &host = ScriptedDialogHost::installed();
+};
+}
+
+TEST_F(fSHAREDUpdaterTest, CheckOutcomes)
+{
+    const SystemLocaleScope locale(u"en_US"_s);
+    // The transfers wait on the real clock, so the dates are today's.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString today = QString::number(QDate(1899, 12, 30).daysTo(now.date()) + (now.time().hour() >= 12 ? 1 : 0));
+    const QString stamp = QLocale::c().toString(now.date(), u"dd/MMM/yyyy"_s);
+    const QString failed = u"Update check failed. Visit zarnote.example to update this program manually."_s;
+    struct Case {
+        const char *name;
+        std::optional<QString> versionFile;   // none: the server answers 404
+        bool newer;
+        QString result, status;
+        QString lastCheck;
+    } cases[] = {
+        {"newer", u"1.0.1\nhttps://h/setup@@@.exe\n"_s, true, u"Version 1.0.1 is available!"_s, QString(), stamp},
+        {"newer letter", u"1.0.0a\r\nhttps://h/setup@@@.exe\r\n"_s, true, u"Version 1.0.0A is available!"_s, QString(), stamp},
+        {"same, with blanks and CR", u" 1.0.0 \r\nhttps://h/setup@@@.exe\r\n"_s, false, u"You're up to date!"_s,
+         u"Latest available version is 1.0.0"_s, today},
+        {"older", u"0.9.9\nhttps://h/a.exe"_s, false, u"You're up to date!"_s, u"Latest available version is 0.9.9"_s, today},
+        {"html page", u"<html><body>Moved</body></html>\n"_s, false, u"Could not retrieve update status"_s, failed, u"<absent>"_s},
+        {"not found", std::nullopt, false, u"Could not retrieve update status"_s, failed, u"<absent>"_s},
+        {"no version", u"1.0\nhttps://h/a.exe"_s, false, u"Could not retrieve update status"_s, failed, u"<absent>"_s},
+        {"one line", u"1.0.1"_s, false, u"Could not read update status from file"_s,
+         u"Update check failed, could not read download filename"_s, u"<absent>"_s},
+    };
+    for (const Case &c : cases) {
+        gSHAREDSettings().DeleteAllSettings();
+        QFile::remove(root.filePath(u"versions/Zarnote_current.txt"_s));
+        if (c.versionFile)
+            serveVersion(*c.versionFile);
+        events.clear();
+        EXPECT_EQ(check(), c.newer) << c.name;
+        EXPECT_TRUE(checker->isVisible()) << c.name;
+        EXPECT_EQ(control<QLabel>("lblUpdate")->text(), c.result) << c.name;
+        EXPECT_EQ(control<QLabel>("lblUpdate")->textFormat(), Qt::PlainText);
+        EXPECT_EQ(lastStatus(), c.status) << c.name;
+        ASSERT_FALSE(events.isEmpty());
+        EXPECT_EQ(events.first(), u"Status Checking for update"_s) << c.name;
+        EXPECT_EQ(events.last(), u"Finished"_s) << c.name;
+        EXPECT_TRUE(control<QPushButton>("cmdCheckAgain")->isEnabled()) << c.name;
+        EXPECT_EQ(gSHAREDSettings().sGet(u"LastUpdateCheck"_s, Variant(u"<absent>"_s)).toString().toStdString(), c.lastCheck.toStdString()) << c.name;
+    }
+}
+
+TEST_F(fSHAREDUpdaterTest, DownloadAndInstallHandsOverOnlyAVerifiedInstaller)
+{
+    const QByteArray bytes(30000, 'z');
+    offerInstaller(bytes, u"sha256="_s + digestOf(bytes));
+    ASSERT_TRUE(check());
+    EXPECT_EQ(checker->InstallerDigest(), digestOf(bytes));
+
+    host.answerMessageBox(MsgBox::No, u"The update has been downloaded. Do you want to install it now?"_s);
+    host.answerMessageBox(MsgBox::OK, u"File saved to "_s + installer());
+    events.clear();
+    click("cmdDownloadInstall");
+    EXPECT_EQ(host.pending(), 0);
+    EXPECT_TRUE(checker->isVisible());
+    EXPECT_FALSE(events.contains(u"InstallFile"_s));
+    EXPECT_EQ(barPixel(), cSharedProgress::defaultBarColour()) << "the full bar after the download";
+
+    host.answerMessageBox(MsgBox::Yes, u"Do you want to install it now?"_s);
+    events.clear();
+    click("cmdDownloadInstall");
+    EXPECT_EQ(host.pending(), 0);
+    EXPECT_EQ(events.filter(u"Install"_s) + events.filter(u"Closed"_s), (QStringList{u"InstallFile"_s, u"FormClosed"_s}));
+    EXPECT_LT(events.indexOf(u"InstallFile"_s), events.indexOf(u"FormClosed"_s));
+    EXPECT_TRUE(checker->isHidden());
+    EXPECT_FALSE(FormsRegistry::isLoaded(checker.get()));
+    EXPECT_EQ(TestFiles::contentOf(installer()), bytes);
+    EXPECT_FALSE(QFile::permissions(installer()) & (QFile::ReadGroup | QFile::ReadOther));
+}
+
+TEST_F(fSHAREDUpdaterTest, AnInstallerThatCannotBeVerifiedIsKeptButNeverHandedOver)
+{
+    const QByteArray bytes(30000, 'z');
+    for (const QString &digestLine : {QString(), u"sha256="_s + digestOf("another file")}) {
+        offerInstaller(bytes, digestLine);
+        ASSERT_TRUE(check());
+        events.clear();
+        host.answerMessageBox(MsgBox::OK, u"could not be verified"_s);
+        click("cmdDownloadInstall");
+        EXPECT_EQ(host.pending(), 0) << "no install question";
+        EXPECT_FALSE(events.contains(u"InstallFile"_s));
+        EXPECT_EQ(lastStatus(), u"Error - The downloaded file could not be verified."_s);
+        EXPECT_EQ(TestFiles::contentOf(installer()), bytes);
+    }
+}
+
+TEST_F(fSHAREDUpdaterTest, FailedDownloadsTellNothingAndKeepNoBrokenFile)
+{
+    serve(u"small.exe"_s, QByteArray(24999, 's'));
+    serve(u"big.exe"_s, QByteArray(40000, 'b'));
+    struct Case {
+        QString path;
+        QString status;
+        bool kept;
+    } cases[] = {
+        {u"/missing.exe"_s, u"Error - Download failed."_s, false},
+        {u"/small.exe"_s, u"Status of the check"_s, true},
+        {u"/short/big.exe"_s, QString(), false},
+    };
+    for (const Case &c : cases) {
+        serveVersion(u"1.0.1\n"_s + url(c.path) + u"\nsha256="_s + digestOf(TestFiles::contentOf(root.filePath(c.path.mid(1)))));
+        ASSERT_TRUE(check());
+        const QString before = lastStatus();
+        click("cmdDownload");
+        EXPECT_EQ(host.requests().size(), 0) << "no message box";
+        EXPECT_EQ(QFile::exists(installer()), c.kept) << c.path.toStdString();
+        if (c.status == u"Status of the check"_s)
+            EXPECT_EQ(lastStatus(), before) << "a short file without an error page shows no error";
+        else if (!c.status.isEmpty())
+            EXPECT_EQ(lastStatus(), c.status) << c.path.toStdString();
+        else
+            EXPECT_TRUE(lastStatus().startsWith(u"Error - Download"_s)) << lastStatus().toStdString();
+        QFile::remove(installer());
+    }
+}
+
+TEST_F(fSHAREDUpdaterTest, ClosingStoresTheBoxOnlyWhenTheUserCloses)
+{
+    serveVersion(u"1.0.0\nhttps://h/a.exe"_s);
+    check();
+    events.clear();
+    control<QCheckBox>("chkDisableAutoUpdate")->setChecked(false);
+    click("cmdExit");
+    EXPECT_EQ(events, QStringList{u"FormClosed"_s});
+    EXPECT_FALSE(gSHAREDSettings().sGet(u"DisableAutoUpdateCheck"_s).toBool());
+    EXPECT_FALSE(FormsRegistry::isLoaded(checker.get()));
+
+    check();   // loads the window again, the box from the setting
+    EXPECT_TRUE(FormsRegistry::isLoaded(checker.get()));
+    EXPECT_FALSE(control<QCheckBox>("chkDisableAutoUpdate")->isChecked());
+    control<QCheckBox>("chkDisableAutoUpdate")->setChecked(true);
+    events.clear();
+    checker->QueryUnload(true);   // the close box
+    EXPECT_EQ(events, QStringList{u"FormClosed"_s});
+    EXPECT_TRUE(gSHAREDSettings().sGet(u"DisableAutoUpdateCheck"_s).toBool());
+
+    check();
+    control<QCheckBox>("chkDisableAutoUpdate")->setChecked(false);
+    events.clear();
+    checker->close();   // by program code
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(gSHAREDSettings().sGet(u"DisableAutoUpdateCheck"_s).toBool());
+}
+
+TEST_F(fSHAREDUpdaterTest, VersionDetailsArePlainText)
+{
+    serveVersion(u"1.0.1\nhttps://h/a.exe"_s);
+    check();
+    serve(u"versions/Zarnote_details.txt"_s, "New in 1.0.1:\n<b>faster</b> saving\r\n");
+    click("cmdShowDetail");
+    auto *details = control<QPlainTextEdit>("txtDetails");
+    EXPECT_TRUE(details->isVisible());
+    EXPECT_EQ(details->toPlainText(), u"New in 1.0.1:\n<b>faster</b> saving\n"_s);
+
+    QFile::remove(root.filePath(u"versions/Zarnote_details.txt"_s));
+    click("cmdShowDetail");
+    EXPECT_EQ(details->toPlainText(), u"Unable to read data from server. Please check your internet settings and try again."_s);
+}
+
+TEST_F(fSHAREDUpdaterTest, ProxySetupOpensTheProxyDialog)
+{
+    host.handleForm([](QWidget *dialog) { dialog->findChild<QPushButton *>(u"cmdCancel"_s)->click(); }, u"fSHAREDProxy"_s);
+    click("cmdProxy");
+    EXPECT_EQ(host.pending(), 0);
+}
+
+TEST_F(fSHAREDUpdaterTest, WeeklyCheck)
+{
+    const SystemLocaleScope locale(u"en_US"_s);
+    FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    const int32_t today = 45356;
+
+    host.answerMessageBox(MsgBox::Yes, u"automatic weekly check"_s);
+    EXPECT_FALSE(checker->NoAutoCheck());
+    EXPECT_FALSE(checker->NoAutoCheck()) << "asked once";
+    gSHAREDSettings().sSet(u"AskedAboutAutoUpdates"_s, Variant(false));
+    host.answerMessageBox(MsgBox::No, u"automatic weekly check"_s);
+    EXPECT_TRUE(checker->NoAutoCheck());
+    EXPECT_EQ(host.pending(), 0);
+
+    EXPECT_TRUE(checker->DoCheckNow()) << "never checked";
+    struct Case {
+        Variant last;
+        bool due;
+    } cases[] = {
+        {Variant(today - 6), false},
+        {Variant(today - 7), true},
+        {Variant(u"27/Feb/2024"_s), true},
+        {Variant(u"28/Feb/2024"_s), false},
+        {Variant(u"28.02.2024"_s), true},   // not a "/" date: compared as text
+        {Variant(u"31/Foo/x"_s), true},
+    };
+    for (const Case &c : cases) {
+        gSHAREDSettings().sSet(u"LastUpdateCheck"_s, c.last);
+        EXPECT_EQ(checker->DoCheckNow(), c.due) << c.last.toString().toStdString();
+    }
+    checker->SaveLastCheckDate();
+    EXPECT_EQ(gSHAREDSettings().sGet(u"LastUpdateCheck"_s).toLong(), today);
+}
