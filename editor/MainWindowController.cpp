@@ -9,6 +9,9 @@
 #include "dialogs/fSHAREDAbout.h"
 #include "editor/frmSettings.h"
 #include "editor/text/cSharedHTML.h"
+#include "internet/UpdateInstaller.h"
+#include "internet/fSHAREDUpdater.h"
+#include "BuildConfig.h"
 #include "platform/AppControl.h"
 #include "platform/Clock.h"
 #include "platform/DialogHost.h"
@@ -31,6 +34,7 @@
 namespace {
 const QString moduleTag = QStringLiteral("frmMain");
 const QString crlf = QStringLiteral("\r\n");
+const QString installerName = QStringLiteral("ZarnoteUpd.exe");
 
 int32_t clampedTarget(double value)
 {
@@ -57,6 +61,8 @@ MainWindowController::MainWindowController(const Parts &parts, QObject *parent)
 {
     m_parts.timer->setInterval(TimerInterval);
 }
+
+MainWindowController::~MainWindowController() = default;
 
 void MainWindowController::Load(const QString &commandLine)
 {
@@ -172,6 +178,48 @@ void MainWindowController::About()
 {
     fSHAREDAbout about;
     DialogHost::instance().showModal(&about, m_parts.window);
+}
+
+void MainWindowController::mnuCheckVersion_Click()
+{
+    ErrorTrap trap(QStringLiteral("mnuCheckVersion_Click"), moduleTag);
+    trap([&] { CheckForUpdate(false); });
+}
+
+void MainWindowController::CheckForUpdate(bool SuppressForm)
+{
+    ErrorTrap trap(QStringLiteral("CheckForUpdate"), moduleTag);
+    trap([&] {
+        if (m_updater)
+            return;
+        m_updater = std::make_unique<fSHAREDUpdater>();
+        // The installer is saved where the program may write: the data folder.
+        m_updater->setDownloadFolder(m_dataFolder);
+        connect(m_updater.get(), &fSHAREDUpdater::Status, this, &MainWindowController::Updater_Status);
+        connect(m_updater.get(), &fSHAREDUpdater::Finished, this, &MainWindowController::Updater_Finished);
+        connect(m_updater.get(), &fSHAREDUpdater::InstallFile, this, &MainWindowController::Updater_InstallFile);
+        connect(m_updater.get(), &fSHAREDUpdater::FormClosed, this, &MainWindowController::Updater_FormClosed);
+    });
+    const QString server = m_updateServer.isEmpty() ? QString::fromUtf8(BuildConfig::updateHost) : m_updateServer;
+    trap([&] {
+        m_updater->CheckForUpdate(SuppressForm, server + QStringLiteral("/versions/Zarnote_current.txt"),
+                                  server + QStringLiteral("/versions/Zarnote_details.txt"), installerName, QString());
+    });
+}
+
+void MainWindowController::Updater_Status(const QString &text)
+{
+    ErrorTrap trap(QStringLiteral("Updater_Status"), moduleTag);
+    trap([&] { setPanel(5, text); });
+}
+
+void MainWindowController::Updater_InstallFile()
+{
+    m_installerPath = m_dataFolder + u'/' + installerName;
+    m_installerDigest = m_updater ? m_updater->InstallerDigest() : QString();
+    DialogHost::instance().messageBox(QStringLiteral("The installer will begin when you exit Zarnote. If it doesn't, run ")
+                                          + m_installerPath + QStringLiteral(" manually."),
+                                      MsgBox::OKOnly, QString());
 }
 
 void MainWindowController::Settings()
@@ -482,8 +530,9 @@ void MainWindowController::ShutDown()
     }
     trap([&] { gSHAREDSettings().SaveSettings(m_dataFolder + QStringLiteral("/settings.ini")); });
     trap([&] { gSharedLogging().WriteActionsToLog(); });
+    // Checked against its digest once more: the file may have changed since it was handed over.
     if (!m_installerPath.isEmpty())
-        trap([&] { gSharedFileSubs().RunFile(m_installerPath, QString()); });
+        trap([&] { UpdateInstaller::startVerified(m_installerPath, m_installerDigest); });
     AppControl::instance().endProgram(0);
 }
 

@@ -16,6 +16,7 @@ class QWidget;
 class RichTextBox;
 class StatusBar;
 class VbError;
+class fSHAREDUpdater;
 
 // The main window's document state and commands, apart from the widgets that show them: start-up,
 // open, save, save as, close, the word target, the idle tick with its undo snapshots and
@@ -39,6 +40,7 @@ public:
     static constexpr double IdleSeconds = 3.0;
 
     explicit MainWindowController(const Parts &parts, QObject *parent = nullptr);
+    ~MainWindowController() override;
 
     // Start-up: data folder, fresh log, settings, the command-line document, the default format,
     // empty undo lists and the running timer.
@@ -56,6 +58,8 @@ public:
     void ViewLog();
     void ShowAutobackupFolder();
     void About();
+    // Tools > Check for Update.
+    void mnuCheckVersion_Click();
     // Tools > Settings: the options dialog, shown modally with the timer running.
     void Settings();
 
@@ -97,8 +101,23 @@ public:
     int16_t AutosaveSeconds() const { return m_autosaveSeconds; }
     const QString &LastBackupText() const { return m_lastBackupText; }
     const QString &InstallerPath() const { return m_installerPath; }
-    // The update checker hands over the downloaded installer; it starts at shutdown.
-    void setInstallerPath(const QString &path) { m_installerPath = path; }
+    // The update checker hands over the downloaded installer with the digest it was verified
+    // against; it starts at shutdown when it still matches that digest.
+    void setInstallerPath(const QString &path, const QString &sha256)
+    {
+        m_installerPath = path;
+        m_installerDigest = sha256;
+    }
+
+    // The update checker, made on the first check and kept; its events come to the handlers.
+    void CheckForUpdate(bool SuppressForm);
+    fSHAREDUpdater *Updater() const { return m_updater.get(); }
+    void Updater_Status(const QString &text);
+    void Updater_Finished() {}
+    void Updater_FormClosed() {}
+    void Updater_InstallFile();
+    // Scheme and host of the update server; the build's own unless set.
+    void setUpdateServer(const QString &schemeAndHost) { m_updateServer = schemeAndHost; }
     // The data folder, without a trailing "/".
     const QString &DataFolder() const { return m_dataFolder; }
     bool shuttingDown() const { return m_shuttingDown; }
@@ -128,7 +147,10 @@ private:
     QString m_lastBackupText;
     std::optional<double> m_lastEditTime;   // monotonic seconds; none counts as long ago
     QString m_installerPath;
+    QString m_installerDigest;
     QString m_dataFolder;
+    std::unique_ptr<fSHAREDUpdater> m_updater;
+    QString m_updateServer;
 
     QString m_savedText;   // the plain text as last opened, saved or cleared
     QString m_unkeptObjectsFile;   // the opened file, while it holds objects the box dropped

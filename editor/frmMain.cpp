@@ -99,7 +99,7 @@ void frmMain::buildMenus()
 
     QMenu *tools = bar->addMenu(QStringLiteral("Tools"));
     tools->addAction(QStringLiteral("Settings"), c, &MainWindowController::Settings);
-    tools->addAction(QStringLiteral("Check for Update"));
+    tools->addAction(QStringLiteral("Check for Update"), c, &MainWindowController::mnuCheckVersion_Click);
     tools->addAction(QStringLiteral("View Zarnote log"), c, &MainWindowController::ViewLog);
 
     QMenu *help = bar->addMenu(QStringLiteral("Help"));

@@ -4,10 +4,12 @@
 #include "core/cSharedHelp.h"
 #include "internet/cSharedDecrypt.h"
 #include "internet/cSharedEncrypt.h"
+#include "internet/FormBuilder.h"
 #include "platform/DialogHost.h"
 #include "platform/ErrorTrap.h"
 #include "platform/FormsRegistry.h"
 #include "platform/MessagePump.h"
+#include "platform/Twips.h"
 #include "platform/VbConv.h"
 
 #include <QGroupBox>
@@ -20,32 +22,11 @@
 #include <QScreen>
 #include <QStyle>
 
+using namespace FormBuilder;
+
 namespace {
 const QString moduleTag = QStringLiteral("frmProxySetup");
 
-int twips(int value)
-{
-    return value / 15;
-}
-
-template <class T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-void place(QWidget *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
 }
 
 fSHAREDProxy::fSHAREDProxy(QWidget *parent)
@@ -55,7 +36,7 @@ fSHAREDProxy::fSHAREDProxy(QWidget *parent)
     setObjectName(QStringLiteral("fSHAREDProxy"));
     setWindowTitle(QStringLiteral("Proxy Setup"));
     setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
-    setFixedSize(twips(4800), twips(3420));
+    setFixedSize(Twips::toPixelsX(4800, this), Twips::toPixelsY(3420, this));
 
     Frame1 = named(new QGroupBox(QStringLiteral("Proxy Settings"), this), "Frame1");
     place(Frame1, 120, 120, 4560, 2160);

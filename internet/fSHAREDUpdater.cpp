@@ -12,12 +12,14 @@
 #include "internet/cSHAREDInternet.h"
 #include "internet/fSHAREDProxy.h"
 #include "internet/mSHAREDRevisionLetter.h"
+#include "internet/FormBuilder.h"
 #include "platform/AppFacts.h"
 #include "platform/Clock.h"
 #include "platform/DialogHost.h"
 #include "platform/ErrorTrap.h"
 #include "platform/FormsRegistry.h"
 #include "platform/MessagePump.h"
+#include "platform/Twips.h"
 #include "platform/PictureBox.h"
 #include "platform/VbConv.h"
 #include "platform/VbDate.h"
@@ -35,6 +37,8 @@
 
 #include <memory>
 
+using namespace FormBuilder;
+
 namespace {
 const QString moduleTag = QStringLiteral("fSharedUpdater");
 const QColor darkRed(192, 0, 0);
@@ -42,30 +46,6 @@ const QColor darkGreen(0, 128, 0);
 // The platform's refusal to show a window modally that is already shown without blocking.
 constexpr int formAlreadyDisplayed = 400;
 
-int twips(int value)
-{
-    return value / 15;
-}
-
-template <class T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-void place(QWidget *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &toolTip = {})
-{
-    auto *b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    b->setToolTip(toolTip);
-    return b;
-}
 
 // A label that shows what it is given as it stands: server texts are never read as rich text.
 QLabel *plainLabel(QWidget *parent, const char *name, const QString &text, Qt::Alignment alignment)
@@ -110,7 +90,7 @@ fSHAREDUpdater::fSHAREDUpdater(QWidget *parent)
     , cInternet(new cSHAREDInternet(this))
 {
     setObjectName(QStringLiteral("fSHAREDUpdater"));
-    setFixedSize(twips(7560), twips(4272));
+    setFixedSize(Twips::toPixelsX(7560, this), Twips::toPixelsY(4272, this));
 
     Label2 = plainLabel(this, "Label2",
                         QStringLiteral("Privacy Guarantee: No information is sent from your computer when you check for updates."),
@@ -499,25 +479,29 @@ void fSHAREDUpdater::tellSaved(UpdateInstaller::Verdict verdict)
     }
 }
 
-void fSHAREDUpdater::cmdDownload_Click()
+// The first steps of both download buttons: a suppressed check first when no version file
+// named an installer yet, then the download.
+UpdateInstaller::Verdict fSHAREDUpdater::downloadAsked(ErrorTrap &trap)
 {
-    ErrorTrap trap(QStringLiteral("cmdDownload_Click"), moduleTag);
     InstallWithoutAsking = false;
     if (ProgURL.isEmpty())
         trap([&] { CheckForUpdate(true, UpdateURL, DetailsURL, UpdateFilename, QString()); });
     UpdateInstaller::Verdict verdict = UpdateInstaller::Verdict::Failed;
     trap([&] { verdict = DownloadFile(DownloadFolder(), UpdateFilename, ProgURL, false); });
+    return verdict;
+}
+
+void fSHAREDUpdater::cmdDownload_Click()
+{
+    ErrorTrap trap(QStringLiteral("cmdDownload_Click"), moduleTag);
+    const UpdateInstaller::Verdict verdict = downloadAsked(trap);
     trap([&] { tellSaved(verdict); });
 }
 
 void fSHAREDUpdater::cmdDownloadInstall_Click()
 {
     ErrorTrap trap(QStringLiteral("cmdDownloadInstall_Click"), moduleTag);
-    InstallWithoutAsking = false;
-    if (ProgURL.isEmpty())
-        trap([&] { CheckForUpdate(true, UpdateURL, DetailsURL, UpdateFilename, QString()); });
-    UpdateInstaller::Verdict verdict = UpdateInstaller::Verdict::Failed;
-    trap([&] { verdict = DownloadFile(DownloadFolder(), UpdateFilename, ProgURL, false); });
+    const UpdateInstaller::Verdict verdict = downloadAsked(trap);
     trap([&] {
         if (verdict != UpdateInstaller::Verdict::Verified) {
             tellSaved(verdict);

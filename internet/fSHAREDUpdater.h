@@ -15,6 +15,7 @@ class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class ErrorTrap;
 class cSHAREDInternet;
 
 // The update checker: reads the version file from the update server, compares its version with
@@ -93,6 +94,7 @@ private:
     UpdateInstaller::Verdict DownloadFile(const QString &folder, const QString &fileName, const QString &address,
                                           bool WithProgressForm);
     QString installerPath() const;
+    UpdateInstaller::Verdict downloadAsked(ErrorTrap &trap);
     void tellSaved(UpdateInstaller::Verdict verdict);
 
     void cmdCheckAgain_Click();

@@ -11,6 +11,8 @@ StatusBar::StatusBar(const QList<int> &panelWidthsTwips, QWidget *parent)
     setSizeGripEnabled(true);
     for (int i = 0; i < panelWidthsTwips.size(); ++i) {
         auto *label = new QLabel(this);
+        // Panels show their texts as they stand, also texts that came from a server.
+        label->setTextFormat(Qt::PlainText);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         m_designWidths.append(Twips::toPixelsX(panelWidthsTwips[i], this));

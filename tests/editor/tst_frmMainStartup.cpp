@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "internet/UpdateInstaller.h"
+
 #include "core/cSHAREDSettings.h"
 #include "core/cSharedLogging.h"
 #include "platform/FormsRegistry.h"
@@ -172,7 +174,7 @@ TEST_F(StartupTest, ExitAnsweredYesSavesSettingsThenTheLogThenStartsTheInstaller
     const QString installer = path("ZarnoteUpd.exe");
     TestFiles::put(installer, "#!/bin/sh\n");
     QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    c().setInstallerPath(installer);
+    c().setInstallerPath(installer, UpdateInstaller::sha256Of(installer));
     type("Unsaved");
     gSharedLogging().AddAction("before the installer");
     dialogs().answerMessageBox(MsgBox::Yes, "Are you sure you want to exit without saving?");
