@@ -66,7 +66,9 @@ bool cSHAREDInternet::GetFile(const QString &strUrl, const QString &Filename, bo
     bFailed = false;
     bFinished = false;
     step([&] { fInet->DownloadFile(strUrl, Filename, GetSize); });
-    if (WithProgressForm)
+    // A download that ended inside the call has hidden the form already; showing it now would
+    // wait for a hide that never comes.
+    if (WithProgressForm && !bFailed && !bFinished && !bCancelled)
         step([&] { DialogHost::instance().showModal(fInet); });
     do {
         gSHAREDDelay().Sleep(150);

@@ -193,6 +193,14 @@ TEST_F(TransferFormTest, WrapperTimesOutAndErasesTheFile)
     EXPECT_FALSE(QFile::exists(target));
 }
 
+TEST_F(TransferFormTest, ProgressFormIsNotShownForADownloadThatHasAlreadyEnded)
+{
+    // An address without a host fails inside the call; a showing now would wait for a hide that
+    // never comes (the scripted host fails the test on any showing).
+    cSHAREDInternet wrapper;
+    EXPECT_FALSE(wrapper.GetFile(QStringLiteral("ftp:///pub/a.zip"), target, true, false, false, true));
+}
+
 // The control cannot be created: every transfer ends at once with NoInternet.
 TEST(TransferFormMissingControl, EveryTransferEndsAtOnceWithNoInternet)
 {
