@@ -413,8 +413,12 @@ bool fSHAREDInternet::completionStep()
     }
     const bool quiet = SuppressAllButErrors != 0;
     const bool noProgress = quiet || SuppressAllButDLAndErrors != 0;
+    // Receivers of the reports may pump, and a cancel or the time-out handled there has ended
+    // the transfer and reported it: nothing more is read or reported then.
     if (!quiet)
         emit Status(QStringLiteral("Downloading"));
+    if (bDone)
+        return false;
 
     if (bToFile && !bFtp) {
         const int status = Inet1().ResponseCode();
@@ -439,11 +443,12 @@ bool fSHAREDInternet::completionStep()
             try {
                 chunk = Inet1().GetChunk(chunkSize);
             } catch (const VbError &error) {
-                // A cancel or time-out from inside an event receiver has already been reported.
                 if (!bDone)
                     transferError(error);
                 return false;
             }
+            if (bDone)
+                return false;
             iTicks = 0;
             if (bToFile && target.write(chunk) != chunk.size()) {
                 trap([&] { Inet1().Cancel(); });

@@ -128,6 +128,27 @@ TEST_F(TransferFormTest, CaughtTransferErrorsEndTheTransferAtOnce)
     }
 }
 
+TEST_F(TransferFormTest, CancelWhileTheChunksAreReadEndsTheDownloadAsCancelledOnly)
+{
+    // A receiver of a progress report pumps, and the user's Stop arrives there; the control then
+    // has nothing more to give.
+    for (int chunk = 0; chunk < 4; ++chunk)
+        control->chunks.append(QByteArray(1024, 'x'));
+    control->headers[QStringLiteral("content-length")] = QStringLiteral("4096");
+    control->onChunk = [&] {
+        if (control->chunks.size() == 2) {
+            form.Cancel();
+            control->chunks.clear();
+        }
+    };
+    form.DownloadFile(QStringLiteral("http://host/a.zip"), target, true);
+    respond({8, 12});
+    ASSERT_TRUE(pumpUntil([&] { return ended(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.events, QStringList{QStringLiteral("cancelled")});
+    EXPECT_FALSE(recorder.statuses.last().startsWith(QStringLiteral("Downloaded")));
+}
+
 TEST_F(TransferFormTest, ZeroLengthIsAskedForAgainOnlyOnce)
 {
     control->headers[QStringLiteral("content-length")] = QStringLiteral("0");
