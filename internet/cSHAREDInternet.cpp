@@ -70,11 +70,14 @@ bool cSHAREDInternet::GetFile(const QString &strUrl, const QString &Filename, bo
     // wait for a hide that never comes.
     if (WithProgressForm && !bFailed && !bFinished && !bCancelled)
         step([&] { DialogHost::instance().showModal(fInet); });
+    // A handler run by the pump may delete this wrapper (its owner closing); its form cancelled
+    // the download on the way.
+    const QPointer<cSHAREDInternet> alive(this);
     do {
         gSHAREDDelay().Sleep(150);
         gSHAREDDelay().RegularDoEvents();
-    } while (!bFailed && !bFinished && !bCancelled);
-    if (bFailed || bCancelled) {
+    } while (alive && !bFailed && !bFinished && !bCancelled);
+    if (!alive || bFailed || bCancelled) {
         step([&] { gSharedFileSubs().EraseFile(Filename); });
         return false;
     }

@@ -222,6 +222,33 @@ TEST_F(TransferFormTest, ProgressFormIsNotShownForADownloadThatHasAlreadyEnded)
     EXPECT_FALSE(wrapper.GetFile(QStringLiteral("ftp:///pub/a.zip"), target, true, false, false, true));
 }
 
+TEST_F(TransferFormTest, WrapperDeletedWhileItWaitsEndsTheWaitsOnItsStack)
+{
+    TestFiles::put(target, "old");
+    auto *wrapper = new cSHAREDInternet;
+    QTimer::singleShot(0, [wrapper] { delete wrapper; });
+    EXPECT_FALSE(wrapper->GetFile(QStringLiteral("http://host/a.zip"), target, true, false, false, false));
+    EXPECT_FALSE(QFile::exists(target));
+
+    wrapper = new cSHAREDInternet;
+    QTimer::singleShot(0, [wrapper] { delete wrapper; });
+    EXPECT_EQ(wrapper->OpenURL(QStringLiteral("http://host/"), false), QString());
+
+    // ... and while the form reads the body, from a receiver of its reports.
+    wrapper = new cSHAREDInternet;
+    wrapper->ApplyProxy();
+    ScriptedInetControl *reading = ScriptedInetControl::latest;
+    reading->chunks = {QByteArray(1024, 'x'), QByteArray(1024, 'x')};
+    reading->headers[QStringLiteral("content-length")] = QStringLiteral("2048");
+    reading->onExecute = [reading] { reading->post({8, 12}); };
+    QObject::connect(wrapper, &cSHAREDInternet::Status, [wrapper](const QString &text) {
+        if (text == QStringLiteral("Downloading"))
+            delete wrapper;
+    });
+    EXPECT_FALSE(wrapper->GetFile(QStringLiteral("http://host/a.zip"), target, true, false, false, false));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
 // The control cannot be created: every transfer ends at once with NoInternet.
 TEST(TransferFormMissingControl, EveryTransferEndsAtOnceWithNoInternet)
 {
