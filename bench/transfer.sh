@@ -3,12 +3,15 @@
 # Prints both times and the wrapper's throughput as a share of curl's (at least 0.5 is the aim).
 set -euo pipefail
 build=${1:?usage: transfer.sh BUILD-FOLDER}
-driver="$build/bench/bench_transfer_download"
+driver="$build/bench/driver_transfer_download"
 here=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 server=
 cleanup() {
-    [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    if [ -n "$server" ]; then
+        kill "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT

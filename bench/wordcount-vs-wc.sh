@@ -3,7 +3,7 @@
 # Usage: bench/wordcount-vs-wc.sh BUILD_FOLDER
 set -euo pipefail
 build=${1:?usage: $0 BUILD_FOLDER}
-driver="$build/bench/bench_wordcount_file"
+driver="$build/bench/driver_wordcount_file"
 [ -x "$driver" ] || { echo "no $driver: build with -DZARNOTE_BENCH=ON" >&2; exit 1; }
 
 folder=$(mktemp -d)

@@ -66,13 +66,18 @@ bool cSHAREDInternet::GetFile(const QString &strUrl, const QString &Filename, bo
     bFailed = false;
     bFinished = false;
     step([&] { fInet->DownloadFile(strUrl, Filename, GetSize); });
-    if (WithProgressForm)
+    // A download that ended inside the call has hidden the form already; showing it now would
+    // wait for a hide that never comes.
+    if (WithProgressForm && !bFailed && !bFinished && !bCancelled)
         step([&] { DialogHost::instance().showModal(fInet); });
+    // A handler run by the pump may delete this wrapper (its owner closing); its form cancelled
+    // the download on the way.
+    const QPointer<cSHAREDInternet> alive(this);
     do {
         gSHAREDDelay().Sleep(150);
         gSHAREDDelay().RegularDoEvents();
-    } while (!bFailed && !bFinished && !bCancelled);
-    if (bFailed || bCancelled) {
+    } while (alive && !bFailed && !bFinished && !bCancelled);
+    if (!alive || bFailed || bCancelled) {
         step([&] { gSharedFileSubs().EraseFile(Filename); });
         return false;
     }

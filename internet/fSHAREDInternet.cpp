@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -160,10 +161,14 @@ QString fSHAREDInternet::OpenURL(const QString &sUrl, bool ShowStatus)
     bWantSize = false;
     if (!trap([&] { Inet1().Execute(sCurrentURL.trimmed(), QStringLiteral("GET")); }))
         failTransfer(QStringLiteral("Download failed. Please try again."));
-    while (Timer1->isActive() && !bDone) {
+    // A handler run by the pump may delete the form (its wrapper's owner closing).
+    const QPointer<fSHAREDInternet> alive(this);
+    while (alive && Timer1->isActive() && !bDone) {
         gSHAREDDelay().RegularDoEvents();
         gSHAREDDelay().Sleep(100);
     }
+    if (!alive)
+        return {};
     return gSharedHTML().ByteArrayToString(m_receivedBytes);
 }
 
@@ -387,9 +392,11 @@ void fSHAREDInternet::errorStep()
     bDone = true;
     QString info;
     ErrorTrap(QStringLiteral("inet1_StateChanged"), moduleTag)([&] { info = Inet1().ResponseInfo(); });
-    emit Status(info);
-    emit DownloadError(info);
     Timer1->stop();
+    const QPointer<fSHAREDInternet> alive(this);
+    emit Status(info);
+    if (alive)
+        emit DownloadError(info);
     gSHAREDDelay().RegularDoEvents();
 }
 
@@ -413,8 +420,14 @@ bool fSHAREDInternet::completionStep()
     }
     const bool quiet = SuppressAllButErrors != 0;
     const bool noProgress = quiet || SuppressAllButDLAndErrors != 0;
+    // Receivers of the reports may pump, and a cancel or the time-out handled there has ended
+    // the transfer and reported it, or the form is gone: nothing more is read or reported then.
+    const QPointer<fSHAREDInternet> alive(this);
+    const auto ended = [&] { return !alive || bDone; };
     if (!quiet)
         emit Status(QStringLiteral("Downloading"));
+    if (ended())
+        return false;
 
     if (bToFile && !bFtp) {
         const int status = Inet1().ResponseCode();
@@ -439,7 +452,6 @@ bool fSHAREDInternet::completionStep()
             try {
                 chunk = Inet1().GetChunk(chunkSize);
             } catch (const VbError &error) {
-                // A cancel or time-out from inside an event receiver has already been reported.
                 if (!bDone)
                     transferError(error);
                 return false;
@@ -468,6 +480,8 @@ bool fSHAREDInternet::completionStep()
                     report(QStringLiteral("Downloaded ") + decimal(kb, 2) + QStringLiteral("kb"), 100);
                 }
             }
+            if (ended())
+                return false;
             if (chunk.isEmpty())
                 break;
         }
@@ -479,6 +493,8 @@ bool fSHAREDInternet::completionStep()
     bDone = true;
     Timer1->stop();
     emit Status(QStringLiteral("Downloaded ") + decimal(m_countedBytes / 1024.0, 2) + QStringLiteral(" kb (100%)"));
+    if (!alive)
+        return false;
     emit DownloadFinished();
     return true;
 }

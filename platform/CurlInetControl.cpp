@@ -316,9 +316,11 @@ void CurlInetControl::Cancel()
     m_ftpQueue.clear();
     m_ftpHost.clear();
     m_ftpFolder = QStringLiteral("/");
+    // Bytes dropped unread make the body incomplete: the reader hears of the cancel, not of an end.
+    const bool dropsBytes = unread() > 0;
     m_body.clear();
     m_bodyRead = 0;
-    if (!m_done) {
+    if (!m_done || dropsBytes) {
         m_done = true;
         m_result = CURLE_ABORTED_BY_CALLBACK;
         m_responseInfo = QStringLiteral("Request cancelled");

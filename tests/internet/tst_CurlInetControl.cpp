@@ -137,7 +137,7 @@ TEST_F(CurlInetControlTest, OnlyHttpHttpsAndFtpAreFetchedAndRedirectsStayOnHttp)
     EXPECT_EQ(readBody(), page);
 }
 
-TEST_F(CurlInetControlTest, SecondRequestWhileBusyRaisesAndCancelDropsPendingStates)
+TEST_F(CurlInetControlTest, SecondRequestWhileBusyRaisesAndCancelDropsPendingStatesAndBytes)
 {
     control.Execute(url(QStringLiteral("/page.html")), QStringLiteral("GET"));
     ASSERT_TRUE(control.StillExecuting());
@@ -153,6 +153,14 @@ TEST_F(CurlInetControlTest, SecondRequestWhileBusyRaisesAndCancelDropsPendingSta
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(recorder.states.isEmpty());
     EXPECT_THROW(control.Execute(url({}), QStringLiteral("PUT")), VbError);
+
+    // Cancelled with the whole body received but not yet read: the rest is not an empty end.
+    recorder.states.clear();
+    get(url(QStringLiteral("/page.html")));
+    ASSERT_TRUE(pumpUntil([&] { return !control.StillExecuting(); }));
+    EXPECT_EQ(control.GetChunk(1024).size(), 1024);
+    control.Cancel();
+    EXPECT_THROW(control.GetChunk(1024), VbError);
 }
 
 TEST(CurlInetControlAccess, AccessTypeTakesOnlyItsThreeValues)

@@ -128,6 +128,27 @@ TEST_F(TransferFormTest, CaughtTransferErrorsEndTheTransferAtOnce)
     }
 }
 
+TEST_F(TransferFormTest, CancelWhileTheChunksAreReadEndsTheDownloadAsCancelledOnly)
+{
+    // A receiver of a progress report pumps, and the user's Stop arrives there; the control then
+    // has nothing more to give.
+    for (int chunk = 0; chunk < 4; ++chunk)
+        control->chunks.append(QByteArray(1024, 'x'));
+    control->headers[QStringLiteral("content-length")] = QStringLiteral("4096");
+    control->onChunk = [&] {
+        if (control->chunks.size() == 2) {
+            form.Cancel();
+            control->chunks.clear();
+        }
+    };
+    form.DownloadFile(QStringLiteral("http://host/a.zip"), target, true);
+    respond({8, 12});
+    ASSERT_TRUE(pumpUntil([&] { return ended(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.events, QStringList{QStringLiteral("cancelled")});
+    EXPECT_FALSE(recorder.statuses.last().startsWith(QStringLiteral("Downloaded")));
+}
+
 TEST_F(TransferFormTest, ZeroLengthIsAskedForAgainOnlyOnce)
 {
     control->headers[QStringLiteral("content-length")] = QStringLiteral("0");
@@ -190,6 +211,41 @@ TEST_F(TransferFormTest, WrapperTimesOutAndErasesTheFile)
         }
     });
     EXPECT_FALSE(wrapper.GetFile(QStringLiteral("http://host/a.zip"), target, true, false, false, false));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(TransferFormTest, ProgressFormIsNotShownForADownloadThatHasAlreadyEnded)
+{
+    // An address without a host fails inside the call; a showing now would wait for a hide that
+    // never comes (the scripted host fails the test on any showing).
+    cSHAREDInternet wrapper;
+    EXPECT_FALSE(wrapper.GetFile(QStringLiteral("ftp:///pub/a.zip"), target, true, false, false, true));
+}
+
+TEST_F(TransferFormTest, WrapperDeletedWhileItWaitsEndsTheWaitsOnItsStack)
+{
+    TestFiles::put(target, "old");
+    auto *wrapper = new cSHAREDInternet;
+    QTimer::singleShot(0, [wrapper] { delete wrapper; });
+    EXPECT_FALSE(wrapper->GetFile(QStringLiteral("http://host/a.zip"), target, true, false, false, false));
+    EXPECT_FALSE(QFile::exists(target));
+
+    wrapper = new cSHAREDInternet;
+    QTimer::singleShot(0, [wrapper] { delete wrapper; });
+    EXPECT_EQ(wrapper->OpenURL(QStringLiteral("http://host/"), false), QString());
+
+    // ... and while the form reads the body, from a receiver of its reports.
+    wrapper = new cSHAREDInternet;
+    wrapper->ApplyProxy();
+    ScriptedInetControl *reading = ScriptedInetControl::latest;
+    reading->chunks = {QByteArray(1024, 'x'), QByteArray(1024, 'x')};
+    reading->headers[QStringLiteral("content-length")] = QStringLiteral("2048");
+    reading->onExecute = [reading] { reading->post({8, 12}); };
+    QObject::connect(wrapper, &cSHAREDInternet::Status, [wrapper](const QString &text) {
+        if (text == QStringLiteral("Downloading"))
+            delete wrapper;
+    });
+    EXPECT_FALSE(wrapper->GetFile(QStringLiteral("http://host/a.zip"), target, true, false, false, false));
     EXPECT_FALSE(QFile::exists(target));
 }
 
