@@ -4,6 +4,7 @@
 #include "platform/VbError.h"
 
 #include "tests/support/TestFiles.h"
+#include "tests/support/VbTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -47,16 +48,6 @@ protected:
         return n;
     }
 
-    static int errorOf(const std::function<void()> &statement)
-    {
-        try {
-            statement();
-        } catch (const VbError &error) {
-            return error.number();
-        }
-        return 0;
-    }
-
     QTemporaryDir dir;
     int inputs = 0;
 };
@@ -89,7 +80,7 @@ TEST_F(FileNumbersTest, TooManyFiles)
     // Output holds no descriptor until the close, so every number can be taken cheaply.
     for (int n = 1; n <= FileNumbers::maxFileNumber; ++n)
         FileNumbers::open(pathOf("many.txt"), Mode::Output, n);
-    EXPECT_EQ(errorOf([] { FileNumbers::freeFile(); }), VbErr::TooManyFiles);
+    EXPECT_EQ(vbErrorOf([] { FileNumbers::freeFile(); }), VbErr::TooManyFiles);
     FileNumbers::close(200);
     EXPECT_EQ(FileNumbers::freeFile(), 200);
 }
@@ -118,7 +109,7 @@ TEST_F(FileNumbersTest, LineInputEndsAtCrLfCrOrLf)
         while (!FileNumbers::eof(n))
             lines << FileNumbers::lineInput(n);
         EXPECT_EQ(lines, c.lines) << c.name;
-        EXPECT_EQ(errorOf([n] { FileNumbers::lineInput(n); }), VbErr::InputPastEndOfFile) << c.name;
+        EXPECT_EQ(vbErrorOf([n] { FileNumbers::lineInput(n); }), VbErr::InputPastEndOfFile) << c.name;
         FileNumbers::close(n);
     }
 }
@@ -155,7 +146,7 @@ TEST_F(FileNumbersTest, AFailedCloseKeepsTheOldFile)
     FileNumbers::open(pathOf("doc.txt"), Mode::Output, 1);
     FileNumbers::printLine(1, QStringLiteral("new content"));
     AtomicFile::failNextWriteAfterBytesForTesting(4);
-    EXPECT_EQ(errorOf([] { FileNumbers::close(1); }), VbErr::DiskFull);
+    EXPECT_EQ(vbErrorOf([] { FileNumbers::close(1); }), VbErr::DiskFull);
     EXPECT_FALSE(FileNumbers::isOpen(1));
     EXPECT_EQ(contentOf(pathOf("doc.txt")), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"doc.txt"}));
@@ -242,7 +233,7 @@ TEST_F(FileNumbersTest, ErrorNumbers)
         {"path of a number not open", [] { FileNumbers::pathOf(9); }, VbErr::BadFileNameOrNumber},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(errorOf(c.statement), c.error) << c.name;
+        EXPECT_EQ(vbErrorOf(c.statement), c.error) << c.name;
     EXPECT_FALSE(FileNumbers::isOpen(9));
     EXPECT_FALSE(QFileInfo::exists(missing)) << "a failed open creates nothing";
 }
@@ -254,6 +245,6 @@ TEST_F(FileNumbersTest, PermissionDenied)
     put(pathOf("locked.txt"), "x");
     ASSERT_EQ(::chmod(QFile::encodeName(pathOf("locked.txt")).constData(), 0), 0);
     for (Mode mode : {Mode::Input, Mode::Output, Mode::Append, Mode::Binary})
-        EXPECT_EQ(errorOf([&] { FileNumbers::open(pathOf("locked.txt"), mode, 1); }), VbErr::PermissionDenied)
+        EXPECT_EQ(vbErrorOf([&] { FileNumbers::open(pathOf("locked.txt"), mode, 1); }), VbErr::PermissionDenied)
             << int(mode);
 }
