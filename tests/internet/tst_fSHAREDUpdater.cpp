@@ -18,6 +18,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -163,6 +164,23 @@ TEST_F(fSHAREDUpdaterTest, DownloadAndInstallHandsOverOnlyAVerifiedInstaller)
     EXPECT_FALSE(FormsRegistry::isLoaded(checker.get()));
     EXPECT_EQ(TestFiles::contentOf(installer()), bytes);
     EXPECT_FALSE(QFile::permissions(installer()) & (QFile::ReadGroup | QFile::ReadOther));
+}
+
+TEST_F(fSHAREDUpdaterTest, ALinkPlantedAtTheInstallersPlaceIsReplacedNotWrittenThrough)
+{
+    const QByteArray bytes(30000, 'z');
+    offerInstaller(bytes, u"sha256="_s + digestOf(bytes));
+    ASSERT_TRUE(check());
+    const QString target = root.filePath(u"planted"_s);
+    TestFiles::put(target, "someone else's file");
+    ASSERT_TRUE(QFile::link(target, installer()));
+
+    host.answerMessageBox(MsgBox::OK, u"File saved to "_s + installer());
+    click("cmdDownload");
+    EXPECT_EQ(host.pending(), 0);
+    EXPECT_EQ(TestFiles::contentOf(target), "someone else's file");
+    EXPECT_FALSE(QFileInfo(installer()).isSymLink());
+    EXPECT_EQ(TestFiles::contentOf(installer()), bytes);
 }
 
 TEST_F(fSHAREDUpdaterTest, AnInstallerThatCannotBeVerifiedIsKeptButNeverHandedOver)
