@@ -80,12 +80,11 @@ TEST_F(UpdateHookupTest, AVerifiedInstallerStartsAtExitAndAChangedOneDoesNot)
     TestFiles::put(installer, "#!/bin/sh\ntouch \"$0.ran\"\n");
     const QString digest = UpdateInstaller::sha256Of(installer);
 
+    // A detached start would show only later, so the refusal is read from the recorded starts.
     TestFiles::put(installer, "#!/bin/sh\ntouch \"$0.ran\"\n# changed after the check\n");
     c().setInstallerPath(installer, digest);
-    Shell::install(nullptr);
     quit();
-    Shell::install(&RecordingShell::installed());
-    EXPECT_FALSE(QFileInfo::exists(marker)) << "a changed installer is not started";
+    EXPECT_TRUE(RecordingShell::installed().started.isEmpty()) << "a changed installer is not started";
 
     TestFiles::put(installer, "#!/bin/sh\ntouch \"$0.ran\"\n");
     start();
