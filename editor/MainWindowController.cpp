@@ -523,6 +523,10 @@ void MainWindowController::ShutDown()
         m_parts.window->hide();
         MessagePump::doEvents();
     });
+    // A check or download waiting inside a handler would otherwise go on after the exit and show
+    // its outcome then; the checker's own unload by code stores and raises nothing.
+    if (m_updater)
+        trap([&] { m_updater->StopAll(); });
     // Unloading by code asks nothing and stores nothing: the forms leave the list and hide.
     const QList<QWidget *> forms = FormsRegistry::loaded();
     for (auto it = forms.crbegin(); it != forms.crend(); ++it) {
