@@ -96,10 +96,17 @@ protected:
 TEST_F(fSHAREDUpdaterTest, CheckOutcomes)
 {
     const SystemLocaleScope locale(u"en_US"_s);
-    // The transfers wait on the real clock, so the dates are today's.
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString today = QString::number(QDate(1899, 12, 30).daysTo(now.date()) + (now.time().hour() >= 12 ? 1 : 0));
-    const QString stamp = QLocale::c().toString(now.date(), u"dd/MMM/yyyy"_s);
+    // The transfers wait on the real clock, so the dates are today's, read before and after each
+    // check in case it runs across noon or midnight.
+    const QString today = u"<today>"_s, stamp = u"<stamp>"_s;
+    const auto expected = [&](const QString &lastCheck) {
+        const QDateTime now = QDateTime::currentDateTime();
+        if (lastCheck == today)
+            return QString::number(QDate(1899, 12, 30).daysTo(now.date()) + (now.time().hour() >= 12 ? 1 : 0));
+        if (lastCheck == stamp)
+            return QLocale::c().toString(now.date(), u"dd/MMM/yyyy"_s);
+        return lastCheck;
+    };
     const QString failed = u"Update check failed. Visit zarnote.example to update this program manually."_s;
     struct Case {
         const char *name;
@@ -125,7 +132,9 @@ TEST_F(fSHAREDUpdaterTest, CheckOutcomes)
         if (c.versionFile)
             serveVersion(*c.versionFile);
         events.clear();
+        const QString before = expected(c.lastCheck);
         EXPECT_EQ(check(), c.newer) << c.name;
+        const QString after = expected(c.lastCheck);
         EXPECT_TRUE(checker->isVisible()) << c.name;
         EXPECT_EQ(control<QLabel>("lblUpdate")->text(), c.result) << c.name;
         EXPECT_EQ(control<QLabel>("lblUpdate")->textFormat(), Qt::PlainText);
@@ -134,7 +143,8 @@ TEST_F(fSHAREDUpdaterTest, CheckOutcomes)
         EXPECT_EQ(events.first(), u"Status Checking for update"_s) << c.name;
         EXPECT_EQ(events.last(), u"Finished"_s) << c.name;
         EXPECT_TRUE(control<QPushButton>("cmdCheckAgain")->isEnabled()) << c.name;
-        EXPECT_EQ(gSHAREDSettings().sGet(u"LastUpdateCheck"_s, Variant(u"<absent>"_s)).toString().toStdString(), c.lastCheck.toStdString()) << c.name;
+        const QString stored = gSHAREDSettings().sGet(u"LastUpdateCheck"_s, Variant(u"<absent>"_s)).toString();
+        EXPECT_TRUE(stored == before || stored == after) << c.name << ": " << stored.toStdString();
     }
 }
 
