@@ -24,6 +24,7 @@
 #include "platform/WindowUpdateLock.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
@@ -70,7 +71,9 @@ void MainWindowController::Load(const QString &commandLine)
     const QString documents = cSharedGetSpecialFolder().MyDocsFolder();
     m_dataFolder = documents.isEmpty() ? QStringLiteral("Zarnote")
                                        : files.AddSlashIfMissing(documents) + QStringLiteral("Zarnote");
-    files.MkMissingDir(m_dataFolder);
+    // It holds the settings, the log and a downloaded installer: a folder made here is the owner's alone.
+    if (!QFileInfo(m_dataFolder).isDir() && files.MkMissingDir(m_dataFolder))
+        QFile::setPermissions(m_dataFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     // The logger reports its own write failures to its caller; the start goes on without a log.
     ErrorTrap trap(QStringLiteral("Form_Load"), moduleTag);
@@ -520,6 +523,10 @@ void MainWindowController::ShutDown()
         m_parts.window->hide();
         MessagePump::doEvents();
     });
+    // A check or download waiting inside a handler would otherwise go on after the exit and show
+    // its outcome then; the checker's own unload by code stores and raises nothing.
+    if (m_updater)
+        trap([&] { m_updater->StopAll(); });
     // Unloading by code asks nothing and stores nothing: the forms leave the list and hide.
     const QList<QWidget *> forms = FormsRegistry::loaded();
     for (auto it = forms.crbegin(); it != forms.crend(); ++it) {

@@ -26,6 +26,11 @@ UpdateInstaller::Verdict erased(const QString &path, UpdateInstaller::Verdict ve
 UpdateInstaller::Verdict UpdateInstaller::judge(const QString &path, bool transferOk, int32_t declaredSize,
                                                const QString &sha256)
 {
+    // A link planted at the installer's place would have its target judged, and started later.
+    if (QFileInfo(path).isSymLink()) {
+        QFile::remove(path);
+        return Verdict::Failed;
+    }
     if (!transferOk)
         return erased(path, Verdict::Failed);
     const qint64 size = QFileInfo(path).size();
@@ -55,7 +60,8 @@ QString UpdateInstaller::sha256Of(const QString &path)
 
 bool UpdateInstaller::startVerified(const QString &path, const QString &sha256)
 {
-    if (!digestMatches(path, sha256)) {
+    // Through a link, the file checked and the file started could be two different files.
+    if (QFileInfo(path).isSymLink() || !digestMatches(path, sha256)) {
         gSharedLogging().AddAction(QStringLiteral("The installer ") + path
                                        + QStringLiteral(" does not match its published digest; it was not started"),
                                    QStringLiteral("startVerified"), moduleTag);

@@ -23,7 +23,7 @@ public:
 
     // Judges the file a download left at path. transferOk is the transfer's own outcome,
     // declaredSize the length the reply declared (0 or less: none). Erases what is not kept;
-    // a kept file is made readable by its owner only.
+    // a kept file is made readable by its owner only. A symbolic link at path is removed and fails.
     static Verdict judge(const QString &path, bool transferOk, int32_t declaredSize, const QString &sha256);
 
     // The digest of the file's bytes in lower-case hexadecimal; empty when it cannot be read.
@@ -31,6 +31,7 @@ public:
 
     // Starts the installer detached, through the shell, when its digest still matches: it is
     // made executable by its owner and started as a program with no arguments, in its own folder.
-    // False, and nothing started, when the digest is empty or differs or the start fails.
+    // False, and nothing started, when the digest is empty or differs, path is a symbolic link,
+    // or the start fails.
     static bool startVerified(const QString &path, const QString &sha256);
 };

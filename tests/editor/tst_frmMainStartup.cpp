@@ -8,6 +8,7 @@
 #include "platform/Shell.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
 
@@ -62,6 +63,9 @@ TEST_F(StartupTest, WithoutSettingsTheDefaultsHoldAndTheLastFolderIsTheDataFolde
     EXPECT_EQ(c().TargetWords(), 500);
     EXPECT_EQ(c().AutosaveSeconds(), 300);
     EXPECT_EQ(c().RecentPath(), dataFolder);
+    EXPECT_EQ(QFile::permissions(dataFolder) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+        << "the data folder the start made is the owner's alone";
 }
 
 TEST_F(StartupTest, CommandLineNamesTheDocument)

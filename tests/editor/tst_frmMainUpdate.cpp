@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "internet/UpdateInstaller.h"
+#include "internet/fSHAREDInternet.h"
 #include "internet/fSHAREDUpdater.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
@@ -11,6 +12,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QThread>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,6 +58,45 @@ TEST_F(UpdateHookupTest, TheCheckerIsMadeOnceAndItsStatusShowsInPanelFive)
     EXPECT_EQ(window->StatusBar1()->findChildren<QLabel *>().at(4)->textFormat(), Qt::PlainText);
 }
 
+// Leaving while the checker waits for its transfer ends that transfer with the program.
+TEST_F(UpdateHookupTest, LeavingDuringACheckCancelsItsTransfer)
+{
+    start();
+    Clock::install(nullptr);
+    // A server that takes the connection and never answers.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), length), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    c().setUpdateServer(u"http://127.0.0.1:"_s + QString::number(ntohs(address.sin_port)));
+
+    fSHAREDInternet *transfer = nullptr;
+    bool stillTransferring = true;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget *form : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<fSHAREDInternet *>(form); found && found->Connected())
+                transfer = found;
+        }
+        if (!transfer)
+            return;
+        watcher.stop();
+        quit();
+        stillTransferring = transfer->Connected();
+    });
+    watcher.start(0);
+    c().CheckForUpdate(false);
+    ::close(listener);
+    ASSERT_NE(transfer, nullptr) << "the check never started its transfer";
+    EXPECT_FALSE(stillTransferring);
+    EXPECT_EQ(RecordingAppControl::installed().endRequests, 1);
+}
+
 TEST_F(UpdateHookupTest, InstallFileNamesTheInstallerInTheDataFolder)
 {
     start();
@@ -80,12 +126,11 @@ TEST_F(UpdateHookupTest, AVerifiedInstallerStartsAtExitAndAChangedOneDoesNot)
     TestFiles::put(installer, "#!/bin/sh\ntouch \"$0.ran\"\n");
     const QString digest = UpdateInstaller::sha256Of(installer);
 
+    // A detached start would show only later, so the refusal is read from the recorded starts.
     TestFiles::put(installer, "#!/bin/sh\ntouch \"$0.ran\"\n# changed after the check\n");
     c().setInstallerPath(installer, digest);
-    Shell::install(nullptr);
     quit();
-    Shell::install(&RecordingShell::installed());
-    EXPECT_FALSE(QFileInfo::exists(marker)) << "a changed installer is not started";
+    EXPECT_TRUE(RecordingShell::installed().started.isEmpty()) << "a changed installer is not started";
 
     TestFiles::put(installer, "#!/bin/sh\ntouch \"$0.ran\"\n");
     start();

@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
@@ -86,4 +87,22 @@ TEST_F(UpdateInstallerTest, StartsOnlyAFileWhoseDigestStillMatches)
     EXPECT_FALSE(UpdateInstaller::startVerified(path, digestOf(installer)));
     EXPECT_EQ(shell.started.size(), 1);
     EXPECT_FALSE(UpdateInstaller::startVerified(folder.filePath(u"missing"_s), digestOf(installer)));
+}
+
+// A link's target can be swapped after the check, so a link is never judged nor started.
+TEST_F(UpdateInstallerTest, ALinkAtTheInstallersPlaceIsNeverTrusted)
+{
+    RecordingShell &shell = RecordingShell::installed();
+    const QByteArray installer(25000, 'i');
+    const QString target = folder.filePath(u"elsewhere"_s);
+    TestFiles::put(target, installer);
+    ASSERT_TRUE(QFile::link(target, path));
+
+    EXPECT_FALSE(UpdateInstaller::startVerified(path, digestOf(installer)));
+    EXPECT_TRUE(shell.started.isEmpty());
+    EXPECT_FALSE(QFile::permissions(target) & QFile::ExeOwner);
+
+    EXPECT_EQ(UpdateInstaller::judge(path, true, 25000, digestOf(installer)), Verdict::Failed);
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(TestFiles::contentOf(target), installer);
 }

@@ -18,6 +18,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -95,10 +96,17 @@ protected:
 TEST_F(fSHAREDUpdaterTest, CheckOutcomes)
 {
     const SystemLocaleScope locale(u"en_US"_s);
-    // The transfers wait on the real clock, so the dates are today's.
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString today = QString::number(QDate(1899, 12, 30).daysTo(now.date()) + (now.time().hour() >= 12 ? 1 : 0));
-    const QString stamp = QLocale::c().toString(now.date(), u"dd/MMM/yyyy"_s);
+    // The transfers wait on the real clock, so the dates are today's, read before and after each
+    // check in case it runs across noon or midnight.
+    const QString today = u"<today>"_s, stamp = u"<stamp>"_s;
+    const auto expected = [&](const QString &lastCheck) {
+        const QDateTime now = QDateTime::currentDateTime();
+        if (lastCheck == today)
+            return QString::number(QDate(1899, 12, 30).daysTo(now.date()) + (now.time().hour() >= 12 ? 1 : 0));
+        if (lastCheck == stamp)
+            return QLocale::c().toString(now.date(), u"dd/MMM/yyyy"_s);
+        return lastCheck;
+    };
     const QString failed = u"Update check failed. Visit zarnote.example to update this program manually."_s;
     struct Case {
         const char *name;
@@ -124,7 +132,9 @@ TEST_F(fSHAREDUpdaterTest, CheckOutcomes)
         if (c.versionFile)
             serveVersion(*c.versionFile);
         events.clear();
+        const QString before = expected(c.lastCheck);
         EXPECT_EQ(check(), c.newer) << c.name;
+        const QString after = expected(c.lastCheck);
         EXPECT_TRUE(checker->isVisible()) << c.name;
         EXPECT_EQ(control<QLabel>("lblUpdate")->text(), c.result) << c.name;
         EXPECT_EQ(control<QLabel>("lblUpdate")->textFormat(), Qt::PlainText);
@@ -133,7 +143,8 @@ TEST_F(fSHAREDUpdaterTest, CheckOutcomes)
         EXPECT_EQ(events.first(), u"Status Checking for update"_s) << c.name;
         EXPECT_EQ(events.last(), u"Finished"_s) << c.name;
         EXPECT_TRUE(control<QPushButton>("cmdCheckAgain")->isEnabled()) << c.name;
-        EXPECT_EQ(gSHAREDSettings().sGet(u"LastUpdateCheck"_s, Variant(u"<absent>"_s)).toString().toStdString(), c.lastCheck.toStdString()) << c.name;
+        const QString stored = gSHAREDSettings().sGet(u"LastUpdateCheck"_s, Variant(u"<absent>"_s)).toString();
+        EXPECT_TRUE(stored == before || stored == after) << c.name << ": " << stored.toStdString();
     }
 }
 
@@ -163,6 +174,23 @@ TEST_F(fSHAREDUpdaterTest, DownloadAndInstallHandsOverOnlyAVerifiedInstaller)
     EXPECT_FALSE(FormsRegistry::isLoaded(checker.get()));
     EXPECT_EQ(TestFiles::contentOf(installer()), bytes);
     EXPECT_FALSE(QFile::permissions(installer()) & (QFile::ReadGroup | QFile::ReadOther));
+}
+
+TEST_F(fSHAREDUpdaterTest, ALinkPlantedAtTheInstallersPlaceIsReplacedNotWrittenThrough)
+{
+    const QByteArray bytes(30000, 'z');
+    offerInstaller(bytes, u"sha256="_s + digestOf(bytes));
+    ASSERT_TRUE(check());
+    const QString target = root.filePath(u"planted"_s);
+    TestFiles::put(target, "someone else's file");
+    ASSERT_TRUE(QFile::link(target, installer()));
+
+    host.answerMessageBox(MsgBox::OK, u"File saved to "_s + installer());
+    click("cmdDownload");
+    EXPECT_EQ(host.pending(), 0);
+    EXPECT_EQ(TestFiles::contentOf(target), "someone else's file");
+    EXPECT_FALSE(QFileInfo(installer()).isSymLink());
+    EXPECT_EQ(TestFiles::contentOf(installer()), bytes);
 }
 
 TEST_F(fSHAREDUpdaterTest, AnInstallerThatCannotBeVerifiedIsKeptButNeverHandedOver)
