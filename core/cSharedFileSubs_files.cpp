@@ -155,7 +155,10 @@ int16_t cSharedFileSubs::EraseFile(const QString &Filename) const
 {
     if (!FileExists(Filename))
         return -1;
-    MakeReadWrite(Filename);
+    // Erasing a link removes the link; making it writable would change the file it points to.
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(Filename).constData(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+        MakeReadWrite(Filename);
     ErrorTrap trap(QStringLiteral("EraseFile"), moduleTag);
     return vbBool(trap.run(
         [&] {

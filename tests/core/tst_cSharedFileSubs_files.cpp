@@ -131,6 +131,18 @@ TEST_F(FileSubsTest, EraseFileClearsReadOnlyFirst)
     EXPECT_TRUE(actions.isEmpty());
 }
 
+TEST_F(FileSubsTest, EraseFileOfALinkLeavesTheFileItPointsToAlone)
+{
+    const cSharedFileSubs files;
+    const QString target = makeFile("kept.txt", "kept", readOnly);
+    const QString link = path("link.txt");
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_EQ(files.EraseFile(link), -1);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    ASSERT_TRUE(QFileInfo::exists(target));
+    EXPECT_FALSE(QFile::permissions(target) & QFile::WriteOwner);
+}
+
 TEST_F(FileSubsTest, EraseFileThatCannotGoIsLoggedWithItsName)
 {
     const cSharedFileSubs files;
