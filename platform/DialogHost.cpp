@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -141,6 +142,8 @@ void DialogHost::install(DialogHost *host)
 int QtDialogHost::messageBox(const QString &prompt, int style, const QString &title)
 {
     QMessageBox box(iconFor(style), title.isEmpty() ? AppFacts::title() : title, prompt);
+    // Prompts carry file names and server texts: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
     const QList<ButtonChoice> choices = buttonsFor(style);
     for (const ButtonChoice &choice : choices)
         box.addButton(choice.button);
@@ -161,9 +164,14 @@ int QtDialogHost::messageBox(const QString &prompt, int style, const QString &ti
 
 QString QtDialogHost::inputBox(const QString &prompt, const QString &title, const QString &defaultText, bool *cancelled)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, title.isEmpty() ? AppFacts::title() : title, prompt,
-                                               QLineEdit::Normal, defaultText, &ok);
+    QInputDialog dialog;
+    dialog.setWindowTitle(title.isEmpty() ? AppFacts::title() : title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    const QString text = dialog.textValue();
     if (cancelled)
         *cancelled = !ok;
     return ok ? text : QString();

@@ -9,6 +9,10 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -175,4 +179,35 @@ TEST_F(QtFileDialogTest, SeveralFilesComeBackInTheMultiSelectionFormat)
     const QString expected = folder.path() + nul + "notes.rtf" + nul + "other.txt" + nul + nul;
     EXPECT_EQ(result.file.left(expected.size()), expected);
     EXPECT_EQ(result.file.size(), 8192);
+}
+
+TEST(QtDialogHostTest, MessageAndInputPromptsAreShownAsPlainText)
+{
+    const QString prompt = QStringLiteral("<b>Not bold</b> <a href=\"x\">no link</a>");
+    QtDialogHost host;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(host.messageBox(prompt, MsgBox::YesNo, QString()), MsgBox::Yes);
+
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        int promptLabels = 0;
+        for (QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (label->text() == prompt) {
+                ++promptLabels;
+                EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            }
+        }
+        EXPECT_EQ(promptLabels, 1);
+        dialog->setTextValue(QStringLiteral("typed"));
+        dialog->accept();
+    });
+    bool cancelled = true;
+    EXPECT_EQ(host.inputBox(prompt, QString(), QStringLiteral("default"), &cancelled), QStringLiteral("typed"));
+    EXPECT_FALSE(cancelled);
 }
