@@ -1,5 +1,5 @@
 #include "editor/frmMain.h"
-#include "platform/AppFacts.h"
+#include "platform/seams/AppFacts.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // Counts the words of a file with the native text library, as `wc -w FILE` does with its own
 // rule; bench/wordcount-vs-wc.sh times the two.
-#include "editor/text/TagwrightLibrary.h"
+#include "text/TagwrightLibrary.h"
 #include "native/tagwright/tagwright.h"
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 
 #include <QCoreApplication>
 #include <QFile>

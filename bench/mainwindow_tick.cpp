@@ -1,9 +1,9 @@
 // The main window's idle work on a long document: the tick after a change (count, compare,
 // snapshot), a held Backspace (a snapshot for every repeat) and the memory of a full undo list.
 #include "editor/frmMain.h"
-#include "editor/text/TagwrightLibrary.h"
-#include "platform/Clock.h"
-#include "platform/RichTextBox.h"
+#include "text/TagwrightLibrary.h"
+#include "platform/seams/Clock.h"
+#include "platform/richtext/RichTextBox.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Open and save of a generated novel: 200,000 words (about 1.2 million characters, 3,000
 // paragraphs, bold and italic runs) and twice that, to show that both grow linearly.
-#include "platform/RichTextBox.h"
-#include "platform/RtfReader.h"
-#include "platform/RtfWriter.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // The live word count: the status bar counts the whole document at every refresh.
-#include "editor/text/TagwrightLibrary.h"
-#include "editor/text/cSharedHTML.h"
+#include "text/TagwrightLibrary.h"
+#include "text/cSharedHTML.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "core/cSHAREDDelay.h"
 
-#include "platform/Clock.h"
-#include "platform/MessagePump.h"
+#include "platform/seams/Clock.h"
+#include "platform/seams/MessagePump.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Variant.h"
+#include "platform/runtime/Variant.h"
 
 #include <QString>
 

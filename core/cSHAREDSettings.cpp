@@ -5,11 +5,11 @@
 #include "core/cSharedDateSubs.h"
 #include "core/cSharedFileSubs.h"
 #include "core/cSharedText.h"
-#include "platform/AppFacts.h"
-#include "platform/DialogHost.h"
-#include "platform/ErrorTrap.h"
-#include "platform/FileNumbers.h"
-#include "platform/VbConv.h"
+#include "platform/seams/AppFacts.h"
+#include "platform/seams/DialogHost.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/runtime/FileNumbers.h"
+#include "platform/runtime/VbConv.h"
 
 #include <QFile>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/cSHAREDSetting.h"
-#include "platform/Collection.h"
-#include "platform/Variant.h"
+#include "platform/runtime/Collection.h"
+#include "platform/runtime/Variant.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "core/cSHAREDShowError.h"
 
 #include "core/fSHAREDErrorRpt.h"
-#include "platform/ErrorTrap.h"
+#include "platform/runtime/ErrorTrap.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 
 #include <QString>
 

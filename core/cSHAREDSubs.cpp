@@ -1,6 +1,6 @@
 #include "core/cSHAREDSubs.h"
 
-#include "platform/AppFacts.h"
+#include "platform/seams/AppFacts.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "core/cSharedCol.h"
 
-#include "platform/ErrorTrap.h"
-#include "platform/VbError.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/runtime/VbError.h"
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 
 #include "core/cSharedText.h"
 
-#include "platform/Collection.h"
+#include "platform/runtime/Collection.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "core/cSharedDateSubs.h"
 
 #include "core/cSharedLogging.h"
-#include "platform/ErrorTrap.h"
-#include "platform/Variant.h"
-#include "platform/VbConv.h"
-#include "platform/VbDate.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/runtime/Variant.h"
+#include "platform/runtime/VbConv.h"
+#include "platform/runtime/VbDate.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 // Existence, write permission, folder creation and erasing of cSharedFileSubs.
 #include "core/cSharedFileSubs.h"
 
-#include "platform/ErrorTrap.h"
+#include "platform/runtime/ErrorTrap.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Whole text files, runtime file numbers and running files of cSharedFileSubs.
 #include "core/cSharedFileSubs.h"
 
-#include "platform/CodePage.h"
-#include "platform/ErrorTrap.h"
-#include "platform/FileNumbers.h"
-#include "platform/Shell.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/runtime/FileNumbers.h"
+#include "platform/seams/Shell.h"
 
 #include <QDebug>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "core/cSharedFileSubs.h"
 #include "core/cSharedWWW.h"
-#include "platform/AppFacts.h"
-#include "platform/DialogHost.h"
-#include "platform/ErrorTrap.h"
+#include "platform/seams/AppFacts.h"
+#include "platform/seams/DialogHost.h"
+#include "platform/runtime/ErrorTrap.h"
 
 namespace {
 const QString moduleTag = QStringLiteral("cHelp");

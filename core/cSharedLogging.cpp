@@ -1,12 +1,12 @@
 #include "core/cSharedLogging.h"
 
-#include "platform/AppFacts.h"
-#include "platform/Clock.h"
-#include "platform/ErrorTrap.h"
-#include "platform/FileNumbers.h"
-#include "platform/Variant.h"
-#include "platform/VbConv.h"
-#include "platform/VbDate.h"
+#include "platform/seams/AppFacts.h"
+#include "platform/seams/Clock.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/runtime/FileNumbers.h"
+#include "platform/runtime/Variant.h"
+#include "platform/runtime/VbConv.h"
+#include "platform/runtime/VbDate.h"
 
 #include <QDir>
 #include <QFileInfo>

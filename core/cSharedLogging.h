@@ -3,7 +3,7 @@
 #include "core/cSHAREDSubs.h"
 #include "core/cSharedFileSubs.h"
 #include "core/cSharedOSInfo.h"
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 
 #include <QDateTime>
 #include <QList>

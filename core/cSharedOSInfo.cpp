@@ -1,6 +1,6 @@
 #include "core/cSharedOSInfo.h"
 
-#include "platform/ErrorTrap.h"
+#include "platform/runtime/ErrorTrap.h"
 
 #include <QSysInfo>
 #include <QVersionNumber>

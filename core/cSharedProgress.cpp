@@ -1,11 +1,11 @@
 #include "core/cSharedProgress.h"
 
-#include "platform/Clock.h"
-#include "platform/ErrorTrap.h"
-#include "platform/PictureBox.h"
-#include "platform/Variant.h"
-#include "platform/VbConv.h"
-#include "platform/VbError.h"
+#include "platform/seams/Clock.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/runtime/Variant.h"
+#include "platform/runtime/VbConv.h"
+#include "platform/runtime/VbError.h"
 
 #include <QPainter>
 #include <QPalette>

@@ -1,7 +1,7 @@
 #include "core/cSharedSound.h"
 
 #include "core/cSharedFileSubs.h"
-#include "platform/ErrorTrap.h"
+#include "platform/runtime/ErrorTrap.h"
 
 #include <QApplication>
 #include <QAudioDevice>

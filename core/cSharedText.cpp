@@ -1,8 +1,8 @@
 #include "core/cSharedText.h"
 
-#include "platform/ErrorTrap.h"
-#include "platform/MessagePump.h"
-#include "platform/VbError.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/seams/MessagePump.h"
+#include "platform/runtime/VbError.h"
 
 #include <QLineEdit>
 #include <QLocale>

@@ -1,8 +1,8 @@
 #include "core/cSharedWWW.h"
 
 #include "core/cSHAREDSubs.h"
-#include "platform/ErrorTrap.h"
-#include "platform/Shell.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/seams/Shell.h"
 
 #include <QRegularExpression>
 #include <QStringList>

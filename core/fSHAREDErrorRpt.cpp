@@ -8,11 +8,11 @@
 #include "core/cSharedLogging.h"
 #include "core/cSharedOSInfo.h"
 #include "core/cSharedWWW.h"
-#include "platform/AppFacts.h"
-#include "platform/DialogHost.h"
-#include "platform/ErrorTrap.h"
-#include "platform/FormsRegistry.h"
-#include "platform/MessagePump.h"
+#include "platform/seams/AppFacts.h"
+#include "platform/seams/DialogHost.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/forms/FormsRegistry.h"
+#include "platform/seams/MessagePump.h"
 
 #include <QApplication>
 #include <QCloseEvent>

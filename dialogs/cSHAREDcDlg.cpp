@@ -1,7 +1,7 @@
 #include "dialogs/cSHAREDcDlg.h"
 
-#include "platform/ErrorTrap.h"
-#include "platform/VbError.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/runtime/VbError.h"
 
 #include <QApplication>
 

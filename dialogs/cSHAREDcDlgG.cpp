@@ -1,8 +1,8 @@
 #include "dialogs/cSHAREDcDlgG.h"
 
-#include "platform/AppFacts.h"
-#include "platform/CodePage.h"
-#include "platform/VbError.h"
+#include "platform/seams/AppFacts.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/VbError.h"
 
 #include <QFileInfo>
 #include <QWidget>

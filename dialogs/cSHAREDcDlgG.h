@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DialogHost.h"
-#include "platform/ErrorTrap.h"
+#include "platform/seams/DialogHost.h"
+#include "platform/runtime/ErrorTrap.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "core/cSharedFileSubs.h"
 #include "dialogs/cSharedLang.h"
-#include "platform/AppFacts.h"
-#include "platform/ErrorTrap.h"
-#include "platform/MessagePump.h"
+#include "platform/seams/AppFacts.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/seams/MessagePump.h"
 
 namespace {
 const QString moduleTag = QStringLiteral("cSHAREDFileSel");

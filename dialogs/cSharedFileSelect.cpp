@@ -2,8 +2,8 @@
 
 #include "core/cSharedFileSubs.h"
 #include "dialogs/cSharedFileSel.h"
-#include "platform/DialogHost.h"
-#include "platform/ErrorTrap.h"
+#include "platform/seams/DialogHost.h"
+#include "platform/runtime/ErrorTrap.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Collection.h"
+#include "platform/runtime/Collection.h"
 
 #include <QString>
 

@@ -3,10 +3,10 @@
 #include "core/cSharedFileSubs.h"
 #include "core/cSharedLogging.h"
 #include "core/cSharedText.h"
-#include "platform/AppFacts.h"
-#include "platform/ErrorTrap.h"
-#include "platform/FileNumbers.h"
-#include "platform/TranslatableForm.h"
+#include "platform/seams/AppFacts.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/runtime/FileNumbers.h"
+#include "platform/forms/TranslatableForm.h"
 
 #include <QFileInfo>
 #include <QDir>

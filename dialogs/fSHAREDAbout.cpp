@@ -2,9 +2,9 @@
 
 #include "BuildConfig.h"
 #include "core/cSharedWWW.h"
-#include "platform/AppFacts.h"
-#include "platform/Clock.h"
-#include "platform/FormsRegistry.h"
+#include "platform/seams/AppFacts.h"
+#include "platform/seams/Clock.h"
+#include "platform/forms/FormsRegistry.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TranslatableForm.h"
+#include "platform/forms/TranslatableForm.h"
 
 #include <QList>
 #include <QPointF>

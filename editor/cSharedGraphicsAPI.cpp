@@ -1,13 +1,13 @@
 #include "editor/cSharedGraphicsAPI.h"
 
-#include "platform/MessagePump.h"
-#include "platform/PictureBox.h"
-#include "platform/ScaleUnits.h"
-#include "platform/SystemMetrics.h"
-#include "platform/Variant.h"
-#include "platform/VbConv.h"
-#include "platform/VbError.h"
-#include "platform/WindowUpdateLock.h"
+#include "platform/seams/MessagePump.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/ScaleUnits.h"
+#include "platform/forms/SystemMetrics.h"
+#include "platform/runtime/Variant.h"
+#include "platform/runtime/VbConv.h"
+#include "platform/runtime/VbError.h"
+#include "platform/forms/WindowUpdateLock.h"
 
 #include <QApplication>
 #include <QComboBox>

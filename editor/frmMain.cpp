@@ -1,10 +1,10 @@
 #include "editor/frmMain.h"
 
 #include "editor/MainWindowLayout.h"
-#include "platform/FormsRegistry.h"
-#include "platform/RichTextBox.h"
-#include "platform/StatusBar.h"
-#include "platform/Twips.h"
+#include "platform/forms/FormsRegistry.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Twips.h"
 
 #include <QCloseEvent>
 #include <QFont>

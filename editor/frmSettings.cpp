@@ -1,12 +1,12 @@
 #include "editor/frmSettings.h"
 
 #include "core/cSHAREDSettings.h"
-#include "platform/FormsRegistry.h"
-#include "platform/MessagePump.h"
-#include "platform/ScaleUnits.h"
-#include "platform/Variant.h"
-#include "platform/VbConv.h"
-#include "platform/VbError.h"
+#include "platform/forms/FormsRegistry.h"
+#include "platform/seams/MessagePump.h"
+#include "platform/forms/ScaleUnits.h"
+#include "platform/runtime/Variant.h"
+#include "platform/runtime/VbConv.h"
+#include "platform/runtime/VbError.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "internet/FormBuilder.h"
 
-#include "platform/Twips.h"
+#include "platform/forms/Twips.h"
 
 #include <QPushButton>
 

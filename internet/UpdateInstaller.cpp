@@ -2,7 +2,7 @@
 
 #include "core/cSharedFileSubs.h"
 #include "core/cSharedLogging.h"
-#include "platform/Shell.h"
+#include "platform/seams/Shell.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "internet/UpdateVersion.h"
 
-#include "platform/ErrorTrap.h"
-#include "platform/Variant.h"
-#include "platform/VbConv.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/runtime/Variant.h"
+#include "platform/runtime/VbConv.h"
 
 #include <QStringList>
 

@@ -3,8 +3,8 @@
 #include "core/cSHAREDDelay.h"
 #include "core/cSharedFileSubs.h"
 #include "internet/fSHAREDInternet.h"
-#include "platform/DialogHost.h"
-#include "platform/ErrorTrap.h"
+#include "platform/seams/DialogHost.h"
+#include "platform/runtime/ErrorTrap.h"
 
 cSHAREDInternet::cSHAREDInternet(QObject *parent)
     : QObject(parent)

@@ -1,10 +1,10 @@
 #include "internet/cSharedDecrypt.h"
 
-#include "editor/text/cSharedHTML.h"
+#include "text/cSharedHTML.h"
 #include "internet/cSharedEncrypt.h"
-#include "platform/CodePage.h"
-#include "platform/ErrorTrap.h"
-#include "platform/VbError.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/runtime/VbError.h"
 
 #include <algorithm>
 #include <limits>

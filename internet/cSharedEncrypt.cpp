@@ -1,9 +1,9 @@
 #include "internet/cSharedEncrypt.h"
 
-#include "editor/text/cSharedHTML.h"
-#include "platform/CodePage.h"
-#include "platform/ErrorTrap.h"
-#include "platform/VbError.h"
+#include "text/cSharedHTML.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/runtime/VbError.h"
 
 #include <limits>
 

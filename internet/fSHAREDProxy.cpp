@@ -5,12 +5,12 @@
 #include "internet/cSharedDecrypt.h"
 #include "internet/cSharedEncrypt.h"
 #include "internet/FormBuilder.h"
-#include "platform/DialogHost.h"
-#include "platform/ErrorTrap.h"
-#include "platform/FormsRegistry.h"
-#include "platform/MessagePump.h"
-#include "platform/Twips.h"
-#include "platform/VbConv.h"
+#include "platform/seams/DialogHost.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/forms/FormsRegistry.h"
+#include "platform/seams/MessagePump.h"
+#include "platform/forms/Twips.h"
+#include "platform/runtime/VbConv.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>

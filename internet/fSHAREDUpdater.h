@@ -1,7 +1,7 @@
 #pragma once
 
 #include "internet/UpdateInstaller.h"
-#include "platform/TranslatableForm.h"
+#include "platform/forms/TranslatableForm.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/cSharedFileSubs.h"
-#include "platform/ErrorTrap.h"
+#include "platform/runtime/ErrorTrap.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

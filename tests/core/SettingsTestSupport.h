@@ -2,7 +2,7 @@
 
 #include "core/cSHAREDSettings.h"
 #include "core/cSharedLogging.h"
-#include "platform/ErrorTrap.h"
+#include "platform/runtime/ErrorTrap.h"
 
 #include <gtest/gtest.h>
 

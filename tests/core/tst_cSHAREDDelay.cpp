@@ -1,6 +1,6 @@
 #include "core/cSHAREDDelay.h"
 
-#include "platform/MessagePump.h"
+#include "platform/seams/MessagePump.h"
 #include "tests/support/FakeClock.h"
 
 #include <gtest/gtest.h>

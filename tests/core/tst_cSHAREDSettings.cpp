@@ -4,7 +4,7 @@
 #include "../support/ScriptedDialogHost.h"
 #include "../support/SystemLocaleScope.h"
 #include "../support/TestFiles.h"
-#include "platform/AtomicFile.h"
+#include "platform/runtime/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>

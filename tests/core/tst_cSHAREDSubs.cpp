@@ -1,7 +1,7 @@
 #include "core/cSHAREDSubs.h"
 
-#include "platform/AppFacts.h"
-#include "platform/MessagePump.h"
+#include "platform/seams/AppFacts.h"
+#include "platform/seams/MessagePump.h"
 #include "tests/support/FakeClock.h"
 
 #include <gtest/gtest.h>

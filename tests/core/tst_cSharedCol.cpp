@@ -2,7 +2,7 @@
 
 #include "TrapCapture.h"
 
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/cSharedDateSubs.h"
 
 #include "SharedLogCapture.h"
-#include "platform/SystemLocale.h"
+#include "platform/runtime/SystemLocale.h"
 #include "tests/support/SystemLocaleScope.h"
 #include "tests/support/VbTestHelpers.h"
 

@@ -1,7 +1,7 @@
 #include "core/cSharedFileSubs.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/FileNumbers.h"
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/FileNumbers.h"
 #include "tests/support/RecordingShell.h"
 
 #include "FileSubsTestSupport.h"

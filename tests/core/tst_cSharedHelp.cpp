@@ -2,7 +2,7 @@
 
 #include "../support/RecordingShell.h"
 #include "../support/ScriptedDialogHost.h"
-#include "platform/AppFacts.h"
+#include "platform/seams/AppFacts.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "SharedLogCapture.h"
 #include "core/cSHAREDSubs.h"
 #include "core/cSharedOSInfo.h"
-#include "platform/AppFacts.h"
-#include "platform/FileNumbers.h"
+#include "platform/seams/AppFacts.h"
+#include "platform/runtime/FileNumbers.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/VbTestHelpers.h"
 

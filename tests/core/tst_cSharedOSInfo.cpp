@@ -1,7 +1,7 @@
 #include "core/cSharedOSInfo.h"
 
 #include "SharedLogCapture.h"
-#include "platform/ErrorTrap.h"
+#include "platform/runtime/ErrorTrap.h"
 #include "tests/support/VbTestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "FakeClock.h"
 #include "TrapCapture.h"
 
-#include "platform/MessagePump.h"
-#include "platform/PictureBox.h"
+#include "platform/seams/MessagePump.h"
+#include "platform/forms/PictureBox.h"
 
 #include <gtest/gtest.h>
 

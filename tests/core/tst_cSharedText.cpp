@@ -2,7 +2,7 @@
 
 #include "TrapCapture.h"
 
-#include "platform/MessagePump.h"
+#include "platform/seams/MessagePump.h"
 #include "tests/support/VbTestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "BuildConfig.h"
 #include "../support/RecordingShell.h"
 #include "../support/ScriptedDialogHost.h"
-#include "platform/AppFacts.h"
-#include "platform/CodePage.h"
-#include "platform/ErrorTrap.h"
-#include "platform/FormsRegistry.h"
+#include "platform/seams/AppFacts.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/forms/FormsRegistry.h"
 
 #include <gtest/gtest.h>
 

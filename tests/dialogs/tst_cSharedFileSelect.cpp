@@ -1,6 +1,6 @@
 #include "dialogs/cSharedFileSelect.h"
 
-#include "platform/AppFacts.h"
+#include "platform/seams/AppFacts.h"
 #include "tests/core/SharedLogCapture.h"
 #include "tests/support/ScriptedDialogHost.h"
 #include "tests/support/TestFiles.h"

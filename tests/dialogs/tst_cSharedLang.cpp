@@ -1,7 +1,7 @@
 #include "dialogs/cSharedLang.h"
 
-#include "platform/AppFacts.h"
-#include "platform/TranslatableForm.h"
+#include "platform/seams/AppFacts.h"
+#include "platform/forms/TranslatableForm.h"
 #include "tests/core/SharedLogCapture.h"
 
 #include <gtest/gtest.h>

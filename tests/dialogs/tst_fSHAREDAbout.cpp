@@ -2,9 +2,9 @@
 
 #include "BuildConfig.h"
 #include "dialogs/cSharedLang.h"
-#include "platform/AppFacts.h"
-#include "platform/DialogHost.h"
-#include "platform/FormsRegistry.h"
+#include "platform/seams/AppFacts.h"
+#include "platform/seams/DialogHost.h"
+#include "platform/forms/FormsRegistry.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/ScriptedDialogHost.h"

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "editor/frmMain.h"
-#include "platform/RichTextBox.h"
-#include "platform/StatusBar.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/forms/StatusBar.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingAppControl.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/ScriptedDialogHost.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrapCapture.h"
-#include "tests/editor/text/TagwrightFolders.h"
+#include "tests/text/TagwrightFolders.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "editor/cSharedGraphicsAPI.h"
 
-#include "platform/PictureBox.h"
-#include "platform/ScaleUnits.h"
-#include "platform/VbError.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/ScaleUnits.h"
+#include "platform/runtime/VbError.h"
 
 #include "tests/support/VbTestHelpers.h"
 

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/cSHAREDSettings.h"
-#include "platform/Shell.h"
+#include "platform/seams/Shell.h"
 
 #include <QFileInfo>
 

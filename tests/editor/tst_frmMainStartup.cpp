@@ -4,8 +4,8 @@
 
 #include "core/cSHAREDSettings.h"
 #include "core/cSharedLogging.h"
-#include "platform/FormsRegistry.h"
-#include "platform/Shell.h"
+#include "platform/forms/FormsRegistry.h"
+#include "platform/seams/Shell.h"
 
 #include <QAction>
 #include <QFile>

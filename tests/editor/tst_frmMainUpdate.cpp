@@ -3,8 +3,8 @@
 #include "internet/UpdateInstaller.h"
 #include "internet/fSHAREDInternet.h"
 #include "internet/fSHAREDUpdater.h"
-#include "platform/Clock.h"
-#include "platform/Shell.h"
+#include "platform/seams/Clock.h"
+#include "platform/seams/Shell.h"
 
 #include <QAction>
 #include <QElapsedTimer>

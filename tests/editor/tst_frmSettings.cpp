@@ -1,9 +1,9 @@
 #include "editor/frmSettings.h"
 
 #include "core/cSHAREDSettings.h"
-#include "platform/DialogHost.h"
-#include "platform/Variant.h"
-#include "platform/VbConv.h"
+#include "platform/seams/DialogHost.h"
+#include "platform/runtime/Variant.h"
+#include "platform/runtime/VbConv.h"
 
 #include "tests/support/ScriptedDialogHost.h"
 #include "tests/support/TestFiles.h"

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes, read as RTF, must neither crash nor hang; what the reader gives
 // must survive the writer and a second read.
-#include "platform/RtfReader.h"
-#include "platform/RtfWriter.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/InetControl.h"
-#include "platform/VbError.h"
+#include "platform/transfer/InetControl.h"
+#include "platform/runtime/VbError.h"
 
 #include <QHash>
 #include <QList>

@@ -3,10 +3,10 @@
 
 #include "core/cSHAREDSettings.h"
 #include "core/cSharedLogging.h"
-#include "editor/text/TagwrightLibrary.h"
-#include "editor/text/cSharedHTML.h"
-#include "tests/internet/InetTestSupport.h"
-#include "tests/internet/LoopbackServers.h"
+#include "text/TagwrightLibrary.h"
+#include "text/cSharedHTML.h"
+#include "tests/support/InetTestSupport.h"
+#include "tests/support/LoopbackServers.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "internet/cSharedDecrypt.h"
 #include "internet/cSharedEncrypt.h"
 
-#include "editor/text/TagwrightLibrary.h"
-#include "platform/CodePage.h"
-#include "platform/VbError.h"
+#include "text/TagwrightLibrary.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/VbError.h"
 #include "tests/support/TrapCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "internet/fSHAREDInternet.h"
 
 #include "core/cSharedLogging.h"
-#include "platform/FormsRegistry.h"
-#include "tests/internet/InetTestSupport.h"
+#include "platform/forms/FormsRegistry.h"
+#include "tests/support/InetTestSupport.h"
 #include "tests/internet/ScriptedInetControl.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestFiles.h"

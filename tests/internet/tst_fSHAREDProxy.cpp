@@ -4,7 +4,7 @@
 #include "core/cSharedLogging.h"
 #include "internet/cSharedDecrypt.h"
 #include "internet/cSharedEncrypt.h"
-#include "editor/text/TagwrightLibrary.h"
+#include "text/TagwrightLibrary.h"
 
 #include "ScriptedDialogHost.h"
 #include "TrapCapture.h"

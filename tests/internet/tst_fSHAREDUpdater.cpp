@@ -4,8 +4,8 @@
 
 #include "core/cSHAREDSettings.h"
 #include "core/cSharedProgress.h"
-#include "platform/FormsRegistry.h"
-#include "platform/PictureBox.h"
+#include "platform/forms/FormsRegistry.h"
+#include "platform/forms/PictureBox.h"
 
 #include "FakeClock.h"
 #include "ScriptedDialogHost.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Clock.h"
+#include "platform/seams/Clock.h"
 
 // A clock that stands still until the test moves it. The monotonic time moves with it.
 class FakeClock : public Clock

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AppControl.h"
+#include "platform/seams/AppControl.h"
 
 // Records the request to end the program instead of ending it.
 class RecordingAppControl : public AppControl

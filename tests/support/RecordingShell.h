@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Shell.h"
+#include "platform/seams/Shell.h"
 
 #include <QList>
 

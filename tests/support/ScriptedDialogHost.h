@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogHost.h"
+#include "platform/seams/DialogHost.h"
 
 #include <QList>
 #include <QString>

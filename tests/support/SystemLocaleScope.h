@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SystemLocale.h"
+#include "platform/runtime/SystemLocale.h"
 
 // Sets the system locale for the life of the scope and puts the earlier one back at its end.
 class SystemLocaleScope

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ErrorTrap.h"
+#include "platform/runtime/ErrorTrap.h"
 
 #include <gtest/gtest.h>
 

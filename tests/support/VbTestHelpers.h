@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/VbDate.h"
-#include "platform/VbError.h"
+#include "platform/runtime/VbDate.h"
+#include "platform/runtime/VbError.h"
 
 #include <functional>
 

@@ -1,0 +1,501 @@
+#include "platform/richtext/RichTextBox.h"
+
+#include "platform/richtext/RtfProperty.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
+#include "platform/runtime/VbError.h"
+
+#include <QHash>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+QString normalisedLineEnds(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+// One "\n" for each paragraph and line break: positions in the text are cursor positions.
+QString plainFromRaw(QString raw)
+{
+    for (QChar &c : raw) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    }
+    return raw;
+}
+
+QColor fromOleColor(int32_t value, const QPalette &palette)
+{
+    const auto bits = uint32_t(value);
+    if (!(bits & 0x80000000u))
+        return QColor(int(bits & 0xff), int((bits >> 8) & 0xff), int((bits >> 16) & 0xff));
+    // The system colours by their index.
+    struct SystemColor {
+        uint32_t index;
+        QPalette::ColorRole role;
+    };
+    static const SystemColor roles[] = {
+        {4, QPalette::Window},           {5, QPalette::Base},      {7, QPalette::WindowText},
+        {8, QPalette::Text},             {13, QPalette::Highlight}, {14, QPalette::HighlightedText},
+        {15, QPalette::Button},          {16, QPalette::Dark},     {17, QPalette::PlaceholderText},
+        {18, QPalette::ButtonText},      {20, QPalette::Light},    {23, QPalette::ToolTipText},
+        {24, QPalette::ToolTipBase},
+    };
+    for (const SystemColor &c : roles) {
+        if ((bits & 0xffffffu) == c.index && (bits & 0x7f000000u) == 0)
+            return palette.color(c.role);
+    }
+    throw VbError(VbErr::InvalidPropertyValue);
+}
+
+int32_t toOleColor(const QColor &color)
+{
+    return int32_t(color.red() | (color.green() << 8) | (color.blue() << 16));
+}
+}
+
+// Code that changes the box itself says by the guard whether the content changed; the
+// document's own change signals are not looked at meanwhile.
+class RichTextBox::Quiet
+{
+public:
+    explicit Quiet(RichTextBox *box)
+        : m_box(box)
+    {
+        ++m_box->m_quiet;
+    }
+    ~Quiet() { --m_box->m_quiet; }
+    Quiet(const Quiet &) = delete;
+    Quiet &operator=(const Quiet &) = delete;
+
+private:
+    RichTextBox *m_box;
+};
+
+RichTextBox::RichTextBox(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setUndoRedoEnabled(false);
+    connect(document(), &QTextDocument::contentsChange, this, &RichTextBox::contentsChanged);
+}
+
+void RichTextBox::contentsChanged(int from, int removed, int added)
+{
+    if (m_quiet)
+        return;
+    const int newLength = document()->characterCount() - 1;
+    const int oldLength = int(m_shadow.size());
+    from = std::clamp(from, 0, oldLength);
+    removed = std::clamp(removed, 0, oldLength - from);
+    added = std::clamp(added, 0, std::max(newLength - from, 0));
+    bool changed;
+    if (oldLength - removed + added == newLength) {
+        QTextCursor range(document());
+        range.setPosition(from);
+        range.setPosition(from + added, QTextCursor::KeepAnchor);
+        const QString inserted = range.selectedText();
+        changed = QStringView(m_shadow).mid(from, removed) != inserted;
+        m_shadow.replace(from, removed, inserted);
+    } else {
+        const QString now = document()->toRawText();
+        changed = now != m_shadow;
+        m_shadow = now;
+    }
+    if (changed)
+        emit Change();
+}
+
+// Setting the whole content is a change, except empty text on an empty box.
+void RichTextBox::replaceAll(const std::function<void()> &fill)
+{
+    const bool wasEmpty = m_shadow.isEmpty();
+    {
+        Quiet quiet(this);
+        fill();
+        m_shadow = document()->toRawText();
+    }
+    if (!(wasEmpty && m_shadow.isEmpty()))
+        emit Change();
+}
+
+QString RichTextBox::Text() const
+{
+    return plainFromRaw(document()->toRawText());
+}
+
+void RichTextBox::setText(const QString &text)
+{
+    replaceAll([&] { setPlainText(normalisedLineEnds(text)); });
+    m_lostObjects = 0;
+}
+
+QString RichTextBox::TextRTF() const
+{
+    return RtfWriter::write(*document());
+}
+
+void RichTextBox::setTextRTF(const QString &content)
+{
+    if (!content.startsWith(QLatin1String("{\\rtf"))) {
+        setText(content);
+        return;
+    }
+    replaceAll([&] {
+        document()->clear();
+        m_lostObjects = RtfReader::read(content, document()).lostObjects;
+        setTextCursor(QTextCursor(document()));
+    });
+}
+
+int RichTextBox::SelStart() const
+{
+    return textCursor().selectionStart();
+}
+
+void RichTextBox::setSelStart(int start)
+{
+    if (start < 0)
+        throw VbError(VbErr::InvalidPropertyValue);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::min(start, document()->characterCount() - 1));
+    setTextCursor(cursor);
+}
+
+int RichTextBox::SelLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void RichTextBox::setSelLength(int length)
+{
+    if (length < 0)
+        throw VbError(VbErr::InvalidPropertyValue);
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    cursor.setPosition(start);
+    cursor.setPosition(std::min(start + length, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+QString RichTextBox::SelText() const
+{
+    return plainFromRaw(textCursor().selectedText());
+}
+
+void RichTextBox::setSelText(const QString &text)
+{
+    const QString before = m_shadow;
+    {
+        Quiet quiet(this);
+        QTextCursor cursor = textCursor();
+        cursor.insertText(normalisedLineEnds(text));
+        setTextCursor(cursor);
+        m_shadow = document()->toRawText();
+    }
+    if (m_shadow != before)
+        emit Change();
+}
+
+template<typename T, typename F>
+std::optional<T> RichTextBox::uniformChar(F valueOf) const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return valueOf(cursor.charFormat());
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    std::optional<T> value;
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() <= start || fragment.position() >= end)
+                continue;
+            const T v = valueOf(fragment.charFormat());
+            if (value && *value != v)
+                return std::nullopt;
+            value = v;
+        }
+    }
+    return value ? value : std::optional<T>(valueOf(cursor.charFormat()));
+}
+
+template<typename F>
+std::optional<int> RichTextBox::uniformBlock(F valueOf) const
+{
+    const QTextCursor cursor = textCursor();
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    std::optional<int> value;
+    for (QTextBlock block = document()->findBlock(cursor.selectionStart()); block.isValid(); block = block.next()) {
+        const int v = valueOf(block.blockFormat());
+        if (value && *value != v)
+            return std::nullopt;
+        value = v;
+        if (block == last)
+            break;
+    }
+    return value;
+}
+
+void RichTextBox::mergeChar(const QTextCharFormat &format)
+{
+    Quiet quiet(this);
+    QTextCursor cursor = textCursor();
+    cursor.mergeCharFormat(format);
+    setTextCursor(cursor);
+}
+
+std::optional<int32_t> RichTextBox::SelColor() const
+{
+    const QColor text = palette().color(QPalette::Text);
+    return uniformChar<int32_t>([&text](const QTextCharFormat &f) {
+        return toOleColor(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : text);
+    });
+}
+
+void RichTextBox::setSelColor(int32_t color)
+{
+    QTextCharFormat format;
+    format.setForeground(fromOleColor(color, palette()));
+    mergeChar(format);
+}
+
+std::optional<bool> RichTextBox::SelBold() const
+{
+    return uniformChar<bool>([](const QTextCharFormat &f) { return f.fontWeight() >= QFont::DemiBold; });
+}
+
+void RichTextBox::setSelBold(bool on)
+{
+    QTextCharFormat format;
+    format.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    mergeChar(format);
+}
+
+std::optional<bool> RichTextBox::SelItalic() const
+{
+    return uniformChar<bool>([](const QTextCharFormat &f) { return f.fontItalic(); });
+}
+
+void RichTextBox::setSelItalic(bool on)
+{
+    QTextCharFormat format;
+    format.setFontItalic(on);
+    mergeChar(format);
+}
+
+std::optional<bool> RichTextBox::SelUnderline() const
+{
+    return uniformChar<bool>([](const QTextCharFormat &f) { return f.fontUnderline(); });
+}
+
+void RichTextBox::setSelUnderline(bool on)
+{
+    QTextCharFormat format;
+    format.setFontUnderline(on);
+    mergeChar(format);
+}
+
+std::optional<QString> RichTextBox::SelFontName() const
+{
+    const QString fallback = document()->defaultFont().family();
+    return uniformChar<QString>([&fallback](const QTextCharFormat &f) {
+        return f.fontFamilies().toStringList().value(0, fallback);
+    });
+}
+
+void RichTextBox::setSelFontName(const QString &name)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({name});
+    mergeChar(format);
+}
+
+std::optional<double> RichTextBox::SelFontSize() const
+{
+    const double fallback = document()->defaultFont().pointSizeF();
+    return uniformChar<double>([fallback](const QTextCharFormat &f) {
+        return f.fontPointSize() > 0 ? f.fontPointSize() : fallback;
+    });
+}
+
+void RichTextBox::setSelFontSize(double points)
+{
+    if (!(points > 0 && points <= 2048))
+        throw VbError(VbErr::InvalidPropertyValue);
+    QTextCharFormat format;
+    format.setFontPointSize(points);
+    mergeChar(format);
+}
+
+std::optional<int> RichTextBox::SelIndent() const
+{
+    return uniformBlock([](const QTextBlockFormat &f) { return RtfProperty::leftIndent(f) + RtfProperty::firstIndent(f); });
+}
+
+std::optional<int> RichTextBox::SelRightIndent() const
+{
+    return uniformBlock([](const QTextBlockFormat &f) { return RtfProperty::rightIndent(f); });
+}
+
+std::optional<int> RichTextBox::SelHangingIndent() const
+{
+    return uniformBlock([](const QTextBlockFormat &f) { return -RtfProperty::firstIndent(f); });
+}
+
+// Each paragraph of the selection keeps the indents that the change leaves alone.
+void RichTextBox::changeIndents(const std::function<void(int &left, int &first, int &right)> &change)
+{
+    Quiet quiet(this);
+    const QTextCursor selected = textCursor();
+    const QTextBlock last = document()->findBlock(selected.selectionEnd());
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (QTextBlock block = document()->findBlock(selected.selectionStart()); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        int left = RtfProperty::leftIndent(format);
+        int first = RtfProperty::firstIndent(format);
+        int right = RtfProperty::rightIndent(format);
+        change(left, first, right);
+        RtfProperty::setIndents(format, left, first, right);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+        if (block == last)
+            break;
+    }
+    cursor.endEditBlock();
+}
+
+void RichTextBox::setSelIndent(int twips)
+{
+    changeIndents([twips](int &left, int &first, int &) { left = twips - first; });
+}
+
+void RichTextBox::setSelRightIndent(int twips)
+{
+    changeIndents([twips](int &, int &, int &right) { right = twips; });
+}
+
+void RichTextBox::setSelHangingIndent(int twips)
+{
+    changeIndents([twips](int &left, int &first, int &) {
+        const int firstLine = left + first;
+        first = -twips;
+        left = firstLine + twips;
+    });
+}
+
+bool RichTextBox::isUndoRedoKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (mods == Qt::ControlModifier && (event.key() == Qt::Key_Z || event.key() == Qt::Key_Y))
+        return true;
+    return event.matches(QKeySequence::Undo) || event.matches(QKeySequence::Redo);
+}
+
+bool RichTextBox::event(QEvent *event)
+{
+    // The box's own editing would claim these keys before the window's shortcuts see them.
+    if (event->type() == QEvent::ShortcutOverride && isUndoRedoKey(*static_cast<QKeyEvent *>(event))) {
+        event->ignore();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent *event)
+{
+    if (isUndoRedoKey(*event)) {
+        event->ignore();
+        return;
+    }
+    emit KeyDown(keyCode(*event), shiftMask(*event));
+    if (const int ascii = keyAscii(*event))
+        emit KeyPress(ascii);
+    if (event->key() == Qt::Key_Insert && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        setOverwriteMode(!overwriteMode());
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+int RichTextBox::shiftMask(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    return (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0) | (mods & Qt::AltModifier ? 4 : 0);
+}
+
+int RichTextBox::keyAscii(const QKeyEvent &event)
+{
+    const int key = event.key();
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            return key - Qt::Key_A + 1;
+    }
+    switch (key) {
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
+    case Qt::Key_Escape: return 27;
+    default: break;
+    }
+    if (mods & (Qt::ControlModifier | Qt::AltModifier))
+        return 0;
+    const QString text = event.text();
+    if (text.isEmpty() || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7f)
+        return 0;
+    return text.at(0).unicode();
+}
+
+int RichTextBox::keyCode(const QKeyEvent &event)
+{
+    const int key = event.key();
+    const bool keypad = event.modifiers() & Qt::KeypadModifier;
+    if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9)
+        return 96 + key - Qt::Key_0;
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 112 + key - Qt::Key_F1;
+    static const QHash<int, int> codes = {
+        {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9}, {Qt::Key_Backtab, 9}, {Qt::Key_Clear, 12},
+        {Qt::Key_Return, 13}, {Qt::Key_Enter, 13}, {Qt::Key_Shift, 16}, {Qt::Key_Control, 17},
+        {Qt::Key_Alt, 18}, {Qt::Key_Pause, 19}, {Qt::Key_CapsLock, 20}, {Qt::Key_Escape, 27},
+        {Qt::Key_Space, 32}, {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},
+        {Qt::Key_Home, 36}, {Qt::Key_Left, 37}, {Qt::Key_Up, 38}, {Qt::Key_Right, 39},
+        {Qt::Key_Down, 40}, {Qt::Key_Print, 44}, {Qt::Key_Insert, 45}, {Qt::Key_Delete, 46},
+        {Qt::Key_Help, 47}, {Qt::Key_Meta, 91}, {Qt::Key_Menu, 93}, {Qt::Key_NumLock, 144},
+        {Qt::Key_ScrollLock, 145},
+        // Punctuation by its key on a US keyboard, shifted or not.
+        {Qt::Key_Semicolon, 186}, {Qt::Key_Colon, 186}, {Qt::Key_Equal, 187}, {Qt::Key_Plus, 187},
+        {Qt::Key_Comma, 188}, {Qt::Key_Less, 188}, {Qt::Key_Minus, 189}, {Qt::Key_Underscore, 189},
+        {Qt::Key_Period, 190}, {Qt::Key_Greater, 190}, {Qt::Key_Slash, 191}, {Qt::Key_Question, 191},
+        {Qt::Key_QuoteLeft, 192}, {Qt::Key_AsciiTilde, 192}, {Qt::Key_BracketLeft, 219},
+        {Qt::Key_BraceLeft, 219}, {Qt::Key_Backslash, 220}, {Qt::Key_Bar, 220},
+        {Qt::Key_BracketRight, 221}, {Qt::Key_BraceRight, 221}, {Qt::Key_Apostrophe, 222},
+        {Qt::Key_QuoteDbl, 222}, {Qt::Key_Exclam, 49}, {Qt::Key_At, 50}, {Qt::Key_NumberSign, 51},
+        {Qt::Key_Dollar, 52}, {Qt::Key_Percent, 53}, {Qt::Key_AsciiCircum, 54}, {Qt::Key_Ampersand, 55},
+        {Qt::Key_Asterisk, 56}, {Qt::Key_ParenLeft, 57}, {Qt::Key_ParenRight, 48},
+    };
+    if (keypad) {
+        switch (key) {
+        case Qt::Key_Asterisk: return 106;
+        case Qt::Key_Plus: return 107;
+        case Qt::Key_Minus: return 109;
+        case Qt::Key_Period: return 110;
+        case Qt::Key_Slash: return 111;
+        default: break;
+        }
+    }
+    return codes.value(key, 0);
+}

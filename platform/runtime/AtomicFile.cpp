@@ -1,0 +1,242 @@
+#include "platform/runtime/AtomicFile.h"
+
+#include "platform/runtime/VbError.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+std::atomic<qint64> failAfterBytes{-1};
+
+[[noreturn]] void raise(int errnoValue)
+{
+    throw VbError::fromErrno(errnoValue);
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+// The file a write lands in: a symbolic link is followed to its target (which may not exist
+// yet), so the link itself stays a link.
+QByteArray resolveLinks(QByteArray path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(path.constData(), link.data(), link.size());
+        if (length < 0)
+            raise(errno);
+        link.truncate(length);
+        path = link.startsWith('/') ? link : folderOf(path) + '/' + link;
+    }
+    raise(ELOOP);
+}
+
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        while (!status.atEnd()) {
+            const QByteArray line = status.readLine();
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+        }
+    }
+    // Without /proc the mask can only be read by setting it; the program has one window thread.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+mode_t modeOf(QFileDevice::Permissions permissions)
+{
+    mode_t mode = 0;
+    if (permissions & (QFileDevice::ReadOwner | QFileDevice::ReadUser))
+        mode |= S_IRUSR;
+    if (permissions & (QFileDevice::WriteOwner | QFileDevice::WriteUser))
+        mode |= S_IWUSR;
+    if (permissions & (QFileDevice::ExeOwner | QFileDevice::ExeUser))
+        mode |= S_IXUSR;
+    if (permissions & QFileDevice::ReadGroup)
+        mode |= S_IRGRP;
+    if (permissions & QFileDevice::WriteGroup)
+        mode |= S_IWGRP;
+    if (permissions & QFileDevice::ExeGroup)
+        mode |= S_IXGRP;
+    if (permissions & QFileDevice::ReadOther)
+        mode |= S_IROTH;
+    if (permissions & QFileDevice::WriteOther)
+        mode |= S_IWOTH;
+    if (permissions & QFileDevice::ExeOther)
+        mode |= S_IXOTH;
+    return mode;
+}
+
+// The temporary file; removed again unless it was renamed over the target.
+struct TemporaryFile
+{
+    QByteArray path;
+    int fd = -1;
+    bool renamed = false;
+
+    ~TemporaryFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!path.isEmpty() && !renamed)
+            ::unlink(path.constData());
+    }
+
+    void create(const QByteArray &folder, const QByteArray &targetName)
+    {
+        // Hidden, next to the target, short enough for any name the target may have.
+        const QByteArray stem = (folder.endsWith('/') ? folder : folder + '/') + '.' + targetName.left(200) + '.';
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray candidate = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+            fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                path = candidate;
+                return;
+            }
+            if (errno == ENOENT) // the folder exists but takes no new files (/proc and the like)
+                throw VbError(VbErr::PathFileAccessError);
+            if (errno != EEXIST)
+                raise(errno);
+        }
+        raise(EEXIST);
+    }
+
+    void writeAll(const QByteArray &bytes)
+    {
+        qint64 size = bytes.size();
+        const qint64 limit = failAfterBytes.exchange(-1);
+        if (limit >= 0)
+            size = qMin(size, limit);
+        const char *data = bytes.constData();
+        while (size > 0) {
+            const ssize_t written = ::write(fd, data, size_t(size));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                raise(errno);
+            }
+            data += written;
+            size -= written;
+        }
+        if (limit >= 0)
+            raise(ENOSPC);
+    }
+
+    void finish(mode_t mode)
+    {
+        // The final mode before the sync, so the synced file has it.
+        if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+            raise(errno);
+        const int closing = fd;
+        fd = -1;
+        if (::close(closing) != 0)
+            raise(errno);
+    }
+};
+
+void syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        raise(errno);
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL; // EINVAL: the file system cannot sync folders
+    const int syncError = errno;
+    ::close(fd);
+    if (!synced)
+        raise(syncError);
+}
+
+// What a write would find before it writes anything: the file it lands in, its folder and the
+// mode the new content gets.
+struct Target
+{
+    QByteArray path;
+    QByteArray folder;
+    mode_t mode = 0;
+};
+
+Target examine(const QString &path, std::optional<QFileDevice::Permissions> newFilePermissions)
+{
+    if (path.isEmpty())
+        throw VbError(VbErr::BadFileNameOrNumber);
+    Target target;
+    target.path = resolveLinks(QFile::encodeName(path));
+    target.folder = folderOf(target.path);
+
+    struct stat st;
+    if (::stat(target.folder.constData(), &st) != 0)
+        raise(errno == ENOENT ? ENOTDIR : errno);
+    if (!S_ISDIR(st.st_mode))
+        raise(ENOTDIR);
+    if (::faccessat(AT_FDCWD, target.folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        raise(errno);
+
+    if (::stat(target.path.constData(), &st) == 0) {
+        // Renaming over a folder, a device or a pipe would destroy it rather than write into it.
+        if (!S_ISREG(st.st_mode))
+            throw VbError(VbErr::PathFileAccessError);
+        // A read-only file stays unwritten, as an open for writing would leave it.
+        if (::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
+            raise(errno);
+        target.mode = st.st_mode & 07777;
+    } else if (errno == ENOENT) {
+        target.mode = newFilePermissions ? modeOf(*newFilePermissions) : (0666 & ~currentUmask());
+    } else {
+        raise(errno);
+    }
+    return target;
+}
+}
+
+namespace AtomicFile {
+
+void write(const QString &path, const QByteArray &bytes, std::optional<QFileDevice::Permissions> newFilePermissions)
+{
+    const Target target = examine(path, newFilePermissions);
+    TemporaryFile temporary;
+    temporary.create(target.folder, target.path.mid(target.path.lastIndexOf('/') + 1));
+    temporary.writeAll(bytes);
+    temporary.finish(target.mode);
+    if (::rename(temporary.path.constData(), target.path.constData()) != 0)
+        raise(errno);
+    temporary.renamed = true;
+    syncFolder(target.folder);
+}
+
+void checkWritable(const QString &path)
+{
+    examine(path, std::nullopt);
+}
+
+void failNextWriteAfterBytesForTesting(qint64 bytes)
+{
+    failAfterBytes = bytes;
+}
+
+}

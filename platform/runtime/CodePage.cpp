@@ -1,0 +1,108 @@
+#include "platform/runtime/CodePage.h"
+
+#include <array>
+
+namespace {
+// Windows-1252 for 0x80 to 0x9F. The five bytes the code page leaves undefined (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) keep their Latin-1 code point, so every byte still reads as a character.
+constexpr std::array<char16_t, 32> highControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t windows1252Character(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F)
+        return highControls[byte - 0x80];
+    return byte;
+}
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
+}
+
+namespace CodePage {
+
+QString decode(const QByteArray &bytes)
+{
+    if (!isValidUtf8(bytes))
+        return decodeWindows1252(bytes);
+    if (bytes.startsWith(utf8Bom))
+        return QString::fromUtf8(bytes.constData() + utf8Bom.size(), bytes.size() - utf8Bom.size());
+    return QString::fromUtf8(bytes);
+}
+
+QByteArray encode(const QString &text)
+{
+    return text.toUtf8();
+}
+
+// Strict: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        unsigned char secondMin = 0x80;
+        unsigned char secondMax = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                secondMin = 0xA0;
+            else if (lead == 0xED)
+                secondMax = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                secondMin = 0x90;
+            else if (lead == 0xF4)
+                secondMax = 0x8F;
+        } else {
+            return false;
+        }
+        if (size - i < length || p[i + 1] < secondMin || p[i + 1] > secondMax)
+            return false;
+        for (int k = 2; k < length; ++k) {
+            if (!isContinuation(p[i + k]))
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+QString decodeWindows1252(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        text[i] = QChar(windows1252Character(static_cast<unsigned char>(bytes[i])));
+    return text;
+}
+
+int windows1252Byte(char16_t character)
+{
+    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
+        return character;
+    for (int i = 0; i < int(highControls.size()); ++i) {
+        if (highControls[i] == character)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+}

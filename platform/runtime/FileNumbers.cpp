@@ -1,0 +1,308 @@
+#include "platform/runtime/FileNumbers.h"
+
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/VbError.h"
+
+#include <QFile>
+
+#include <array>
+#include <cerrno>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+using FileNumbers::Mode;
+
+struct OpenFile
+{
+    Mode mode = Mode::Input;
+    QString path;
+    int fd = -1;            // Input, Append, Binary
+    QString text;           // Input: the whole file, decoded at the open
+    qint64 position = 0;    // Input: the next character; Binary: the next byte
+    QByteArray pending;     // Output: written over the target at the close
+
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+using Table = std::array<std::unique_ptr<OpenFile>, FileNumbers::maxFileNumber + 1>;
+
+// Process-wide, like the runtime's numbers; the window thread is the only user.
+Table &table()
+{
+    static auto *files = new Table;
+    return *files;
+}
+
+[[noreturn]] void raise(int errnoValue)
+{
+    throw VbError::fromErrno(errnoValue);
+}
+
+void checkNumber(int fileNumber)
+{
+    if (fileNumber < 1 || fileNumber > FileNumbers::maxFileNumber)
+        throw VbError(VbErr::BadFileNameOrNumber);
+}
+
+OpenFile &fileIn(int fileNumber, std::initializer_list<Mode> modes)
+{
+    checkNumber(fileNumber);
+    OpenFile *file = table()[fileNumber].get();
+    if (!file)
+        throw VbError(VbErr::BadFileNameOrNumber);
+    for (Mode mode : modes) {
+        if (file->mode == mode)
+            return *file;
+    }
+    throw VbError(VbErr::BadFileMode);
+}
+
+bool folderExists(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    struct stat st;
+    return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A missing file in a missing folder is "path not found", not "file not found".
+[[noreturn]] void raiseOpenError(int errnoValue, const QByteArray &path)
+{
+    if (errnoValue == ENOENT && !folderExists(path))
+        raise(ENOTDIR);
+    raise(errnoValue);
+}
+
+qint64 sizeOf(const OpenFile &file)
+{
+    struct stat st;
+    if (::fstat(file.fd, &st) != 0)
+        raise(errno);
+    return st.st_size;
+}
+
+void writeAll(int fd, const QByteArray &bytes, qint64 position = -1)
+{
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = position < 0 ? ::write(fd, data, size_t(left))
+                                             : ::pwrite(fd, data, size_t(left), off_t(position));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            raise(errno);
+        }
+        data += written;
+        left -= written;
+        if (position >= 0)
+            position += written;
+    }
+}
+
+QByteArray readFrom(int fd, qint64 position)
+{
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, off_t(position));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            raise(errno);
+        }
+        if (got == 0)
+            return bytes;
+        bytes.append(buffer, got);
+        position += got;
+    }
+}
+
+void openFd(OpenFile &file, const QByteArray &path)
+{
+    switch (file.mode) {
+    case Mode::Input:
+        file.fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        break;
+    case Mode::Append:
+        file.fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        break;
+    case Mode::Binary:
+        file.fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // A file we may only read still opens, for reading; a Put then fails with error 75.
+        if (file.fd < 0 && (errno == EACCES || errno == EROFS)) {
+            const int refused = errno;
+            file.fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            if (file.fd < 0)
+                errno = refused;
+        }
+        break;
+    case Mode::Output:
+        return;
+    }
+    if (file.fd < 0)
+        raiseOpenError(errno, path);
+    struct stat st;
+    if (::fstat(file.fd, &st) != 0)
+        raise(errno);
+    if (S_ISDIR(st.st_mode))
+        raise(EISDIR);
+}
+
+void printText(int fileNumber, const QString &text, bool lineEnd)
+{
+    OpenFile &file = fileIn(fileNumber, {Mode::Output, Mode::Append});
+    QByteArray bytes = CodePage::encode(text);
+    if (lineEnd)
+        bytes.append("\r\n");
+    if (file.mode == Mode::Output)
+        file.pending.append(bytes);
+    else
+        writeAll(file.fd, bytes);
+}
+}
+
+namespace FileNumbers {
+
+int freeFile()
+{
+    for (int n = 1; n <= maxFileNumber; ++n) {
+        if (!table()[n])
+            return n;
+    }
+    throw VbError(VbErr::TooManyFiles);
+}
+
+void open(const QString &path, Mode mode, int fileNumber)
+{
+    checkNumber(fileNumber);
+    if (table()[fileNumber])
+        throw VbError(VbErr::FileAlreadyOpen);
+    if (path.isEmpty())
+        throw VbError(VbErr::BadFileNameOrNumber);
+
+    auto file = std::make_unique<OpenFile>();
+    file->mode = mode;
+    file->path = path;
+    if (mode == Mode::Output) {
+        AtomicFile::checkWritable(path);
+    } else {
+        openFd(*file, QFile::encodeName(path));
+        if (mode == Mode::Input)
+            file->text = CodePage::decode(readFrom(file->fd, 0));
+    }
+    table()[fileNumber] = std::move(file);
+}
+
+void close(int fileNumber)
+{
+    if (fileNumber < 1 || fileNumber > maxFileNumber || !table()[fileNumber])
+        return;
+    // The number is free again whatever the close reports.
+    const std::unique_ptr<OpenFile> file = std::move(table()[fileNumber]);
+    if (file->mode == Mode::Output) {
+        AtomicFile::write(file->path, file->pending);
+        return;
+    }
+    const int fd = file->fd;
+    file->fd = -1;
+    if (::close(fd) != 0)
+        raise(errno);
+}
+
+void closeAll()
+{
+    std::optional<VbError> firstError;
+    for (int n = 1; n <= maxFileNumber; ++n) {
+        try {
+            close(n);
+        } catch (const VbError &error) {
+            if (!firstError)
+                firstError = error;
+        }
+    }
+    if (firstError)
+        throw *firstError;
+}
+
+bool isOpen(int fileNumber)
+{
+    return fileNumber >= 1 && fileNumber <= maxFileNumber && table()[fileNumber];
+}
+
+QString pathOf(int fileNumber)
+{
+    return fileIn(fileNumber, {Mode::Input, Mode::Output, Mode::Append, Mode::Binary}).path;
+}
+
+void printLine(int fileNumber, const QString &text)
+{
+    printText(fileNumber, text, true);
+}
+
+void print(int fileNumber, const QString &text)
+{
+    printText(fileNumber, text, false);
+}
+
+QString lineInput(int fileNumber)
+{
+    OpenFile &file = fileIn(fileNumber, {Mode::Input});
+    const QString &text = file.text;
+    const qsizetype start = file.position;
+    if (start >= text.size())
+        throw VbError(VbErr::InputPastEndOfFile);
+    qsizetype end = start;
+    while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+        ++end;
+    qsizetype next = end;
+    if (next < text.size()) {
+        const bool crLf = text[next] == QLatin1Char('\r') && next + 1 < text.size()
+                          && text[next + 1] == QLatin1Char('\n');
+        next += crLf ? 2 : 1;
+    }
+    file.position = next;
+    return text.mid(start, end - start);
+}
+
+bool eof(int fileNumber)
+{
+    const OpenFile &file = fileIn(fileNumber, {Mode::Input, Mode::Binary});
+    if (file.mode == Mode::Input)
+        return file.position >= file.text.size();
+    return file.position >= sizeOf(file);
+}
+
+qint64 lof(int fileNumber)
+{
+    const OpenFile &file = fileIn(fileNumber, {Mode::Input, Mode::Output, Mode::Append, Mode::Binary});
+    return file.mode == Mode::Output ? file.pending.size() : sizeOf(file);
+}
+
+QByteArray getAll(int fileNumber)
+{
+    OpenFile &file = fileIn(fileNumber, {Mode::Binary});
+    QByteArray bytes = readFrom(file.fd, 0);
+    file.position = bytes.size();
+    return bytes;
+}
+
+void putBytes(int fileNumber, const QByteArray &bytes)
+{
+    OpenFile &file = fileIn(fileNumber, {Mode::Binary});
+    writeAll(file.fd, bytes, file.position);
+    file.position += bytes.size();
+}
+
+}

@@ -1,0 +1,378 @@
+#include "platform/transfer/CurlInetControl.h"
+
+#include "platform/runtime/VbError.h"
+
+#include <QElapsedTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+// Body bytes held for the reader before the transfer pauses.
+constexpr qsizetype heldLimit = 1 << 20;
+constexpr long receiveBuffer = 128 * 1024;
+constexpr int pollInterval = 5;
+constexpr qint64 tickBudgetMs = 10;
+
+const QString source = QStringLiteral("Inet");
+
+bool isFtpAddress(const QUrl &address)
+{
+    return address.scheme().compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0;
+}
+}
+
+CurlInetControl::CurlInetControl(QObject *parent)
+    : InetControl(parent)
+{
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(initialised);
+    m_multi = curl_multi_init();
+    m_poll.setInterval(pollInterval);
+    connect(&m_poll, &QTimer::timeout, this, &CurlInetControl::poll);
+}
+
+CurlInetControl::~CurlInetControl()
+{
+    Cancel();
+    curl_multi_cleanup(m_multi);
+}
+
+void CurlInetControl::Execute(const QString &url, const QString &operation, const QString &localPath)
+{
+    const QString op = operation.trimmed();
+    const qsizetype blank = op.indexOf(QLatin1Char(' '));
+    const QString verb = (blank < 0 ? op : op.left(blank)).toUpper();
+    const QString argument = blank < 0 ? QString() : op.mid(blank + 1).trimmed();
+    const QUrl address(url.trimmed(), QUrl::TolerantMode);
+
+    const bool ftpCommand = isFtpAddress(address)
+                            && (verb == QLatin1String("CD") || verb == QLatin1String("CLOSE")
+                                || (verb == QLatin1String("GET") && !argument.isEmpty()));
+    if (ftpCommand) {
+        const QString host = address.authority();
+        const bool sameSession = host.compare(m_ftpHost, Qt::CaseInsensitive) == 0;
+        if (StillExecuting() && !(sameSession && (m_ftpFile.isOpen() || !m_ftpQueue.isEmpty())))
+            throw VbError(StillExecutingLastRequest, source, QStringLiteral("Still executing last request"));
+        if (!sameSession) {
+            m_ftpHost = host;
+            m_ftpFolder = QStringLiteral("/");
+        }
+        m_ftpQueue.append({verb, argument, localPath});
+        runFtpQueue();
+        return;
+    }
+    if (verb != QLatin1String("GET") || !argument.isEmpty())
+        throw VbError(VbErr::InvalidProcedureCall, source, QStringLiteral("Unknown operation ") + verb);
+    if (StillExecuting())
+        throw VbError(StillExecutingLastRequest, source, QStringLiteral("Still executing last request"));
+    startTransfer(address.scheme().isEmpty() ? url.trimmed().toUtf8() : address.toEncoded());
+}
+
+void CurlInetControl::runFtpQueue()
+{
+    while (!m_easy && !m_ftpQueue.isEmpty()) {
+        const FtpCommand command = m_ftpQueue.takeFirst();
+        if (command.verb == QLatin1String("CD")) {
+            QString folder = command.argument.startsWith(QLatin1Char('/')) ? command.argument
+                                                                           : m_ftpFolder + command.argument;
+            if (!folder.endsWith(QLatin1Char('/')))
+                folder += QLatin1Char('/');
+            m_ftpFolder = folder;
+        } else if (command.verb == QLatin1String("CLOSE")) {
+            postState(Disconnecting);
+            postState(Disconnected);
+            m_ftpHost.clear();
+            m_ftpFolder = QStringLiteral("/");
+        } else {
+            m_ftpFile.setFileName(command.localPath);
+            m_ftpWriteFailed = false;
+            if (!m_ftpFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                m_responseInfo = QStringLiteral("Cannot write ") + command.localPath + QStringLiteral(": ")
+                                 + m_ftpFile.errorString();
+                postState(Error);
+                continue;
+            }
+            QUrl remote(QStringLiteral("ftp://") + m_ftpHost);
+            remote.setPath(m_ftpFolder + command.argument);
+            startTransfer(remote.toEncoded());
+        }
+    }
+}
+
+void CurlInetControl::startTransfer(const QByteArray &url)
+{
+    m_stage = 0;
+    m_headersComplete = false;
+    m_done = false;
+    m_paused = false;
+    m_result = CURLE_OK;
+    m_responseCode = 0;
+    m_responseInfo.clear();
+    m_headers.clear();
+    m_body.clear();
+    m_bodyRead = 0;
+    m_errorText[0] = '\0';
+
+    m_easy = curl_easy_init();
+    curl_easy_setopt(m_easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_errorText);
+    curl_easy_setopt(m_easy, CURLOPT_BUFFERSIZE, receiveBuffer);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CurlInetControl::onWrite);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &CurlInetControl::onHeader);
+    curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_PREREQFUNCTION, &CurlInetControl::onPrereq);
+    curl_easy_setopt(m_easy, CURLOPT_PREREQDATA, this);
+    if (RequestTimeout() > 0) {
+        curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT, long(RequestTimeout()));
+        // Less than a byte a second for the whole time-out ends the request; a transfer paused
+        // for its reader is not measured.
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, long(RequestTimeout()));
+    }
+
+    switch (AccessType()) {
+    case Direct:
+        curl_easy_setopt(m_easy, CURLOPT_PROXY, "");
+        break;
+    case NamedProxy:
+        curl_easy_setopt(m_easy, CURLOPT_PROXY, Proxy().toUtf8().constData());
+        if (!UserName().isEmpty() || !Password().isEmpty()) {
+            curl_easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, UserName().toUtf8().constData());
+            curl_easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, Password().toUtf8().constData());
+            curl_easy_setopt(m_easy, CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
+        }
+        break;
+    default:
+        break; // curl reads the environment's proxy settings
+    }
+
+    curl_multi_add_handle(m_multi, m_easy);
+    advanceTo(ResolvingHost);
+    // Starts resolving and connecting now, so the request is on its way while the caller waits.
+    drive();
+    m_poll.start();
+}
+
+// Each tick lets the transfer run for a moment, so that a tick moves a request through its round
+// trips instead of one socket event at a time; the window thread is never held longer.
+void CurlInetControl::poll()
+{
+    QElapsedTimer ran;
+    ran.start();
+    drive();
+    while (m_easy && !m_paused && ran.elapsed() < tickBudgetMs) {
+        int ready = 0;
+        curl_multi_poll(m_multi, nullptr, 0, int(tickBudgetMs - ran.elapsed()), &ready);
+        drive();
+    }
+    if (!StillExecuting())
+        m_poll.stop();
+}
+
+void CurlInetControl::drive()
+{
+    int running = 0;
+    curl_multi_perform(m_multi, &running);
+    if (m_easy && m_stage < Connected) {
+        curl_off_t resolved = 0;
+        curl_off_t connected = 0;
+        curl_easy_getinfo(m_easy, CURLINFO_NAMELOOKUP_TIME_T, &resolved);
+        curl_easy_getinfo(m_easy, CURLINFO_CONNECT_TIME_T, &connected);
+        if (connected > 0)
+            advanceTo(Connected);
+        else if (resolved > 0)
+            advanceTo(Connecting);
+    }
+    int queued = 0;
+    while (CURLMsg *message = curl_multi_info_read(m_multi, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy)
+            finish(message->data.result);
+    }
+}
+
+void CurlInetControl::finish(CURLcode result)
+{
+    m_done = true;
+    m_result = result;
+    if (result != CURLE_OK)
+        m_responseInfo = QString::fromUtf8(m_errorText[0] ? m_errorText : curl_easy_strerror(result));
+
+    if (!m_ftpFile.isOpen()) {
+        endTransfer();
+        if (result == CURLE_OK && !m_headersComplete)
+            headersComplete();
+        else if (result != CURLE_OK && !m_headersComplete)
+            postState(Error);
+        // An error after the headers reaches the reader through GetChunk.
+        return;
+    }
+
+    curl_off_t size = 0;
+    curl_easy_getinfo(m_easy, CURLINFO_SIZE_DOWNLOAD_T, &size);
+    endTransfer();
+    bool written = !m_ftpWriteFailed && m_ftpFile.flush();
+    m_ftpFile.close();
+    written = written && m_ftpFile.error() == QFileDevice::NoError;
+    if (!written)
+        m_responseInfo = QStringLiteral("Cannot write ") + m_ftpFile.fileName() + QStringLiteral(": ")
+                         + m_ftpFile.errorString();
+    if (result == CURLE_OK && written) {
+        m_headers = {{QByteArrayLiteral("Content-Length"), QByteArray::number(qint64(size))}};
+        advanceTo(ResponseReceived);
+        postState(ResponseCompleted);
+    } else {
+        postState(Error);
+    }
+    runFtpQueue();
+}
+
+void CurlInetControl::endTransfer()
+{
+    if (!m_easy)
+        return;
+    curl_multi_remove_handle(m_multi, m_easy);
+    curl_easy_cleanup(m_easy);
+    m_easy = nullptr;
+    m_paused = false;
+}
+
+void CurlInetControl::advanceTo(int state)
+{
+    for (int next = m_stage + 1; next <= state; ++next)
+        postState(next);
+    m_stage = std::max(m_stage, state);
+}
+
+void CurlInetControl::headersComplete()
+{
+    m_headersComplete = true;
+    advanceTo(ResponseReceived);
+    postState(ResponseCompleted);
+}
+
+QByteArray CurlInetControl::GetChunk(int size)
+{
+    if (size <= 0)
+        return {};
+    const auto receiving = [this] { return m_easy != nullptr && !m_ftpFile.isOpen(); };
+    // Tops the held bytes up while half of them are still unread, so the reader rarely waits.
+    if (receiving() && unread() < heldLimit / 2) {
+        if (m_paused) {
+            m_paused = false;
+            curl_easy_pause(m_easy, CURLPAUSE_CONT);
+        }
+        drive();
+    }
+    while (unread() < size && receiving()) {
+        if (m_paused) {
+            m_paused = false;
+            curl_easy_pause(m_easy, CURLPAUSE_CONT);
+        }
+        drive();
+        if (unread() < size && receiving()) {
+            int ready = 0;
+            curl_multi_poll(m_multi, nullptr, 0, 100, &ready);
+        }
+    }
+    const qsizetype count = std::min<qsizetype>(size, unread());
+    if (count == 0) {
+        if (m_done && m_result != CURLE_OK)
+            throw VbError(m_result == CURLE_OPERATION_TIMEDOUT ? RequestTimedOut : TransferFailed, source,
+                          m_responseInfo);
+        return {};
+    }
+    QByteArray chunk(m_body.constData() + m_bodyRead, count);
+    m_bodyRead += count;
+    if (m_bodyRead == m_body.size()) {
+        m_body.truncate(0);
+        m_bodyRead = 0;
+    }
+    return chunk;
+}
+
+QString CurlInetControl::GetHeader(const QString &name) const
+{
+    const QByteArray wanted = name.toLatin1();
+    for (const auto &[header, value] : m_headers) {
+        if (header.compare(wanted, Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(value);
+    }
+    return {};
+}
+
+void CurlInetControl::Cancel()
+{
+    dropPostedStates();
+    endTransfer();
+    if (m_ftpFile.isOpen())
+        m_ftpFile.close();
+    m_ftpQueue.clear();
+    m_ftpHost.clear();
+    m_ftpFolder = QStringLiteral("/");
+    // Bytes dropped unread make the body incomplete: the reader hears of the cancel, not of an end.
+    const bool dropsBytes = unread() > 0;
+    m_body.clear();
+    m_bodyRead = 0;
+    if (!m_done || dropsBytes) {
+        m_done = true;
+        m_result = CURLE_ABORTED_BY_CALLBACK;
+        m_responseInfo = QStringLiteral("Request cancelled");
+    }
+    m_poll.stop();
+}
+
+size_t CurlInetControl::onWrite(char *data, size_t size, size_t count, void *self)
+{
+    auto *control = static_cast<CurlInetControl *>(self);
+    const size_t bytes = size * count;
+    if (control->m_ftpFile.isOpen()) {
+        control->advanceTo(ReceivingResponse);
+        if (control->m_ftpFile.write(data, qint64(bytes)) != qint64(bytes)) {
+            control->m_ftpWriteFailed = true;
+            return 0;
+        }
+        return bytes;
+    }
+    if (!control->m_headersComplete)
+        control->headersComplete();
+    if (control->unread() >= heldLimit) {
+        control->m_paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    if (control->m_bodyRead > 0 && control->m_bodyRead >= control->m_body.size() / 2) {
+        control->m_body.remove(0, control->m_bodyRead);
+        control->m_bodyRead = 0;
+    }
+    control->m_body.append(data, qsizetype(bytes));
+    return bytes;
+}
+
+size_t CurlInetControl::onHeader(char *data, size_t size, size_t count, void *self)
+{
+    auto *control = static_cast<CurlInetControl *>(self);
+    const size_t bytes = size * count;
+    const QByteArray line = QByteArray(data, qsizetype(bytes)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        // A new response (after a redirect or a proxy's tunnel answer) replaces the headers.
+        control->m_headers.clear();
+        const QList<QByteArray> parts = line.split(' ');
+        control->m_responseCode = parts.size() > 1 ? parts.at(1).toInt() : 0;
+        control->advanceTo(ReceivingResponse);
+    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+        control->m_headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    return bytes;
+}
+
+int CurlInetControl::onPrereq(void *self, char *, char *, int, int)
+{
+    static_cast<CurlInetControl *>(self)->advanceTo(RequestSent);
+    return CURL_PREREQFUNC_OK;
+}

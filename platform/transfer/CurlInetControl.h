@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/transfer/InetControl.h"
+
+#include <QFile>
+#include <QList>
+#include <QPair>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+// The transfer control over libcurl's multi interface, driven on the window thread: a timer polls
+// the transfer while one runs, and GetChunk drives it directly while it waits for body bytes.
+//
+// An HTTP response is ResponseCompleted once its headers are in; its body is then read with
+// GetChunk. Body bytes that arrive before they are read are held up to a limit, then the
+// transfer pauses until the reader catches up, so a large download never sits in memory whole.
+class CurlInetControl final : public InetControl
+{
+    Q_OBJECT
+
+public:
+    explicit CurlInetControl(QObject *parent = nullptr);
+    ~CurlInetControl() override;
+
+    void Execute(const QString &url, const QString &operation, const QString &localPath = {}) override;
+    QByteArray GetChunk(int size) override;
+    QString GetHeader(const QString &name) const override;
+    int ResponseCode() const override { return m_responseCode; }
+    QString ResponseInfo() const override { return m_responseInfo; }
+    bool StillExecuting() const override { return m_easy != nullptr || !m_ftpQueue.isEmpty(); }
+    void Cancel() override;
+
+private:
+    struct FtpCommand {
+        QString verb;     // CD, GET or CLOSE
+        QString argument; // the folder or the remote name
+        QString localPath;
+    };
+
+    void startTransfer(const QByteArray &url);
+    void runFtpQueue();
+    void poll();
+    void drive();
+    void finish(CURLcode result);
+    void endTransfer();
+    void advanceTo(int state);
+    void headersComplete();
+    qsizetype unread() const { return m_body.size() - m_bodyRead; }
+
+    static size_t onWrite(char *data, size_t size, size_t count, void *self);
+    static size_t onHeader(char *data, size_t size, size_t count, void *self);
+    static int onPrereq(void *self, char *, char *, int, int);
+
+    CURLM *m_multi = nullptr;
+    CURL *m_easy = nullptr;
+    QTimer m_poll;
+    char m_errorText[CURL_ERROR_SIZE] = {};
+
+    // The current request.
+    int m_stage = 0;                 // the last of states 1 to 8 posted
+    bool m_headersComplete = false;
+    bool m_done = false;
+    bool m_paused = false;
+    CURLcode m_result = CURLE_OK;
+    int m_responseCode = 0;
+    QString m_responseInfo;
+    QList<QPair<QByteArray, QByteArray>> m_headers;
+    QByteArray m_body;
+    qsizetype m_bodyRead = 0;
+
+    // The FTP session: its host, current folder, the commands waiting and the file being written.
+    QString m_ftpHost;
+    QString m_ftpFolder = QStringLiteral("/");
+    QList<FtpCommand> m_ftpQueue;
+    QFile m_ftpFile;
+    bool m_ftpWriteFailed = false;
+};

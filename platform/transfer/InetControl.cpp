@@ -1,0 +1,49 @@
+#include "platform/transfer/InetControl.h"
+
+#include "platform/transfer/CurlInetControl.h"
+#include "platform/runtime/VbError.h"
+
+#include <QPointer>
+
+namespace {
+InetControl::Factory &factory()
+{
+    static InetControl::Factory installed;
+    return installed;
+}
+}
+
+InetControl::InetControl(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void InetControl::setAccessType(int32_t accessType)
+{
+    if (accessType < SystemProxy || accessType > NamedProxy)
+        throw VbError(InvalidPropertyValue, QStringLiteral("Inet"), QStringLiteral("Invalid property value"));
+    m_accessType = accessType;
+}
+
+InetControl *InetControl::create(QObject *parent)
+{
+    if (factory())
+        return factory()(parent);
+    return new CurlInetControl(parent);
+}
+
+void InetControl::setFactory(Factory installed)
+{
+    factory() = std::move(installed);
+}
+
+void InetControl::postState(int state)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial = m_serial, state] {
+            if (serial == m_serial)
+                emit StateChanged(state);
+        },
+        Qt::QueuedConnection);
+}

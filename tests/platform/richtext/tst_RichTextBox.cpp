@@ -1,0 +1,343 @@
+#include "platform/richtext/RichTextBox.h"
+#include "platform/richtext/RtfProperty.h"
+#include "platform/runtime/VbError.h"
+#include "platform/forms/WindowUpdateLock.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <vector>
+
+// Qt's own entry for synthetic key presses: it gives the window's shortcuts their turn first,
+// as a real key press does.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text, bool autorep, ushort count);
+
+namespace {
+void press(QWidget *target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {})
+{
+    if (qt_sendShortcutOverrideEvent(target, 0, key, mods, text, false, 1))
+        return;
+    QKeyEvent down(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(target, &up);
+}
+
+void type(QWidget *target, const QString &text)
+{
+    for (const QChar c : text)
+        press(target, c.toUpper().unicode(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+}
+
+struct Events {
+    explicit Events(RichTextBox &box)
+    {
+        QObject::connect(&box, &RichTextBox::Change, [this] { ++changes; });
+        QObject::connect(&box, &RichTextBox::KeyPress, [this](int ascii) { keyPresses.push_back(ascii); });
+        QObject::connect(&box, &RichTextBox::KeyDown, [this, &box](int code, int shift) {
+            keyDowns.append({code, shift});
+            textAtKeyDown = box.Text();
+        });
+    }
+    int changes = 0;
+    std::vector<int> keyPresses;
+    QList<std::pair<int, int>> keyDowns;
+    QString textAtKeyDown;
+};
+
+int raisedError(const std::function<void()> &statement)
+{
+    try {
+        statement();
+    } catch (const VbError &error) {
+        return error.number();
+    }
+    return 0;
+}
+
+void select(RichTextBox &box, int start, int length)
+{
+    box.setSelStart(start);
+    box.setSelLength(length);
+}
+}
+
+TEST(RichTextBoxTest, TextPositionsAndSelection)
+{
+    RichTextBox box;
+    box.setText("one\r\ntwo\rthree\nfour");
+    EXPECT_EQ(box.Text(), "one\ntwo\nthree\nfour");
+    EXPECT_EQ(box.document()->blockCount(), 4);
+
+    select(box, 4, 9);
+    EXPECT_EQ(box.SelStart(), 4);
+    EXPECT_EQ(box.SelLength(), 9);
+    EXPECT_EQ(box.SelText(), "two\nthree");
+    box.setSelText("2\r\n3");
+    EXPECT_EQ(box.Text(), "one\n2\n3\nfour");
+    EXPECT_EQ(box.SelStart(), 7);
+    EXPECT_EQ(box.SelLength(), 0);
+
+    // Past the end stops at the end; negative values are invalid.
+    select(box, 8, 100);
+    EXPECT_EQ(box.SelText(), "four");
+    box.setSelStart(1000);
+    EXPECT_EQ(box.SelStart(), 12);
+    EXPECT_EQ(raisedError([&] { box.setSelStart(-1); }), VbErr::InvalidPropertyValue);
+    EXPECT_EQ(raisedError([&] { box.setSelLength(-1); }), VbErr::InvalidPropertyValue);
+
+    box.setTextRTF("plain\r\ntext {\\rtf later");
+    EXPECT_EQ(box.Text(), "plain\ntext {\\rtf later");
+}
+
+TEST(RichTextBoxTest, CharacterFormatsOfTheSelection)
+{
+    RichTextBox box;
+    box.setText("alpha beta gamma");
+    select(box, 6, 4);
+    box.setSelBold(true);
+    box.setSelItalic(true);
+    box.setSelUnderline(true);
+    box.setSelColor(0x008000);
+    box.setSelFontName("Palatino");
+    box.setSelFontSize(10.5);
+    EXPECT_EQ(box.SelBold(), true);
+    EXPECT_EQ(box.SelItalic(), true);
+    EXPECT_EQ(box.SelUnderline(), true);
+    EXPECT_EQ(box.SelColor(), 0x008000);
+    EXPECT_EQ(box.SelFontName(), "Palatino");
+    EXPECT_EQ(box.SelFontSize(), 10.5);
+
+    // A selection that mixes formats gives no value.
+    select(box, 4, 4);
+    EXPECT_EQ(box.SelBold(), std::nullopt);
+    EXPECT_EQ(box.SelColor(), std::nullopt);
+    EXPECT_EQ(box.SelFontName(), std::nullopt);
+    select(box, 0, 5);
+    EXPECT_EQ(box.SelBold(), false);
+
+    // System colours take the palette's colour; an unknown one is invalid.
+    select(box, 0, 5);
+    box.setSelColor(int32_t(0x80000008u));
+    const QColor text = box.palette().color(QPalette::Text);
+    EXPECT_EQ(box.SelColor(), int32_t(text.red() | text.green() << 8 | text.blue() << 16));
+    EXPECT_EQ(raisedError([&] { box.setSelColor(int32_t(0x800000ffu)); }), VbErr::InvalidPropertyValue);
+    EXPECT_EQ(raisedError([&] { box.setSelFontSize(0); }), VbErr::InvalidPropertyValue);
+}
+
+TEST(RichTextBoxTest, IndentsStayExactInTwips)
+{
+    RichTextBox box;
+    box.setText("first paragraph\nsecond one\nthird");
+    select(box, 0, int(box.Text().size()));
+    box.setSelIndent(200);
+    box.setSelRightIndent(150);
+    box.setSelHangingIndent(-150);
+    EXPECT_EQ(box.SelIndent(), 200);
+    EXPECT_EQ(box.SelRightIndent(), 150);
+    EXPECT_EQ(box.SelHangingIndent(), -150);
+    const QTextBlockFormat block = box.document()->lastBlock().blockFormat();
+    EXPECT_EQ(block.intProperty(RtfProperty::LeftIndentTwips), 50);
+    EXPECT_EQ(block.intProperty(RtfProperty::FirstIndentTwips), 150);
+    EXPECT_TRUE(box.TextRTF().contains("\\pard\\li50\\ri150\\fi150 "));
+
+    // Values that are no whole number of pixels stay exact; each paragraph keeps its own
+    // hanging indent when the indent changes.
+    select(box, 0, 0);
+    box.setSelHangingIndent(7);
+    select(box, 0, 20);
+    EXPECT_EQ(box.SelHangingIndent(), std::nullopt);
+    box.setSelIndent(1001);
+    EXPECT_EQ(box.SelIndent(), 1001);
+    select(box, 0, 0);
+    EXPECT_EQ(box.SelHangingIndent(), 7);
+    select(box, 17, 0);
+    EXPECT_EQ(box.SelHangingIndent(), -150);
+    select(box, 28, 0);
+    EXPECT_EQ(box.SelIndent(), 200);
+
+    RichTextBox copy;
+    copy.setTextRTF(box.TextRTF());
+    select(copy, 0, 0);
+    EXPECT_EQ(copy.SelIndent(), 1001);
+    EXPECT_EQ(copy.SelHangingIndent(), 7);
+}
+
+TEST(RichTextBoxTest, ChangeComesForContentOnly)
+{
+    RichTextBox box;
+    Events events(box);
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+        int changes;
+    } steps[] = {
+        {"empty text on an empty box", [&] { box.setText(""); }, 0},
+        {"empty rich text on an empty box", [&] { box.setTextRTF("{\\rtf1 }"); }, 0},
+        {"text", [&] { box.setText("abc"); }, 1},
+        {"the same text again", [&] { box.setText("abc"); }, 1},
+        {"rich text", [&] { box.setTextRTF("{\\rtf1 {\\b bold} text}"); }, 1},
+        {"formats", [&] {
+             select(box, 0, 4);
+             box.setSelBold(false);
+             box.setSelColor(0xff);
+             box.setSelFontName("Palatino");
+             box.setSelFontSize(10);
+             box.setSelIndent(200);
+             box.setSelHangingIndent(-150);
+         }, 0},
+        {"selected text", [&] { box.setSelText("x"); }, 1},
+        {"nothing for nothing", [&] { box.setSelText(""); }, 0},
+        {"typing", [&] { type(&box, "yz"); }, 2},
+        {"backspace", [&] { press(&box, Qt::Key_Backspace); }, 1},
+        {"delete at the end", [&] { box.setSelStart(1000); press(&box, Qt::Key_Delete); }, 0},
+        {"empty text", [&] { box.setText(""); }, 1},
+    };
+    for (const Step &step : steps) {
+        events.changes = 0;
+        step.run();
+        EXPECT_EQ(events.changes, step.changes) << step.what;
+    }
+}
+
+TEST(RichTextBoxTest, KeyEvents)
+{
+    RichTextBox box;
+    Events events(box);
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        int ascii; // 0: no KeyPress
+        int code;
+        int shift;
+    } cases[] = {
+        {Qt::Key_A, Qt::NoModifier, "a", 'a', 65, 0},
+        {Qt::Key_A, Qt::ShiftModifier, "A", 'A', 65, 1},
+        {Qt::Key_5, Qt::NoModifier, "5", '5', 53, 0},
+        {Qt::Key_Exclam, Qt::ShiftModifier, "!", '!', 49, 1},
+        {Qt::Key_Space, Qt::NoModifier, " ", ' ', 32, 0},
+        {Qt::Key_Return, Qt::NoModifier, "\r", 13, 13, 0},
+        {Qt::Key_Enter, Qt::KeypadModifier, "\r", 13, 13, 0},
+        {Qt::Key_Backspace, Qt::NoModifier, "\b", 8, 8, 0},
+        {Qt::Key_Tab, Qt::NoModifier, "\t", 9, 9, 0},
+        {Qt::Key_Escape, Qt::NoModifier, "\x1b", 27, 27, 0},
+        {Qt::Key_A, Qt::ControlModifier, "\x01", 1, 65, 2},
+        {Qt::Key_C, Qt::ControlModifier, "\x03", 3, 67, 2},
+        {Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier, "", 24, 88, 3},
+        {Qt::Key_Delete, Qt::NoModifier, "", 0, 46, 0},
+        {Qt::Key_Left, Qt::NoModifier, "", 0, 37, 0},
+        {Qt::Key_F5, Qt::NoModifier, "", 0, 116, 0},
+        {Qt::Key_Insert, Qt::NoModifier, "", 0, 45, 0},
+        {Qt::Key_A, Qt::AltModifier, "a", 0, 65, 4},
+    };
+    for (const Case &c : cases) {
+        events.keyPresses.clear();
+        events.keyDowns.clear();
+        box.setText("");
+        press(&box, c.key, c.mods, c.text);
+        EXPECT_EQ(events.keyPresses, c.ascii ? std::vector<int>{c.ascii} : std::vector<int>{}) << c.key;
+        ASSERT_EQ(events.keyDowns.size(), 1) << c.key;
+        EXPECT_EQ(events.keyDowns[0], std::make_pair(c.code, c.shift)) << c.key;
+    }
+
+    // KeyDown sees the text before the key takes effect.
+    box.setText("abc");
+    box.setSelStart(3);
+    press(&box, Qt::Key_Backspace);
+    EXPECT_EQ(events.textAtKeyDown, "abc");
+    EXPECT_EQ(box.Text(), "ab");
+}
+
+TEST(RichTextBoxTest, InsertTogglesOvertype)
+{
+    RichTextBox box;
+    box.setText("abc");
+    box.setSelStart(0);
+    press(&box, Qt::Key_Insert);
+    EXPECT_TRUE(box.overwriteMode());
+    type(&box, "xy");
+    EXPECT_EQ(box.Text(), "xyc");
+    press(&box, Qt::Key_Insert);
+    EXPECT_FALSE(box.overwriteMode());
+    type(&box, "z");
+    EXPECT_EQ(box.Text(), "xyzc");
+}
+
+TEST(RichTextBoxTest, UndoAndRedoKeysReachTheWindow)
+{
+    QWidget window;
+    auto *box = new RichTextBox(&window);
+    (new QVBoxLayout(&window))->addWidget(box);
+    int undos = 0, redos = 0;
+    auto *undo = new QAction("Undo", &window);
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QObject::connect(undo, &QAction::triggered, [&] { ++undos; });
+    auto *redo = new QAction("Redo", &window);
+    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    QObject::connect(redo, &QAction::triggered, [&] { ++redos; });
+    window.addAction(undo);
+    window.addAction(redo);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    box->setFocus();
+
+    box->setText("typed");
+    box->setSelStart(5);
+    type(box, "!");
+    press(box, Qt::Key_Z, Qt::ControlModifier, "\x1a");
+    press(box, Qt::Key_Y, Qt::ControlModifier, "\x19");
+    EXPECT_EQ(undos, 1);
+    EXPECT_EQ(redos, 1);
+    EXPECT_EQ(box->Text(), "typed!");
+    EXPECT_FALSE(box->isUndoRedoEnabled());
+}
+
+TEST(RichTextBoxTest, RichTextContent)
+{
+    RichTextBox box;
+    box.setTextRTF("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 plain {\\b bold}\\par {\\pict\\wmetafile8 0100}next}");
+    EXPECT_EQ(box.Text(), "plain bold\nnext");
+    EXPECT_EQ(box.lostObjectCount(), 1);
+    EXPECT_EQ(box.SelStart(), 0);
+    select(box, 6, 4);
+    EXPECT_EQ(box.SelBold(), true);
+    EXPECT_EQ(box.SelFontName(), "Arial");
+
+    RichTextBox copy;
+    copy.setTextRTF(box.TextRTF());
+    EXPECT_EQ(copy.Text(), box.Text());
+    EXPECT_EQ(copy.lostObjectCount(), 0);
+    select(copy, 6, 4);
+    EXPECT_EQ(copy.SelBold(), true);
+    box.setText("x");
+    EXPECT_EQ(box.lostObjectCount(), 0);
+}
+
+TEST(WindowUpdateLockTest, OneWindowAtATime)
+{
+    QWidget first, second;
+    EXPECT_TRUE(WindowUpdateLock::LockWindowUpdate(&first));
+    EXPECT_FALSE(first.updatesEnabled());
+    EXPECT_FALSE(WindowUpdateLock::LockWindowUpdate(&second));
+    EXPECT_TRUE(second.updatesEnabled());
+    EXPECT_EQ(WindowUpdateLock::lockedWindow(), &first);
+    EXPECT_TRUE(WindowUpdateLock::LockWindowUpdate(nullptr));
+    EXPECT_TRUE(first.updatesEnabled());
+    EXPECT_EQ(WindowUpdateLock::lockedWindow(), nullptr);
+
+    // A locked window that goes away frees the lock.
+    {
+        QWidget gone;
+        WindowUpdateLock::LockWindowUpdate(&gone);
+    }
+    EXPECT_TRUE(WindowUpdateLock::LockWindowUpdate(&second));
+    WindowUpdateLock::LockWindowUpdate(nullptr);
+    EXPECT_TRUE(second.updatesEnabled());
+}

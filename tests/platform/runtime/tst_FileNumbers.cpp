@@ -1,0 +1,250 @@
+#include "platform/runtime/FileNumbers.h"
+
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/VbError.h"
+
+#include "tests/support/TestFiles.h"
+#include "tests/support/VbTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using FileNumbers::Mode;
+
+using TestFiles::contentOf;
+using TestFiles::put;
+
+namespace {
+class FileNumbersTest : public testing::Test
+{
+protected:
+    void SetUp() override { FileNumbers::closeAll(); }
+    void TearDown() override
+    {
+        AtomicFile::failNextWriteAfterBytesForTesting(-1);
+        try {
+            FileNumbers::closeAll();
+        } catch (const VbError &) {
+        }
+    }
+
+    QString pathOf(const QString &name) const { return dir.filePath(name); }
+
+    // Opens a file holding the bytes for Input under the lowest free number.
+    int inputOf(const QByteArray &bytes)
+    {
+        const QString path = pathOf(QStringLiteral("in%1.txt").arg(++inputs));
+        put(path, bytes);
+        const int n = FileNumbers::freeFile();
+        FileNumbers::open(path, Mode::Input, n);
+        return n;
+    }
+
+    QTemporaryDir dir;
+    int inputs = 0;
+};
+}
+
+TEST_F(FileNumbersTest, FreeFileGivesTheLowestFreeNumber)
+{
+    EXPECT_EQ(FileNumbers::freeFile(), 1);
+    EXPECT_EQ(FileNumbers::freeFile(), 1) << "asking does not take the number";
+    for (int expected = 1; expected <= 3; ++expected) {
+        const int n = FileNumbers::freeFile();
+        EXPECT_EQ(n, expected);
+        FileNumbers::open(pathOf(QStringLiteral("f%1.txt").arg(n)), Mode::Append, n);
+    }
+    FileNumbers::close(2);
+    EXPECT_FALSE(FileNumbers::isOpen(2));
+    EXPECT_EQ(FileNumbers::freeFile(), 2);
+    EXPECT_EQ(FileNumbers::pathOf(3), pathOf("f3.txt"));
+
+    FileNumbers::close(2);  // not open: nothing happens
+    FileNumbers::close(0);
+    FileNumbers::closeAll();
+    EXPECT_FALSE(FileNumbers::isOpen(1));
+    EXPECT_FALSE(FileNumbers::isOpen(3));
+    EXPECT_EQ(FileNumbers::freeFile(), 1);
+}
+
+TEST_F(FileNumbersTest, TooManyFiles)
+{
+    // Output holds no descriptor until the close, so every number can be taken cheaply.
+    for (int n = 1; n <= FileNumbers::maxFileNumber; ++n)
+        FileNumbers::open(pathOf("many.txt"), Mode::Output, n);
+    EXPECT_EQ(vbErrorOf([] { FileNumbers::freeFile(); }), VbErr::TooManyFiles);
+    FileNumbers::close(200);
+    EXPECT_EQ(FileNumbers::freeFile(), 200);
+}
+
+TEST_F(FileNumbersTest, LineInputEndsAtCrLfCrOrLf)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"cr lf", "a\r\nb\r\n", {"a", "b"}},
+        {"lf", "a\nb\n", {"a", "b"}},
+        {"cr", "a\rb\r", {"a", "b"}},
+        {"last line without an end", "a\r\nlast", {"a", "last"}},
+        {"empty lines", "\r\n\r\nx", {"", "", "x"}},
+        {"cr then cr lf", "a\r\r\nb", {"a", "", "b"}},
+        {"lf cr is two ends", "a\n\rb", {"a", "", "b"}},
+        {"blanks kept", " a \r\n", {" a "}},
+        {"empty file", "", {}},
+    };
+    for (const Case &c : cases) {
+        const int n = inputOf(c.bytes);
+        QStringList lines;
+        while (!FileNumbers::eof(n))
+            lines << FileNumbers::lineInput(n);
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(vbErrorOf([n] { FileNumbers::lineInput(n); }), VbErr::InputPastEndOfFile) << c.name;
+        FileNumbers::close(n);
+    }
+}
+
+TEST_F(FileNumbersTest, InputReadsUtf8AndWindows1252Files)
+{
+    const int legacy = inputOf("caf\xE9 \x96 x\r\n");
+    EXPECT_EQ(FileNumbers::lof(legacy), 10);
+    EXPECT_EQ(FileNumbers::lineInput(legacy), QStringLiteral("caf\u00E9 \u2013 x"));
+
+    const int utf8 = inputOf("\xEF\xBB\xBF" "caf\xC3\xA9\r\n");
+    EXPECT_EQ(FileNumbers::lineInput(utf8), QStringLiteral("caf\u00E9"));
+}
+
+TEST_F(FileNumbersTest, OutputReplacesTheFileOnlyAtClose)
+{
+    put(pathOf("doc.txt"), "old");
+    FileNumbers::open(pathOf("doc.txt"), Mode::Output, 1);
+    FileNumbers::printLine(1, QStringLiteral("caf\u00E9"));
+    FileNumbers::print(1, QStringLiteral("end"));
+    EXPECT_EQ(contentOf(pathOf("doc.txt")), QByteArray("old"));
+    EXPECT_EQ(FileNumbers::lof(1), 10);
+    FileNumbers::close(1);
+    EXPECT_EQ(contentOf(pathOf("doc.txt")), QByteArray("caf\xC3\xA9\r\nend"));
+
+    FileNumbers::open(pathOf("empty.txt"), Mode::Output, 1);
+    FileNumbers::close(1);
+    EXPECT_EQ(contentOf(pathOf("empty.txt")), QByteArray());
+}
+
+TEST_F(FileNumbersTest, AFailedCloseKeepsTheOldFile)
+{
+    put(pathOf("doc.txt"), "old");
+    FileNumbers::open(pathOf("doc.txt"), Mode::Output, 1);
+    FileNumbers::printLine(1, QStringLiteral("new content"));
+    AtomicFile::failNextWriteAfterBytesForTesting(4);
+    EXPECT_EQ(vbErrorOf([] { FileNumbers::close(1); }), VbErr::DiskFull);
+    EXPECT_FALSE(FileNumbers::isOpen(1));
+    EXPECT_EQ(contentOf(pathOf("doc.txt")), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"doc.txt"}));
+}
+
+TEST_F(FileNumbersTest, AppendAddsAndCreates)
+{
+    put(pathOf("log.txt"), "a\r\n");
+    FileNumbers::open(pathOf("log.txt"), Mode::Append, 1);
+    FileNumbers::printLine(1, QStringLiteral("b"));
+    EXPECT_EQ(contentOf(pathOf("log.txt")), QByteArray("a\r\nb\r\n")) << "written in place";
+    FileNumbers::printLine(1, QString());
+    EXPECT_EQ(FileNumbers::lof(1), 8);
+    FileNumbers::close(1);
+    EXPECT_EQ(contentOf(pathOf("log.txt")), QByteArray("a\r\nb\r\n\r\n"));
+
+    FileNumbers::open(pathOf("new.txt"), Mode::Append, 1);
+    FileNumbers::close(1);
+    EXPECT_EQ(contentOf(pathOf("new.txt")), QByteArray());
+}
+
+TEST_F(FileNumbersTest, BinaryReadsAndWritesBytesInPlace)
+{
+    const QByteArray bytes("a\0\xE9\r\n", 5);
+    put(pathOf("data.bin"), bytes);
+    FileNumbers::open(pathOf("data.bin"), Mode::Binary, 1);
+    EXPECT_EQ(FileNumbers::lof(1), 5);
+    EXPECT_FALSE(FileNumbers::eof(1));
+    EXPECT_EQ(FileNumbers::getAll(1), bytes);
+    EXPECT_TRUE(FileNumbers::eof(1));
+    FileNumbers::putBytes(1, "xy");
+    FileNumbers::close(1);
+    EXPECT_EQ(contentOf(pathOf("data.bin")), bytes + "xy");
+
+    FileNumbers::open(pathOf("download.bin"), Mode::Binary, 1);
+    EXPECT_TRUE(FileNumbers::eof(1));
+    FileNumbers::putBytes(1, "ab");
+    FileNumbers::putBytes(1, "cd");
+    FileNumbers::close(1);
+    EXPECT_EQ(contentOf(pathOf("download.bin")), QByteArray("abcd"));
+}
+
+TEST_F(FileNumbersTest, ErrorNumbers)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    put(pathOf("file.txt"), "x");
+    const QString missing = pathOf("missing.txt");
+    const QString inMissingFolder = pathOf("nowhere/doc.txt");
+    const QString folder = pathOf("folder");
+    const QString file = pathOf("file.txt");
+    FileNumbers::open(file, Mode::Input, 1);
+    FileNumbers::open(pathOf("out.txt"), Mode::Output, 2);
+    FileNumbers::open(pathOf("app.txt"), Mode::Append, 3);
+    FileNumbers::open(pathOf("bin.dat"), Mode::Binary, 4);
+
+    struct Case {
+        const char *name;
+        std::function<void()> statement;
+        int error;
+    };
+    const Case cases[] = {
+        {"input of a missing file", [&] { FileNumbers::open(missing, Mode::Input, 9); }, VbErr::FileNotFound},
+        {"input of a folder", [&] { FileNumbers::open(folder, Mode::Input, 9); }, VbErr::PathFileAccessError},
+        {"input in a missing folder", [&] { FileNumbers::open(inMissingFolder, Mode::Input, 9); }, VbErr::PathNotFound},
+        {"output in a missing folder", [&] { FileNumbers::open(inMissingFolder, Mode::Output, 9); }, VbErr::PathNotFound},
+        {"output over a folder", [&] { FileNumbers::open(folder, Mode::Output, 9); }, VbErr::PathFileAccessError},
+        {"append in a missing folder", [&] { FileNumbers::open(inMissingFolder, Mode::Append, 9); }, VbErr::PathNotFound},
+        {"append to a folder", [&] { FileNumbers::open(folder, Mode::Append, 9); }, VbErr::PathFileAccessError},
+        {"binary on a folder", [&] { FileNumbers::open(folder, Mode::Binary, 9); }, VbErr::PathFileAccessError},
+        {"number in use", [&] { FileNumbers::open(missing, Mode::Output, 1); }, VbErr::FileAlreadyOpen},
+        {"number 0", [&] { FileNumbers::open(missing, Mode::Output, 0); }, VbErr::BadFileNameOrNumber},
+        {"number 512", [&] { FileNumbers::open(missing, Mode::Output, 512); }, VbErr::BadFileNameOrNumber},
+        {"no name", [&] { FileNumbers::open(QString(), Mode::Output, 9); }, VbErr::BadFileNameOrNumber},
+        {"line input from output", [] { FileNumbers::lineInput(2); }, VbErr::BadFileMode},
+        {"line input from binary", [] { FileNumbers::lineInput(4); }, VbErr::BadFileMode},
+        {"print to input", [] { FileNumbers::print(1, QStringLiteral("x")); }, VbErr::BadFileMode},
+        {"print to binary", [] { FileNumbers::printLine(4, QStringLiteral("x")); }, VbErr::BadFileMode},
+        {"get from input", [] { FileNumbers::getAll(1); }, VbErr::BadFileMode},
+        {"put to append", [] { FileNumbers::putBytes(3, "x"); }, VbErr::BadFileMode},
+        {"eof of output", [] { FileNumbers::eof(2); }, VbErr::BadFileMode},
+        {"line input from a number not open", [] { FileNumbers::lineInput(9); }, VbErr::BadFileNameOrNumber},
+        {"lof of a number not open", [] { FileNumbers::lof(9); }, VbErr::BadFileNameOrNumber},
+        {"print to a bad number", [] { FileNumbers::print(600, QString()); }, VbErr::BadFileNameOrNumber},
+        {"path of a number not open", [] { FileNumbers::pathOf(9); }, VbErr::BadFileNameOrNumber},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(vbErrorOf(c.statement), c.error) << c.name;
+    EXPECT_FALSE(FileNumbers::isOpen(9));
+    EXPECT_FALSE(QFileInfo::exists(missing)) << "a failed open creates nothing";
+}
+
+TEST_F(FileNumbersTest, PermissionDenied)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may read and write any file";
+    put(pathOf("locked.txt"), "x");
+    ASSERT_EQ(::chmod(QFile::encodeName(pathOf("locked.txt")).constData(), 0), 0);
+    for (Mode mode : {Mode::Input, Mode::Output, Mode::Append, Mode::Binary})
+        EXPECT_EQ(vbErrorOf([&] { FileNumbers::open(pathOf("locked.txt"), mode, 1); }), VbErr::PermissionDenied)
+            << int(mode);
+}

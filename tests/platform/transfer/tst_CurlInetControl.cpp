@@ -1,0 +1,309 @@
+#include "tests/support/InetTestSupport.h"
+#include "tests/support/LoopbackServers.h"
+
+#include "platform/transfer/CurlInetControl.h"
+#include "platform/runtime/VbError.h"
+
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+using namespace InetTest;
+
+namespace {
+
+const QList<int> httpStates = {1, 2, 3, 4, 5, 6, 7, 8, 12};
+
+class CurlInetControlTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        page = bytesAcrossChunkEdges(3000);
+        TestFiles::put(root.filePath(QStringLiteral("page.html")), page);
+        ASSERT_TRUE(http.startHttp(root.path()));
+        control.setAccessType(InetControl::Direct);
+    }
+
+    QString url(const QString &path) const { return QStringLiteral("http://") + http.hostAndPort() + path; }
+
+    // GET and wait for the end of the response: its completion or its error.
+    void get(const QString &address)
+    {
+        control.Execute(address, QStringLiteral("GET"));
+        ASSERT_TRUE(pumpUntil([&] { return recorder.saw(InetControl::ResponseCompleted) || recorder.saw(InetControl::Error); }));
+    }
+
+    QByteArray readBody(QList<int> *sizes = nullptr)
+    {
+        QByteArray body;
+        for (QByteArray chunk = control.GetChunk(1024); !chunk.isEmpty(); chunk = control.GetChunk(1024)) {
+            if (sizes)
+                sizes->append(int(chunk.size()));
+            body += chunk;
+        }
+        return body;
+    }
+
+    QTemporaryDir root;
+    QByteArray page;
+    LoopbackServer http;
+    CurlInetControl control;
+    StateRecorder recorder{control};
+};
+
+TEST_F(CurlInetControlTest, PageArrivesByteExactInChunksAfterStatesOneToEightAndTwelve)
+{
+    get(url(QStringLiteral("/page.html")));
+    QList<int> sizes;
+    EXPECT_EQ(readBody(&sizes), page);
+    EXPECT_EQ(sizes, (QList<int>{1024, 1024, 952}));
+    EXPECT_EQ(recorder.states, httpStates);
+    EXPECT_EQ(control.GetHeader(QStringLiteral("content-length")), QStringLiteral("3000"));
+    EXPECT_EQ(control.ResponseCode(), 200);
+    EXPECT_FALSE(control.StillExecuting());
+}
+
+TEST_F(CurlInetControlTest, BodyWithoutContentLengthEndsWithTheConnection)
+{
+    get(url(QStringLiteral("/nolength/page.html")));
+    EXPECT_EQ(readBody(), page);
+    EXPECT_EQ(control.GetHeader(QStringLiteral("Content-Length")), QString());
+}
+
+TEST_F(CurlInetControlTest, LargeBodyIsHeldBackUntilReadAndArrivesWhole)
+{
+    // Several times what the control holds before it pauses the transfer.
+    const QByteArray large = bytesAcrossChunkEdges(5 * 1024 * 1024 + 17);
+    TestFiles::put(root.filePath(QStringLiteral("large.bin")), large);
+    get(url(QStringLiteral("/large.bin")));
+    // Let the poll run on while nobody reads: the transfer must wait, not drop bytes.
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(readBody(), large);
+}
+
+TEST_F(CurlInetControlTest, NotFoundDeliversTheServersPageWithItsStatus)
+{
+    get(url(QStringLiteral("/missing.txt")));
+    EXPECT_EQ(control.ResponseCode(), 404);
+    EXPECT_TRUE(readBody().contains("<html>"));
+    EXPECT_EQ(recorder.states, httpStates);
+}
+
+TEST_F(CurlInetControlTest, ShortReadRaisesOnceTheBytesThatCameAreRead)
+{
+    get(url(QStringLiteral("/short/page.html")));
+    QByteArray body;
+    try {
+        for (QByteArray chunk = control.GetChunk(1024); !chunk.isEmpty(); chunk = control.GetChunk(1024))
+            body += chunk;
+        ADD_FAILURE() << "a short body read as complete";
+    } catch (const VbError &error) {
+        EXPECT_EQ(error.number(), InetControl::TransferFailed);
+        EXPECT_FALSE(error.description().isEmpty());
+    }
+    EXPECT_EQ(body, page.left(1500));
+}
+
+TEST_F(CurlInetControlTest, RefusedConnectionIsTheErrorStateWithItsText)
+{
+    get(QStringLiteral("http://127.0.0.1:") + QString::number(LoopbackServer::freePort()) + QStringLiteral("/"));
+    EXPECT_EQ(recorder.states.last(), int(InetControl::Error));
+    EXPECT_FALSE(recorder.saw(InetControl::ResponseCompleted));
+    EXPECT_FALSE(control.ResponseInfo().isEmpty());
+    EXPECT_FALSE(control.StillExecuting());
+}
+
+TEST_F(CurlInetControlTest, OnlyHttpHttpsAndFtpAreFetchedAndRedirectsStayOnHttp)
+{
+    const QString passwd = QStringLiteral("file:///etc/passwd");
+    for (const QString &address : {passwd, url(QStringLiteral("/redirect?to=")) + passwd,
+                                   url(QStringLiteral("/redirect?to=ftp://127.0.0.1/x"))}) {
+        recorder.states.clear();
+        get(address);
+        EXPECT_EQ(recorder.states.last(), int(InetControl::Error)) << address.toStdString();
+        EXPECT_THROW(control.GetChunk(1024), VbError);
+    }
+    recorder.states.clear();
+    get(url(QStringLiteral("/redirect?to=/page.html")));
+    EXPECT_EQ(readBody(), page);
+}
+
+TEST_F(CurlInetControlTest, SecondRequestWhileBusyRaisesAndCancelDropsPendingStatesAndBytes)
+{
+    control.Execute(url(QStringLiteral("/page.html")), QStringLiteral("GET"));
+    ASSERT_TRUE(control.StillExecuting());
+    try {
+        control.Execute(url(QStringLiteral("/page.html")), QStringLiteral("GET"));
+        ADD_FAILURE() << "no error while busy";
+    } catch (const VbError &error) {
+        EXPECT_EQ(error.number(), InetControl::StillExecutingLastRequest);
+    }
+    control.Cancel();
+    EXPECT_FALSE(control.StillExecuting());
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(recorder.states.isEmpty());
+    EXPECT_THROW(control.Execute(url({}), QStringLiteral("PUT")), VbError);
+
+    // Cancelled with the whole body received but not yet read: the rest is not an empty end.
+    recorder.states.clear();
+    get(url(QStringLiteral("/page.html")));
+    ASSERT_TRUE(pumpUntil([&] { return !control.StillExecuting(); }));
+    EXPECT_EQ(control.GetChunk(1024).size(), 1024);
+    control.Cancel();
+    EXPECT_THROW(control.GetChunk(1024), VbError);
+}
+
+TEST(CurlInetControlAccess, AccessTypeTakesOnlyItsThreeValues)
+{
+    CurlInetControl control;
+    EXPECT_THROW(control.setAccessType(3), VbError);
+    control.setAccessType(InetControl::NamedProxy);
+    EXPECT_EQ(control.AccessType(), int(InetControl::NamedProxy));
+}
+
+// Through tinyproxy with BasicAuth, and past it.
+class CurlInetControlProxyTest : public CurlInetControlTest
+{
+protected:
+    void SetUp() override
+    {
+        CurlInetControlTest::SetUp();
+        ASSERT_TRUE(proxy.start());
+        qputenv("http_proxy", ("http://" + proxy.server.hostAndPort()).toUtf8());
+    }
+
+    void useProxy(const QString &password)
+    {
+        control.setAccessType(InetControl::NamedProxy);
+        control.setProxy(proxy.server.hostAndPort());
+        control.setUserName(TestProxy::ProxyUser);
+        control.setPassword(password);
+    }
+
+    TestProxy proxy;
+};
+
+TEST_F(CurlInetControlProxyTest, RightPasswordGoesToTheProxyAndNoFurther)
+{
+    useProxy(TestProxy::ProxyPassword);
+    get(url(QStringLiteral("/page.html")));
+    EXPECT_EQ(readBody(), page);
+
+    recorder.states.clear();
+    get(url(QStringLiteral("/headers")));
+    const QByteArray seen = readBody();
+    EXPECT_TRUE(seen.toLower().contains("via:")) << seen.constData(); // it came through the proxy
+    EXPECT_FALSE(seen.toLower().contains("authorization")) << seen.constData();
+    EXPECT_FALSE(seen.contains(TestProxy::ProxyUser.toUtf8()));
+}
+
+TEST_F(CurlInetControlProxyTest, WrongPasswordGetsTheProxysErrorPage)
+{
+    useProxy(QStringLiteral("wrong"));
+    get(url(QStringLiteral("/page.html")));
+    // tinyproxy answers a wrong password with 401, a missing one with 407.
+    EXPECT_EQ(control.ResponseCode(), 401);
+    const QByteArray body = readBody();
+    EXPECT_TRUE(body.toLower().contains("<html")) << body.constData();
+    EXPECT_FALSE(control.ResponseInfo().contains(QStringLiteral("wrong")));
+}
+
+TEST_F(CurlInetControlProxyTest, DirectIgnoresTheEnvironmentsProxyAndSystemUsesIt)
+{
+    control.setUserName(TestProxy::ProxyUser);
+    control.setPassword(TestProxy::ProxyPassword);
+    control.setAccessType(InetControl::Direct);
+    get(url(QStringLiteral("/headers")));
+    EXPECT_EQ(control.ResponseCode(), 200);
+    EXPECT_FALSE(readBody().toLower().contains("via:"));
+
+    // The environment's proxy, and no credentials for it: those are for a named proxy only.
+    recorder.states.clear();
+    control.setAccessType(InetControl::SystemProxy);
+    get(url(QStringLiteral("/page.html")));
+    EXPECT_EQ(control.ResponseCode(), 407);
+}
+
+class CurlInetControlFtpTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(target.isValid());
+        QDir(root.path()).mkpath(QStringLiteral("pub/sub folder"));
+        bytes = bytesAcrossChunkEdges(70000);
+        TestFiles::put(root.filePath(QStringLiteral("pub/sub folder/a file.zip")), bytes);
+        ASSERT_TRUE(ftp.startFtp(root.path()));
+    }
+
+    QTemporaryDir root;
+    QTemporaryDir target;
+    QByteArray bytes;
+    LoopbackServer ftp;
+    CurlInetControl control;
+    StateRecorder recorder{control};
+};
+
+TEST_F(CurlInetControlFtpTest, QueuedCommandsWriteTheFileBeforeItsCompletion)
+{
+    const QString local = target.filePath(QStringLiteral("copy of a.zip"));
+    const QString host = QStringLiteral("FTP://") + ftp.hostAndPort();
+    QByteArray onDiskAtCompletion;
+    QObject::connect(&control, &InetControl::StateChanged, &recorder.context, [&](int state) {
+        if (state == InetControl::ResponseCompleted)
+            onDiskAtCompletion = TestFiles::contentOf(local);
+    });
+    control.Execute(host, QStringLiteral("CD /pub/"));
+    control.Execute(host, QStringLiteral("CD sub folder"));
+    control.Execute(host, QStringLiteral("GET a file.zip"), local);
+    control.Execute(host, QStringLiteral("CLOSE"));
+    ASSERT_TRUE(pumpUntil([&] { return recorder.saw(InetControl::Disconnected); }));
+    EXPECT_EQ(onDiskAtCompletion, bytes);
+    EXPECT_EQ(recorder.states, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 12, 9, 10}));
+    EXPECT_EQ(control.GetHeader(QStringLiteral("Content-Length")), QString::number(bytes.size()));
+    EXPECT_FALSE(control.StillExecuting());
+}
+
+TEST_F(CurlInetControlFtpTest, MissingRemoteFileAndUnwritableTargetAreErrors)
+{
+    const QString host = QStringLiteral("ftp://") + ftp.hostAndPort();
+    control.Execute(host, QStringLiteral("GET /pub/none.zip"), target.filePath(QStringLiteral("none.zip")));
+    ASSERT_TRUE(pumpUntil([&] { return recorder.saw(InetControl::Error); }));
+    EXPECT_FALSE(recorder.saw(InetControl::ResponseCompleted));
+
+    recorder.states.clear();
+    const QString unwritable = target.filePath(QStringLiteral("no such folder/a.zip"));
+    control.Execute(host, QStringLiteral("GET /pub/sub folder/a file.zip"), unwritable);
+    ASSERT_TRUE(pumpUntil([&] { return recorder.saw(InetControl::Error); }));
+    EXPECT_TRUE(control.ResponseInfo().contains(unwritable));
+}
+
+TEST(InetControlFactory, MissingControlRaises339)
+{
+    InetControl::setFactory([](QObject *) -> InetControl * {
+        throw VbError(VbErr::ComponentNotCorrectlyRegistered);
+    });
+    try {
+        delete InetControl::create();
+        ADD_FAILURE() << "created a missing control";
+    } catch (const VbError &error) {
+        EXPECT_EQ(error.number(), 339);
+    }
+    InetControl::setFactory({});
+    InetControl *real = InetControl::create();
+    EXPECT_NE(dynamic_cast<CurlInetControl *>(real), nullptr);
+    delete real;
+}
+
+}

@@ -1,0 +1,148 @@
+#include "tests/support/LoopbackServers.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+const QString python = QStringLiteral("/usr/bin/python3");
+constexpr int startupLimitMs = 15000;
+
+sockaddr_in loopback(quint16 port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+bool listening(quint16 port)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in address = loopback(port);
+    const bool connected = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(socket);
+    return connected;
+}
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QString LoopbackServer::hostAndPort() const
+{
+    return QStringLiteral("127.0.0.1:") + QString::number(m_port);
+}
+
+quint16 LoopbackServer::freePort()
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    ::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length);
+    ::close(socket);
+    return ntohs(address.sin_port);
+}
+
+bool LoopbackServer::startHttp(const QString &root)
+{
+    m_process.setProgram(python);
+    m_process.setArguments({QStringLiteral(ZARNOTE_FIXTURES "/internet/http_server.py"), root});
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start();
+    if (!m_process.waitForStarted())
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_process.canReadLine() && waited.elapsed() < startupLimitMs)
+        m_process.waitForReadyRead(100);
+    const QByteArray line = m_process.readLine().trimmed();
+    if (!line.startsWith("PORT "))
+        return false;
+    m_port = quint16(line.mid(5).toUInt());
+    return m_port != 0;
+}
+
+bool LoopbackServer::startProxy(const QString &folder, const QString &user, const QString &password)
+{
+    m_port = freePort();
+    const QString config = folder + QStringLiteral("/tinyproxy.conf");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("Port " + QByteArray::number(m_port) + "\n"
+               "Listen 127.0.0.1\n"
+               "Timeout 30\n"
+               "MaxClients 20\n"
+               "Allow 127.0.0.1\n"
+               "LogLevel Critical\n"
+               "BasicAuth " + user.toUtf8() + " " + password.toUtf8() + "\n");
+    file.close();
+    return start(QStringLiteral("tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), config});
+}
+
+bool LoopbackServer::startFtp(const QString &root)
+{
+    m_port = freePort();
+    return start(python, {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
+                          QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port),
+                          QStringLiteral("-d"), root});
+}
+
+bool LoopbackServer::start(const QString &program, const QStringList &arguments)
+{
+    m_process.setProgram(program);
+    m_process.setArguments(arguments);
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_process.start();
+    return m_process.waitForStarted() && waitUntilListening();
+}
+
+bool LoopbackServer::waitUntilListening()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < startupLimitMs && m_process.state() == QProcess::Running) {
+        if (listening(m_port))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+TestProxy::TestProxy()
+    : m_hadVariable(qEnvironmentVariableIsSet("http_proxy"))
+    , m_savedVariable(qgetenv("http_proxy"))
+{
+    qunsetenv("no_proxy");
+    qunsetenv("NO_PROXY");
+}
+
+TestProxy::~TestProxy()
+{
+    if (m_hadVariable)
+        qputenv("http_proxy", m_savedVariable);
+    else
+        qunsetenv("http_proxy");
+}
+
+bool TestProxy::start()
+{
+    return m_folder.isValid() && server.startProxy(m_folder.path(), ProxyUser, ProxyPassword);
+}
