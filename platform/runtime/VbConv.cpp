@@ -130,7 +130,7 @@ QString twoDigits(int value)
 QString formatDate(const VbDate &value, const QList<PictureChar> &picture)
 {
     const QLocale locale = SystemLocale::current();
-    const QDate date = value.date();
+    const QDate date = value.checked().date();
     const QTime time = value.time();
     QString out;
     QChar lastField;
