@@ -1,6 +1,6 @@
 #include "core/cSharedDateSubs.h"
 
-#include "SharedLogCapture.h"
+#include "tests/core/SharedLogCapture.h"
 #include "platform/runtime/SystemLocale.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/SystemLocaleScope.h"
