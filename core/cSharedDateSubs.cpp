@@ -251,8 +251,9 @@ QString cSharedDateSubs::fLocalFullDateFormat()
 
 VbDate cSharedDateSubs::RemoveSeconds(VbDate DateOfTrade)
 {
-    const QTime time = DateOfTrade.time();
-    return VbDate::fromDateAndTime(DateOfTrade.checked().date(), QTime(time.hour(), time.minute()));
+    const VbDate date = DateOfTrade.checked();
+    const QTime time = date.time();
+    return VbDate::fromDateAndTime(date.date(), QTime(time.hour(), time.minute()));
 }
 
 QString cSharedDateSubs::formatTrapped(VbDate date, const QString &picture, const QString &routine)
