@@ -178,17 +178,22 @@ TEST_F(GetDateTest, EnterGoesToTheFirstEmptyBoxAndRefusesOddYearLengths)
 
 TEST_F(GetDateTest, OkAndF10TakeTheYearAsItStands)
 {
-    for (const bool useF10 : {false, true}) {
+    enum Way { Click, F10, EnterOnTheButton };
+    for (const Way way : {Click, F10, EnterOnTheButton}) {
         fSHAREDGetDate dialog(dayFirst);
         whenShown([&](fSHAREDGetDate &shown) {
             type(QStringLiteral("25/12/95"));
-            if (useF10)
+            if (way == F10) {
                 press(Qt::Key_F10);
-            else
+            } else if (way == Click) {
                 QTest::mouseClick(shown.acceptButton(), Qt::LeftButton);
+            } else {
+                shown.acceptButton()->setFocus();
+                press(Qt::Key_Return);
+            }
             EXPECT_EQ(shown.yearBox()->text(), QStringLiteral("95"));
         });
-        EXPECT_EQ(dialog.GetDate(), vbDateOf(1995, 12, 25)) << useF10;
+        EXPECT_EQ(dialog.GetDate(), vbDateOf(1995, 12, 25)) << way;
     }
 }
 
