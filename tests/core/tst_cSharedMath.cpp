@@ -1,6 +1,7 @@
 #include "core/cSharedMath.h"
 
 #include "core/cSharedDateSubs.h"
+#include "core/cSharedLogging.h"
 #include "tests/support/SystemLocaleScope.h"
 #include "tests/support/TrapCapture.h"
 #include "tests/support/VbTestHelpers.h"
@@ -38,6 +39,14 @@ bool same(const Variant &a, const Variant &b)
 class cSharedMathTest : public CapturedActions
 {
 protected:
+    // The shared log, made on first use, connects the trap to itself: it must exist before the
+    // capture does.
+    void SetUp() override
+    {
+        gSharedLogging();
+        CapturedActions::SetUp();
+    }
+
     SystemLocaleScope locale {QStringLiteral("en_US")};
     cSharedDateSubs localeFacts;
     cSharedMath math {localeFacts};
