@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 
@@ -516,7 +517,8 @@ void MainWindowController::ApplyDefaultFormat()
     // need not be hidden meanwhile (hiding it would also take the keyboard focus away).
     RichTextBox *box = m_parts.box;
     box->setSelStart(0);
-    box->setSelLength(int(box->Text().size()));
+    // The length without a copy of the whole text: one character less than the document counts.
+    box->setSelLength(box->document()->characterCount() - 1);
     box->setSelIndent(200);
     box->setSelRightIndent(150);
     box->setSelHangingIndent(-150);
@@ -529,7 +531,11 @@ void MainWindowController::AddUndoSnapshot(bool Force)
 {
     if (!m_textChanged && !Force)
         return;
-    m_history.addSnapshot(m_parts.box->Text());
+    QString text = m_parts.box->Text();
+    // The text as saved is held once for both (a large document is not kept twice).
+    if (text == m_savedText)
+        text = m_savedText;
+    m_history.addSnapshot(text);
 }
 
 void MainWindowController::UpdateUndoMenus()
