@@ -7,7 +7,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 // The common dialogs as a control without a window: the caller sets the properties, calls a Show
 // member and reads the results back from the same properties. Every user creates its own; the
@@ -19,6 +22,43 @@
 class cSHAREDcDlg
 {
 public:
+    // The events a dialog hook raises through the relays below, while its dialog is open. A
+    // handler of DialogOK sets bCancel to keep the dialog open; one of WMCommand may change the
+    // message's arguments.
+    struct Events {
+        std::function<void(int32_t hDlg)> InitDialog;
+        std::function<void(int32_t hDlg)> FileChange;
+        std::function<void(int32_t hDlg)> FolderChange;
+        std::function<void(int16_t &bCancel)> DialogOK;
+        std::function<void(int32_t hDlg)> TypeChange;
+        std::function<void()> DialogClose;
+        std::function<void(int32_t hDlg, intptr_t &wParam, intptr_t &lParam)> WMCommand;
+    };
+    Events events;
+
+    // The relays the dialog hook calls. Each raises its event; the four that return a number
+    // return 0 whatever the handler did. Errors of the handlers are logged, except those of
+    // WMCommand, which go to the hook.
+    void WMCommand(int32_t hDlg, intptr_t &wParam, intptr_t &lParam);
+    void DialogClose();
+    int32_t TypeChange(int32_t hDlg);
+    int32_t InitDialog(int32_t hDlg);
+    int32_t FileChange(int32_t hDlg);
+    int32_t FolderChange(int32_t hDlg);
+    // True unless a handler of DialogOK set bCancel.
+    int16_t ConfirmOK();
+
+    // Moves the dialog window to the centre of oCentreTo's window, or of the desktop's work area
+    // without one; its size stays. After an open or save dialog hDlg is the dialog's inner page
+    // and its parent is the window that moves.
+    void CentreDialog(int32_t hDlg, const QWidget *oCentreTo);
+    // The dialog window's left and top edges, width and height in screen pixels; zeros for a
+    // window that does not exist.
+    void GetDialogSize(int32_t hDlg, int32_t &lL, int32_t &lT, int32_t &lW, int32_t &lH);
+
+    // Tells the help viewer where to place its window and how to show it.
+    void SetHelpPosition(int32_t X, int32_t y, int32_t DX, int32_t dy, int32_t eWindowType);
+
     // Splits Filename after a multi-select open dialog into the folder and the names. sFiles is
     // 1-based (element 0 unused). The list continues from iFileCount, and when sDir is not empty
     // the folder becomes an entry of the list. A plain path gives its folder and its name.
@@ -97,6 +137,23 @@ public:
     void ShowOpen();
     // Flags read: &H2 ask before replacing a file; &H40 as for ShowOpen.
     void ShowSave();
+    // The colour dialog, starting from Color (a system-colour value names the colour it stands
+    // for). Flags read: &H100 any colour, &H2 open with the custom colours, &H4 never open them.
+    // Confirmed: Color holds the RGB value chosen.
+    void ShowColor();
+    // The font dialog on the font object, FontColor, Min, Max and flags. The flags receive the
+    // dialog's flags before it opens (&H1 screen fonts without &H2, &H100 with a colour, &H2000
+    // with a size limit, &H40 always; &H8, &H10 and &H200 cleared) and the returned flags after a
+    // confirmed choice. A cancel or a failure is logged, and raised as well when CancelError is set.
+    void ShowFont();
+    // Sends HelpCommand for Helpfile to the help viewer. Errors carry the source
+    // "<exe>.cSHAREDcDlg": 13705 for the commands &H201 and &H203, the system's error number and
+    // text when the viewer fails.
+    void ShowHelp();
+
+    // The 16 custom colours of the colour dialog, 0 to 15, each wrapper its own; -1 for another index.
+    int32_t CustomColor(int16_t I);
+    void setCustomColor(int16_t I, int32_t oValue);
 
     // The module of a dialog template. No dialog shows templates here; the number decides only
     // whether the template bit stays in the flags.
@@ -107,6 +164,12 @@ public:
 
 private:
     static bool FlagSet(int32_t flags, int32_t mask) { return (flags & mask) == mask; }
+    // The colour value a system-colour value stands for; -1 for a value that names no colour.
+    static int32_t TranslateColor(int32_t oColor);
+    // The system's text for an error number, "" when it has none.
+    static QString ApiError(int32_t code);
+    // The window the window routines act on: the parent of a file dialog's inner page.
+    int32_t dialogWindow(int32_t hDlg);
     void dropTemplateFlagWithoutModule();
     // Raises the cancel or failure error of the dialog just shown.
     void pCommonDialogError();
@@ -139,4 +202,5 @@ private:
     std::unique_ptr<cSHAREDcDlgG> m_callLayer;
     int32_t m_hInstance = 0;
     int32_t m_templateName = 0;
+    bool m_fileDialog = false;
 };

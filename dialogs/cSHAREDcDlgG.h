@@ -2,11 +2,16 @@
 
 #include "platform/seams/DialogHost.h"
 #include "platform/runtime/ErrorTrap.h"
+#include "platform/runtime/Variant.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+
+class cSHAREDcDlg;
+class QFont;
 
 // The dialog-call layer of the common-dialog wrapper: it fills the record of one open or save
 // dialog from the caller's variables, shows the dialog through the DialogHost and writes the
@@ -48,6 +53,35 @@ public:
                               int32_t &FilterIndex, const QString &InitDir, const QString &DlgTitle,
                               const QString &DefaultExt, int32_t Owner, int32_t &flags);
 
+    // The colour dialog, owned by Owner (-1 none). In: Color the starting colour; out: the colour
+    // chosen, or -1 after a cancel or a failure. The custom colours are the layer's own table.
+    int16_t VBChooseColor(int32_t &Color, int16_t AnyColor = -1, int16_t FullOpen = 0, int16_t DisableFullOpen = 0,
+                          int32_t Owner = -1);
+    // The custom-colour table, seeded from the system colours on first use; -1 (get) or nothing
+    // (put) for an index outside 0 to 15.
+    int32_t CustomColor(int16_t I);
+    void setCustomColor(int16_t I, int32_t iValue);
+    // The font dialog on CurFont. PrinterDC -1 is none given. flags receive the flag rules before
+    // the dialog and, when confirmed, the dialog's flags; Color the chosen text colour; CurFont
+    // the chosen name, size, weight and styles (bold from the font type, then the weight).
+    int16_t VBChooseFont(QFont &CurFont, int32_t PrinterDC, int32_t Owner, int32_t &Color, int32_t MinSize,
+                         int32_t MaxSize, int32_t &flags);
+
+    // The platform's notification header that WM_NOTIFY points to.
+    struct NotifyHeader {
+        uintptr_t hwndFrom;
+        uintptr_t idFrom;
+        int32_t code;
+    };
+    // The dialog hook: routes a dialog's message to the relays of the event sink. The result is
+    // what the hook hands back: empty, a relay's number, or 1 (16-bit) for a vetoed confirm,
+    // which also sets the dialog's message result to 1. WM_NOTIFY's lParam is the address of a
+    // NotifyHeader.
+    Variant DialogHook(int32_t hDlg, int32_t msg, intptr_t wParam, intptr_t lParam);
+    // The wrapper whose relays DialogHook calls while a hooked dialog is open; every dialog call
+    // empties it when its dialog closes.
+    void setEventSink(cSHAREDcDlg *sink) { m_eventSink = sink; }
+
     // The display title of a path: its file name, or "" when it has none or it needs more than 259
     // characters.
     QString VBGetFileTitle(const QString &sFIle);
@@ -68,6 +102,10 @@ public:
     static QString exeBaseName();
 
 private:
+    static QWidget *ownerWindow(int32_t Owner);
+    // The return value of a dialog call for its outcome: 1 confirmed, 0 cancelled, else failed.
+    static int32_t returnValueFor(DialogOutcome outcome);
+    void InitColors();
     // The record of one call, the outcome of the last call cleared.
     FileDialogRequest newRequest(FileDialogRequest::Kind kind, int32_t dialogFlags, const QString &Filter,
                                  int32_t FilterIndex, const QString &InitDir, const QString &DlgTitle,
@@ -83,4 +121,7 @@ private:
 
     int32_t m_apiReturn = 0;
     int32_t m_extendedError = 0;
+    std::array<int32_t, 16> m_customColors{};
+    bool m_colorsInitialised = false;
+    cSHAREDcDlg *m_eventSink = nullptr;
 };
