@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/cSHAREDcDlgG.h"
+#include "platform/seams/PrinterSettings.h"
 
 #include <QFont>
 #include <QString>
@@ -124,6 +125,9 @@ public:
     void setMaxFileSize(int32_t vNewValue) { m_maxFileSize = vNewValue; }
     int32_t Min() const { return m_min; }
     void setMin(int32_t vNewValue) { m_min = vNewValue; }
+    // The printer a confirmed print dialog makes current; a put shares the caller's object.
+    std::shared_ptr<PrinterSettings> Object() const { return m_object; }
+    void setObject(std::shared_ptr<PrinterSettings> vNewValue) { m_object = std::move(vNewValue); }
     int16_t PrinterDefault() const { return m_printerDefault; }
     void setPrinterDefault(int16_t vNewValue) { m_printerDefault = vNewValue; }
     int32_t ToPage() const { return m_toPage; }
@@ -146,6 +150,12 @@ public:
     // with a size limit, &H40 always; &H8, &H10 and &H200 cleared) and the returned flags after a
     // confirmed choice. A cancel or a failure is logged, and raised as well when CancelError is set.
     void ShowFont();
+    // The print dialog on the current printer. Flags read: &H2 page range, &H4 no selection,
+    // &H10 collate, &H20 print to file, &H80 no warning, &H80000 print to file disabled,
+    // &H100000 hidden. Confirmed: Copies, FromPage and ToPage hold the choice and, with an Object,
+    // the chosen printer is the current printer. Cancelled or failed: error 24000 "Cancelled"
+    // whatever CancelError holds. Copies beyond 16 bits: the overflow error before any dialog.
+    void ShowPrinter();
     // Sends HelpCommand for Helpfile to the help viewer. Errors carry the source
     // "<exe>.cSHAREDcDlg": 13705 for the commands &H201 and &H203, the system's error number and
     // text when the viewer fails.
@@ -196,9 +206,11 @@ private:
     int32_t m_max = 0;
     int32_t m_maxFileSize = 0;
     int32_t m_min = 0;
+    std::shared_ptr<PrinterSettings> m_object;
     int16_t m_printerDefault = 0;
     int32_t m_toPage = 0;
     QString m_fileTitle;
+    int32_t m_printerDC = 0;
     std::unique_ptr<cSHAREDcDlgG> m_callLayer;
     int32_t m_hInstance = 0;
     int32_t m_templateName = 0;

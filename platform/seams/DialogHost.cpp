@@ -1,6 +1,7 @@
 #include "platform/seams/DialogHost.h"
 
 #include "platform/seams/AppFacts.h"
+#include "platform/seams/PrinterRegistry.h"
 #include "platform/seams/Seam.h"
 
 #include <QColorDialog>
@@ -15,6 +16,10 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -120,6 +125,19 @@ QString nearestStyle(const QFont &font)
         }
     }
     return best;
+}
+
+// The current printer, set up for a dialog; nullptr, after telling the user, when there is none.
+std::unique_ptr<QPrinter> currentPrinter()
+{
+    const PrinterSettings *current = PrinterRegistry::instance().currentPrinter();
+    if (!current) {
+        DialogHost::instance().messageBox(QStringLiteral("No printers are installed."), MsgBox::Exclamation, {});
+        return nullptr;
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(current->deviceName), QPrinter::HighResolution);
+    current->applyTo(*printer);
+    return printer;
 }
 
 QMessageBox::Icon iconFor(int style)
@@ -383,5 +401,84 @@ FontDialogResult QtDialogHost::fontDialog(const FontDialogRequest &request)
     result.color = request.color;
     result.fontType = FontType::Screen | (chosen.weight() >= QFont::DemiBold ? FontType::Bold : FontType::Regular)
                       | (chosen.italic() ? FontType::Italic : 0);
+    return result;
+}
+
+PrintDialogResult QtDialogHost::printDialog(const PrintDialogRequest &request)
+{
+    PrintDialogResult result;
+    const std::unique_ptr<QPrinter> printer = currentPrinter();
+    if (!printer) {
+        result.outcome = DialogOutcome::Failed;
+        result.extendedError = PrintDialogError::NoDefaultPrinter;
+        return result;
+    }
+    QPrintDialog dialog(printer.get(), request.owner);
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize
+                                                       | QAbstractPrintDialog::PrintCollateCopies;
+    if (!(request.flags & (PrintDialogFlag::DisablePrintToFile | PrintDialogFlag::HidePrintToFile)))
+        options |= QAbstractPrintDialog::PrintToFile;
+    if (!(request.flags & PrintDialogFlag::NoSelection))
+        options |= QAbstractPrintDialog::PrintSelection;
+    if (!(request.flags & PrintDialogFlag::NoPageNums))
+        options |= QAbstractPrintDialog::PrintPageRange;
+    dialog.setOptions(options);
+    dialog.setMinMax(request.minPage, request.maxPage);
+    const bool rangeFits = request.fromPage >= request.minPage && request.toPage <= request.maxPage
+                           && request.fromPage <= request.toPage;
+    if ((request.flags & PrintDialogFlag::PageNums) && rangeFits) {
+        dialog.setFromTo(request.fromPage, request.toPage);
+        dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+    } else if (request.flags & PrintDialogFlag::Selection) {
+        dialog.setPrintRange(QAbstractPrintDialog::Selection);
+    }
+    dialog.setWindowModality(request.owner ? Qt::WindowModal : Qt::NonModal);
+    waitUntilHidden(&dialog);
+    if (dialog.result() != QDialog::Accepted)
+        return result;
+
+    result.outcome = DialogOutcome::Chosen;
+    result.flags = request.flags & ~(PrintDialogFlag::PageNums | PrintDialogFlag::Selection | PrintDialogFlag::Collate
+                                     | PrintDialogFlag::PrintToFile);
+    if (dialog.printRange() == QAbstractPrintDialog::PageRange)
+        result.flags |= PrintDialogFlag::PageNums;
+    else if (dialog.printRange() == QAbstractPrintDialog::Selection)
+        result.flags |= PrintDialogFlag::Selection;
+    if (!printer->outputFileName().isEmpty())
+        result.flags |= PrintDialogFlag::PrintToFile;
+    result.fromPage = int16_t(printer->fromPage());
+    result.toPage = int16_t(printer->toPage());
+    result.settings = PrinterSettings::of(*printer);
+    if (request.flags & PrintDialogFlag::UseDevModeCopiesAndCollate) {
+        result.copies = 1;
+    } else {
+        result.copies = result.settings.copies;
+        if (printer->collateCopies())
+            result.flags |= PrintDialogFlag::Collate;
+    }
+    return result;
+}
+
+PageSetupResult QtDialogHost::pageSetupDialog(const PageSetupRequest &request)
+{
+    PageSetupResult result;
+    const std::unique_ptr<QPrinter> printer = currentPrinter();
+    if (!printer) {
+        result.outcome = DialogOutcome::Failed;
+        result.extendedError = PrintDialogError::NoDefaultPrinter;
+        return result;
+    }
+    QPageSetupDialog dialog(printer.get(), request.owner);
+    dialog.setWindowModality(request.owner ? Qt::WindowModal : Qt::NonModal);
+    waitUntilHidden(&dialog);
+    if (dialog.result() != QDialog::Accepted)
+        return result;
+    const PageMargins::Unit unit = (request.flags & PageSetupFlag::InHundredthsOfMillimetres)
+                                       ? PageMargins::HundredthsOfAMillimetre
+                                       : PageMargins::ThousandthsOfAnInch;
+    result.outcome = DialogOutcome::Chosen;
+    result.margins = PageMargins::of(printer->pageLayout(), unit);
+    result.minMargins = PageMargins::minimumOf(printer->pageLayout(), unit);
+    result.settings = PrinterSettings::of(*printer);
     return result;
 }

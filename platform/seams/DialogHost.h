@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/seams/PrinterSettings.h"
+
 #include <QByteArray>
 #include <QPair>
 #include <QString>
@@ -163,6 +165,72 @@ struct FontDialogResult {
     int extendedError = 0;
 };
 
+// The flags of the print dialog.
+namespace PrintDialogFlag {
+inline constexpr int Selection = 0x1;
+inline constexpr int PageNums = 0x2;
+inline constexpr int NoSelection = 0x4;
+inline constexpr int NoPageNums = 0x8;
+inline constexpr int Collate = 0x10;
+inline constexpr int PrintToFile = 0x20;
+inline constexpr int NoWarning = 0x80;
+inline constexpr int ReturnDC = 0x100;
+inline constexpr int EnablePrintHook = 0x1000;
+inline constexpr int EnableSetupHook = 0x2000;
+inline constexpr int EnablePrintTemplate = 0x4000;
+inline constexpr int EnableSetupTemplate = 0x8000;
+inline constexpr int UseDevModeCopiesAndCollate = 0x40000;
+inline constexpr int DisablePrintToFile = 0x80000;
+inline constexpr int HidePrintToFile = 0x100000;
+}
+
+// Extended errors of the print and page-setup dialogs.
+namespace PrintDialogError {
+inline constexpr int NoDefaultPrinter = 0x1008;   // no printer is installed
+}
+
+// One print dialog, on the program's current printer.
+struct PrintDialogRequest {
+    int flags = 0;                       // PrintDialogFlag values
+    int16_t fromPage = 0, toPage = 0;    // the page range, with PageNums
+    int16_t minPage = 1, maxPage = 4095;
+    QWidget *owner = nullptr;
+};
+
+struct PrintDialogResult {
+    DialogOutcome outcome = DialogOutcome::Cancelled;
+    int flags = 0;                       // PageNums or Selection as chosen, Collate, PrintToFile
+    int16_t fromPage = 0, toPage = 0;
+    // The copies; with UseDevModeCopiesAndCollate they are in the settings and this is 1.
+    int16_t copies = 0;
+    int32_t hDC = 0;                     // no device context comes back: 0
+    PrinterSettings settings;            // the chosen printer's
+    int extendedError = 0;
+};
+
+// The flags of the page-setup dialog.
+namespace PageSetupFlag {
+inline constexpr int InThousandthsOfInches = 0x4;
+inline constexpr int InHundredthsOfMillimetres = 0x8;
+inline constexpr int DisableMargins = 0x10;
+inline constexpr int DisablePrinter = 0x20;
+inline constexpr int DisableOrientation = 0x100;
+inline constexpr int DisablePaper = 0x200;
+}
+
+struct PageSetupRequest {
+    int flags = 0;                       // PageSetupFlag values: the unit of the margins
+    PageMargins margins, minMargins;
+    QWidget *owner = nullptr;
+};
+
+struct PageSetupResult {
+    DialogOutcome outcome = DialogOutcome::Cancelled;
+    PageMargins margins, minMargins;     // in the request's unit
+    PrinterSettings settings;
+    int extendedError = 0;
+};
+
 // Every modal interaction goes through the one program-wide host: message boxes, the input box,
 // our own modal forms and the common file dialogs. Production shows Qt's dialogs; tests install a scripted host that
 // answers from a queue and fails the test on a dialog nobody expected.
@@ -184,6 +252,8 @@ public:
     virtual FileDialogResult fileDialog(const FileDialogRequest &request) = 0;
     virtual ColorDialogResult colorDialog(const ColorDialogRequest &request) = 0;
     virtual FontDialogResult fontDialog(const FontDialogRequest &request) = 0;
+    virtual PrintDialogResult printDialog(const PrintDialogRequest &request) = 0;
+    virtual PageSetupResult pageSetupDialog(const PageSetupRequest &request) = 0;
 
     static DialogHost &instance();
     static void install(DialogHost *host);   // not owned; nullptr restores the Qt host
@@ -208,6 +278,13 @@ public:
     // a font of 10.5 points shows as 11 and comes back as 10.5 unless the user picks another
     // size. The colour comes back as it went in.
     FontDialogResult fontDialog(const FontDialogRequest &request) override;
+    // Qt's print dialog over a printer set up as the current printer of the printer registry.
+    // Without an installed printer it says so in a message box and fails with NoDefaultPrinter.
+    // A page range outside the request's limits opens on all pages.
+    PrintDialogResult printDialog(const PrintDialogRequest &request) override;
+    // Qt's page-setup dialog over the current printer. It opens with the printer's own margins
+    // and shows every part whatever the disable flags say.
+    PageSetupResult pageSetupDialog(const PageSetupRequest &request) override;
 
     // Shows a window and waits in a local event loop until it is hidden, closed or destroyed;
     // the program's other windows stay usable unless the window is modal.

@@ -17,6 +17,8 @@ const char *kindName(ScriptedDialogHost::Kind kind)
     case ScriptedDialogHost::Kind::FileDialog: return "file dialog";
     case ScriptedDialogHost::Kind::ColorDialog: return "colour dialog";
     case ScriptedDialogHost::Kind::FontDialog: return "font dialog";
+    case ScriptedDialogHost::Kind::PrintDialog: return "print dialog";
+    case ScriptedDialogHost::Kind::PageSetupDialog: return "page-setup dialog";
     }
     return "dialog";
 }
@@ -177,6 +179,41 @@ void ScriptedDialogHost::cancelFontDialog()
     answerFontDialog([](const FontDialogRequest &) { return FontDialogResult{}; });
 }
 
+void ScriptedDialogHost::answerPrintDialog(std::function<PrintDialogResult(const PrintDialogRequest &)> user)
+{
+    Answer answer;
+    answer.kind = Kind::PrintDialog;
+    answer.printUser = std::move(user);
+    m_queue.append(answer);
+}
+
+void ScriptedDialogHost::confirmPrintDialog(const PrinterSettings &settings)
+{
+    answerPrintDialog([settings](const PrintDialogRequest &request) {
+        PrintDialogResult result;
+        result.outcome = DialogOutcome::Chosen;
+        result.flags = request.flags;
+        result.fromPage = request.fromPage;
+        result.toPage = request.toPage;
+        result.copies = 1;
+        result.settings = settings;
+        return result;
+    });
+}
+
+void ScriptedDialogHost::cancelPrintDialog()
+{
+    answerPrintDialog([](const PrintDialogRequest &) { return PrintDialogResult{}; });
+}
+
+void ScriptedDialogHost::answerPageSetupDialog(std::function<PageSetupResult(const PageSetupRequest &)> user)
+{
+    Answer answer;
+    answer.kind = Kind::PageSetupDialog;
+    answer.pageSetupUser = std::move(user);
+    m_queue.append(answer);
+}
+
 ColorDialogResult ScriptedDialogHost::colorChosen(const ColorDialogRequest &request, RgbValue color)
 {
     ColorDialogResult result;
@@ -330,6 +367,30 @@ FontDialogResult ScriptedDialogHost::fontDialog(const FontDialogRequest &request
     if (!takeAnswer(Kind::FontDialog, record, &answer))
         return {};
     return answer.fontUser(request);
+}
+
+PrintDialogResult ScriptedDialogHost::printDialog(const PrintDialogRequest &request)
+{
+    Request record;
+    record.kind = Kind::PrintDialog;
+    record.style = request.flags;
+    record.printDialog = request;
+    Answer answer;
+    if (!takeAnswer(Kind::PrintDialog, record, &answer))
+        return {};
+    return answer.printUser(request);
+}
+
+PageSetupResult ScriptedDialogHost::pageSetupDialog(const PageSetupRequest &request)
+{
+    Request record;
+    record.kind = Kind::PageSetupDialog;
+    record.style = request.flags;
+    record.pageSetupDialog = request;
+    Answer answer;
+    if (!takeAnswer(Kind::PageSetupDialog, record, &answer))
+        return {};
+    return answer.pageSetupUser(request);
 }
 
 ScriptedDialogHost &ScriptedDialogHost::installed()

@@ -13,7 +13,7 @@
 class ScriptedDialogHost : public DialogHost
 {
 public:
-    enum class Kind { MessageBox, InputBox, Form, FileDialog, ColorDialog, FontDialog };
+    enum class Kind { MessageBox, InputBox, Form, FileDialog, ColorDialog, FontDialog, PrintDialog, PageSetupDialog };
     struct Request {
         Kind kind = Kind::MessageBox;
         QString prompt;
@@ -24,6 +24,8 @@ public:
         FileDialogRequest fileDialog;
         ColorDialogRequest colorDialog;
         FontDialogRequest fontDialog;
+        PrintDialogRequest printDialog;
+        PageSetupRequest pageSetupDialog;
     };
     // Looks at a file dialog's request before the scripted user acts (EXPECT_EQ on its fields).
     using FileDialogCheck = std::function<void(const FileDialogRequest &)>;
@@ -56,6 +58,14 @@ public:
     void answerFontDialog(std::function<FontDialogResult(const FontDialogRequest &)> user);
     void cancelFontDialog();
 
+    // The next print dialog: `user` looks at the request and acts.
+    void answerPrintDialog(std::function<PrintDialogResult(const PrintDialogRequest &)> user);
+    // The next print dialog: the user confirms `settings` (the chosen printer's) as they are.
+    void confirmPrintDialog(const PrinterSettings &settings);
+    void cancelPrintDialog();
+    // The next page-setup dialog: `user` looks at the request and acts.
+    void answerPageSetupDialog(std::function<PageSetupResult(const PageSetupRequest &)> user);
+
     // What a confirmed dialog gives back when the user changed nothing but `color`.
     static ColorDialogResult colorChosen(const ColorDialogRequest &request, RgbValue color);
     // What a confirmed font dialog gives back when the user took the font it opened with.
@@ -75,6 +85,8 @@ public:
     FileDialogResult fileDialog(const FileDialogRequest &request) override;
     ColorDialogResult colorDialog(const ColorDialogRequest &request) override;
     FontDialogResult fontDialog(const FontDialogRequest &request) override;
+    PrintDialogResult printDialog(const PrintDialogRequest &request) override;
+    PageSetupResult pageSetupDialog(const PageSetupRequest &request) override;
 
     // The host the test program installs for every test.
     static ScriptedDialogHost &installed();
@@ -90,6 +102,8 @@ private:
         std::function<FileDialogResult(const FileDialogRequest &)> fileUser;
         std::function<ColorDialogResult(const ColorDialogRequest &)> colorUser;
         std::function<FontDialogResult(const FontDialogRequest &)> fontUser;
+        std::function<PrintDialogResult(const PrintDialogRequest &)> printUser;
+        std::function<PageSetupResult(const PageSetupRequest &)> pageSetupUser;
     };
     void queueFileDialog(FileDialogCheck check, std::function<FileDialogResult(const FileDialogRequest &)> user);
     bool takeAnswer(Kind kind, const Request &request, Answer *answer);
