@@ -1,9 +1,18 @@
 #pragma once
 
+#include "core/cSHAREDDelay.h"
+#include "platform/runtime/Collection.h"
+#include "platform/runtime/VbDate.h"
+
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
+#include <memory>
+
+class cSHAREDFiletype;
 
 // File and folder utilities: path strings, existence and write permission, folder creation,
 // erasing, whole text files, runtime file numbers and running files.
@@ -15,8 +24,10 @@
 // Trapped errors are logged as action lines through ErrorTrap under the routine's name and the
 // module tag "cFile". The class does not know the logger: the logger keeps a private instance of
 // it and connects itself to ErrorTrap and to setEventLogger.
-class cSharedFileSubs
+class cSharedFileSubs : public QObject
 {
+    Q_OBJECT
+
 public:
     // Path strings: they touch no file.
     QString PathOnly(const QString &PathPlusFile) const;
@@ -84,7 +95,80 @@ public:
     using EventLogger = std::function<void(const QString &message)>;
     static void setEventLogger(EventLogger logger);
 
+    // File and disk facts: one stat a call, nothing read. Sizes are 64-bit byte counts; dates are
+    // local, whole seconds, the zero date when there is none. A volume is named by any path on it;
+    // its space is the runtime's currency holding the bytes divided by 1000 (0 when unknown).
+    VbDate FileDate(const QString &Filename) const;
+    VbDate FolderDate(const QString &Foldername) const;
+    int64_t FileSize(const QString &Filename) const;
+    // Lines end at CR, LF or CR LF; a last line without an end counts. 0 for anything that is no
+    // regular file (a FIFO is never opened).
+    int32_t LinesInFile(const QString &Filename) const;
+    QString VolumeLabel(const QString &Drive) const;
+    Variant DiskFree(const QString &Driveletter) const;
+    Variant DiskSize(const QString &Driveletter) const;
+    // A new record with the path and name, and the date and size of an existing file.
+    std::shared_ptr<cSHAREDFiletype> FileObject(const QString &Filename) const;
+
+    // Folder listings into the caller's collection, created when the caller passes none. A folder
+    // that is missing or unreadable adds nothing. Names are taken as the file system gives them
+    // (never trimmed), each folder's entries in name order without regard to case. File listings
+    // take regular files (also through links); FIFOs, sockets and devices are passed over. A name
+    // that is not valid UTF-8 cannot be named again through a text: it is passed over with an
+    // action line. Collection errors (457 for a key already present) reach the caller.
+    //
+    // The extension filter: an empty list passes every file; otherwise a file passes when its name
+    // holds a "." and the text after the last one occurs anywhere in the list, in any case.
+    void FillFolders(const QString &BasePath, CollectionRef &SubFolders);
+    void FillFiles(const QString &BasePath, const QString &ValidExtensionList, CollectionRef &AllFiles);
+    void FillFilesAfterDate(const QString &BasePath, const QString &ValidExtensionList, CollectionRef &AllFiles,
+                            VbDate CutoffDate);
+    void FillFilesBeforeDate(const QString &BasePath, const QString &ValidExtensionList, CollectionRef &AllFiles,
+                             VbDate CutoffDate);
+    void FillFileObjects(const QString &BasePath, const QString &ValidExtensionList, CollectionRef &AllFiles);
+    // Recursive listings: the subtrees of a folder before its own files, keys relative to
+    // BasePath. Every folder is entered once (by device and inode), so a link to a parent folder
+    // ends the walk there. Each starts by clearing StopFillFiles and raises Count on every folder.
+    void FillFilesRecursed(const QString &BasePath, const QString &BaseFolder, const QString &ValidExtensionList,
+                           CollectionRef &AllFiles);
+    void FillFileObjectsRecursed(const QString &BasePath, const QString &BaseFolder,
+                                 const QString &ValidExtensionList, CollectionRef &AllFiles);
+    void FillFilesAfterDateRecursed(const QString &BasePath, const QString &BaseFolder,
+                                    const QString &ValidExtensionList, CollectionRef &AllFiles, VbDate CutoffDate);
+    void FillFilesBeforeDateRecursed(const QString &BasePath, const QString &BaseFolder,
+                                     const QString &ValidExtensionList, CollectionRef &AllFiles, VbDate CutoffDate);
+    // Every folder below, in pre-order, relative to BasePath. Does not clear StopFillFiles and
+    // does not create AllFolders: its errors are logged and the walk goes on.
+    void FillFoldersRecursed(const QString &BasePath, const QString &BaseFolder, CollectionRef &AllFolders);
+    // True stops the recursive listings at the next folder.
+    bool StopFillFiles = false;
+
+    // Raw access through a file descriptor with 64-bit positions. FileNumber is -1 when the file
+    // cannot be opened. BlockSize goes in as the bytes wanted and comes back as the bytes moved;
+    // it never reaches past Data, and a failed transfer moves nothing, gives 0 and is logged. An
+    // empty Data raises error 9.
+    void API_OpenFile(const QString &Filename, int32_t &FileNumber, int64_t &FileSize) const;
+    void API_FileSize(int32_t FileNumber, int64_t &FileSize) const;
+    void API_ReadFile(int32_t FileNumber, int64_t Position, int32_t &BlockSize, QByteArray &Data) const;
+    void API_WriteFile(int32_t FileNumber, int64_t Position, int32_t &BlockSize, const QByteArray &Data) const;
+    void API_CloseFile(int32_t FileNumber) const;
+    void API_SetEndOfFile(int32_t FileNumber, int64_t Position) const;
+
+signals:
+    // At the start of every folder of a recursive file listing: the items listed so far.
+    void Count(int32_t lCount);
+
 private:
+    struct ListingFilter;
+    struct VisitedFolders;
+    void LocalFillFiles(const QString &BasePath, CollectionRef &AllFiles, const ListingFilter &filter);
+    void LocalFillFilesRecursed(const QString &BasePath, const QString &relative, CollectionRef &AllFiles,
+                                const ListingFilter &filter, VisitedFolders &visited);
+    void fillFoldersVisit(const QString &BasePath, const QString &BaseFolder, CollectionRef &AllFolders,
+                          VisitedFolders &visited);
+    static VbDate FileTimeToDate(const struct timespec &fileTime);
+    cSHAREDDelay m_delay;
+
     static void logEvent(const QString &message);
     bool refusedReadOnly(const QString &Filename) const;
 };
