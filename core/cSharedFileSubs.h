@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/cSHAREDDelay.h"
+#include "core/cSharedOSInfo.h"
+#include "core/cSharedProgress.h"
 #include "platform/runtime/Collection.h"
 #include "platform/runtime/VbDate.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class PictureBox;
 class cSHAREDFiletype;
 
 // File and folder utilities: path strings, existence and write permission, folder creation,
@@ -154,9 +158,54 @@ public:
     void API_CloseFile(int32_t FileNumber) const;
     void API_SetEndOfFile(int32_t FileNumber, int64_t Position) const;
 
+    // Copying and moving. A copy writes a new file beside the destination and renames it over
+    // the destination only once it is whole, so a failed copy leaves the old destination as it
+    // was; a read-only destination is replaced. The copy takes the source's permissions and its
+    // last-write time. The NT platform family (cSharedOSInfo) copies in chunks and reports through
+    // mSharedCopyProgress, in units of 1000 bytes into the program-wide instance; the other family
+    // copies in blocks of 256,000 bytes, writing these two in bytes, raising Progress and drawing
+    // the bar on the picture box after every sixth block.
+    double CopyFileSize = 0;
+    double CopyFileProgress = 0;
+    double ReadCopyFileSize() const;
+    double ReadCopyFileProgress() const;
+    // A destination ending in "/" is a folder: the source's name is appended. 0 copied; 53 no
+    // source; 75 a read-only destination that cannot be made writable, or source and destination
+    // the same file; 1 the chunked copy failed; else the runtime's error that stopped the block copy.
+    int32_t CopyFileWithRetCode(const QString &Sourcefilename, const QString &DestFilename,
+                                PictureBox *StatusBar = nullptr);
+    int16_t CopyFile(const QString &Sourcefilename, const QString &DestFilename, PictureBox *StatusBar = nullptr);
+    // Copies when the source was written later than the destination (a missing file is oldest).
+    int16_t CopyFileIfNewer(const QString &Sourcefilename, const QString &DestFilename);
+    // Never replaces an existing destination; across file systems the source goes only once the
+    // copy is whole.
+    int16_t MoveFile(const QString &Sourcefilename, const QString &DestFilename);
+    // Every file of the tree into the same places below DestFolder, folders created as needed;
+    // an extension list or a date limits the files as the listings do. A file that fails is
+    // passed over.
+    void CopyFolder(const QString &SourceFolder, const QString &DestFolder, const QString &ExtensionList,
+                    VbDate AfterDate);
+    // Sets the last-write time from a local date, read with the offset in force on that date.
+    int16_t SetFileDateTime(const QString &Filename, VbDate TheDate) const;
+    // There are no short names here: the path itself when it exists, else empty.
+    QString GetShortName(const QString &sLongFileName) const;
+    // The kind of volume a path lies on, from the mount table; error 5 for empty text.
+    enum DriveKind : int32_t {
+        DriveUnknown = 0,
+        DriveNoRootDir = 1,
+        DriveRemovable = 2,
+        DriveFixed = 3,
+        DriveRemote = 4,
+        DriveCdrom = 5,
+        DriveRamdisk = 6,
+    };
+    int32_t DriveType(const QString &Path) const;
+
 signals:
     // At the start of every folder of a recursive file listing: the items listed so far.
     void Count(int32_t lCount);
+    // During a block copy, every sixth block: the destination, the bytes copied and the size.
+    void Progress(const QString &Filename, int64_t DoneSoFar, int64_t Total);
 
 private:
     struct ListingFilter;
@@ -168,6 +217,12 @@ private:
                           VisitedFolders &visited);
     static VbDate FileTimeToDate(const struct timespec &fileTime);
     cSHAREDDelay m_delay;
+
+    bool CopyFileWithProgress(const QString &source, const QString &destination);
+    void blockCopy(const QString &source, const QString &destination);
+    QPointer<PictureBox> m_statusBar;
+    cSharedProgress m_progress;
+    cSharedOSInfo m_osInfo;
 
     static void logEvent(const QString &message);
     bool refusedReadOnly(const QString &Filename) const;
