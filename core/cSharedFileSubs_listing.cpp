@@ -8,9 +8,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -20,24 +22,51 @@ namespace {
 const QString moduleTag = QStringLiteral("cFile");
 
 struct Entry {
-    QString name;
+    qsizetype offset = 0;   // of the name in the folder's name store
+    qsizetype length = 0;
+    bool ascii = true;
     bool folder = false;
     bool file = false;
     dev_t device = 0;
     ino_t inode = 0;
 };
 
-// What one folder holds, links followed, in name order without regard to case (exact order
-// among names that differ in case only). Entries that vanish while the folder is read, links that
-// lead nowhere and names that cannot be written as text are left out; the last are logged.
-// Nothing when the folder cannot be opened.
-std::optional<std::vector<Entry>> readFolder(const QString &folder, bool identifyFolders,
-                                             std::pair<dev_t, ino_t> *folderIdentity = nullptr)
+// What one folder holds, links followed, in name order without regard to the case of ASCII
+// letters (exact order among names that differ in case only). The names lie in one store, so a
+// folder of many files costs few allocations. Entries that vanish while the folder is read, links
+// that lead nowhere and names that cannot be written as text are left out; the last are logged.
+class FolderListing
+{
+public:
+    // False when the folder cannot be opened.
+    bool read(const QString &folder, bool identifyFolders, std::pair<dev_t, ino_t> *folderIdentity = nullptr);
+
+    const std::vector<Entry> &entries() const { return m_entries; }
+    QString name(const Entry &entry) const { return joined(QString(), entry); }
+    // prefix followed by the entry's name, built in one allocation for ASCII names.
+    QString joined(const QString &prefix, const Entry &entry) const
+    {
+        const char *raw = m_names.constData() + entry.offset;
+        if (!entry.ascii)
+            return prefix + QString::fromUtf8(raw, entry.length);
+        QString text;
+        text.reserve(prefix.size() + entry.length);
+        text.append(prefix);
+        text.append(QLatin1StringView(raw, entry.length));
+        return text;
+    }
+
+private:
+    QByteArray m_names;
+    std::vector<Entry> m_entries;
+};
+
+bool FolderListing::read(const QString &folder, bool identifyFolders, std::pair<dev_t, ino_t> *folderIdentity)
 {
     const QByteArray encoded = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
     const int descriptor = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
-        return std::nullopt;
+        return false;
     if (folderIdentity) {
         struct stat info {};
         if (::fstat(descriptor, &info) == 0)
@@ -46,18 +75,17 @@ std::optional<std::vector<Entry>> readFolder(const QString &folder, bool identif
     DIR *stream = ::fdopendir(descriptor);
     if (!stream) {
         ::close(descriptor);
-        return std::nullopt;
+        return false;
     }
-    std::vector<Entry> entries;
     while (const dirent *item = ::readdir(stream)) {
         const char *raw = item->d_name;
         if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
             continue;
         Entry entry;
         unsigned char type = item->d_type;
-        struct stat info {};
         const bool needStat = type == DT_LNK || type == DT_UNKNOWN || (type == DT_DIR && identifyFolders);
         if (needStat) {
+            struct stat info {};
             if (::fstatat(descriptor, raw, &info, 0) != 0)
                 continue;
             type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
@@ -68,21 +96,26 @@ std::optional<std::vector<Entry>> readFolder(const QString &folder, bool identif
         entry.file = type == DT_REG;
         if (!entry.folder && !entry.file)
             continue;
-        entry.name = QFile::decodeName(raw);
-        if (QFile::encodeName(entry.name) != QByteArrayView(raw)) {
+        const QByteArrayView rawName(raw);
+        entry.ascii = std::all_of(rawName.begin(), rawName.end(), [](char c) { return (c & 0x80) == 0; });
+        if (!entry.ascii && QFile::encodeName(QString::fromUtf8(rawName)) != rawName) {
             ErrorTrap::logAction(ErrorTrap::standardText(VbError(VbErr::BadFileNameOrNumber)) + QStringLiteral(" listing ")
-                                     + folder + entry.name,
+                                     + folder + QString::fromUtf8(rawName),
                                  QStringLiteral("FillFiles"), moduleTag);
             continue;
         }
-        entries.push_back(std::move(entry));
+        entry.offset = m_names.size();
+        entry.length = rawName.size();
+        m_names.append(rawName.data(), rawName.size() + 1);   // with its NUL, for the sort
+        m_entries.push_back(entry);
     }
     ::closedir(stream);
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a.name < b.name;
+    const char *names = m_names.constData();
+    std::sort(m_entries.begin(), m_entries.end(), [names](const Entry &a, const Entry &b) {
+        const int folded = ::strcasecmp(names + a.offset, names + b.offset);
+        return folded != 0 ? folded < 0 : std::strcmp(names + a.offset, names + b.offset) < 0;
     });
-    return entries;
+    return true;
 }
 
 void createWhenMissing(CollectionRef &collection)
@@ -133,41 +166,41 @@ struct cSharedFileSubs::VisitedFolders {
 };
 
 namespace {
-// Adds one file that passed the extension filter; false when the date filter refuses it or the
-// file is gone.
+// Adds one file of the folder when it passes the filters and, where its facts are needed, is still
+// there.
 template <class Filter, class DateOf>
-bool addFile(Collection &files, const Filter &filter, const QString &folder, const QString &relative,
-             const QString &name, DateOf dateOf)
+void addFile(Collection &files, const Filter &filter, const FolderListing &listing, const Entry &entry,
+             const QString &folder, const QString &relative, DateOf dateOf)
 {
-    const QString key = relative + name;
+    if (!filter.extensions.isEmpty() && !filter.passesExtension(listing.name(entry)))
+        return;
+    const QString key = listing.joined(relative, entry);
     if (!filter.needsStat()) {
         files.add(Variant(key), key);
-        return true;
+        return;
     }
-    struct stat info {};
-    if (::stat(QFile::encodeName(folder + name).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    const VbDate written = dateOf(info.st_mtim);
+    struct statx info {};
+    const QByteArray path = QFile::encodeName(listing.joined(folder, entry));
+    if (::statx(AT_FDCWD, path.constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0 || !S_ISREG(info.stx_mode))
+        return;
+    const VbDate written = dateOf(timespec{info.stx_mtime.tv_sec, info.stx_mtime.tv_nsec});
     if ((filter.after && written < filter.cutoff) || (filter.before && written > filter.cutoff))
-        return false;
+        return;
     if (!filter.records) {
         files.add(Variant(key), key);
-        return true;
+        return;
     }
     auto record = std::make_shared<cSHAREDFiletype>();
-    record->strFilenameOnly = name;
+    record->strFilenameOnly = listing.name(entry);
     record->strPathOnly = folder;
     record->strRelativePath = relative;
-    record->lFileSize = int64_t(info.st_size);
+    record->lFileSize = int64_t(info.stx_size);
     record->dFileModDate = written;
-    // The birth time where the file system keeps one, else the last change of the file's data.
-    struct statx born {};
-    const bool hasBirth = ::statx(AT_FDCWD, QFile::encodeName(folder + name).constData(), 0, STATX_BTIME, &born) == 0
-                          && (born.stx_mask & STATX_BTIME);
-    const struct timespec created = hasBirth ? timespec{born.stx_btime.tv_sec, born.stx_btime.tv_nsec} : info.st_mtim;
-    record->dFileCreateDate = dateOf(created);
+    // The birth time where the file system keeps one, else the last write.
+    record->dFileCreateDate = (info.stx_mask & STATX_BTIME)
+        ? dateOf(timespec{info.stx_btime.tv_sec, info.stx_btime.tv_nsec})
+        : written;
     files.add(Variant::object(std::move(record)), key);
-    return true;
 }
 }
 
@@ -175,13 +208,13 @@ void cSharedFileSubs::FillFolders(const QString &BasePath, CollectionRef &SubFol
 {
     createWhenMissing(SubFolders);
     const QString base = AddSlashIfMissing(BasePath);
-    const std::optional<std::vector<Entry>> entries = readFolder(base, false);
-    if (!entries)
+    FolderListing listing;
+    if (!listing.read(base, false))
         return;
     EveryTwentieth pumpNow;
-    for (const Entry &entry : *entries) {
+    for (const Entry &entry : listing.entries()) {
         if (entry.folder)
-            SubFolders->add(Variant(entry.name + QLatin1Char('/')));
+            SubFolders->add(Variant(listing.name(entry) + QLatin1Char('/')));
         if (pumpNow())
             m_delay.RegularDoEvents();
     }
@@ -191,17 +224,16 @@ void cSharedFileSubs::LocalFillFiles(const QString &BasePath, CollectionRef &All
 {
     createWhenMissing(AllFiles);
     const QString base = AddSlashIfMissing(BasePath);
-    const std::optional<std::vector<Entry>> entries = readFolder(base, false);
-    if (!entries)
+    FolderListing listing;
+    if (!listing.read(base, false))
         return;
     EveryTwentieth pumpNow;
-    for (const Entry &entry : *entries) {
+    for (const Entry &entry : listing.entries()) {
         if (!entry.file)
             continue;
         if (pumpNow())
             m_delay.RegularDoEvents();
-        if (filter.passesExtension(entry.name))
-            addFile(*AllFiles, filter, base, QString(), entry.name, &cSharedFileSubs::FileTimeToDate);
+        addFile(*AllFiles, filter, listing, entry, base, QString(), &cSharedFileSubs::FileTimeToDate);
     }
 }
 
@@ -274,24 +306,24 @@ void cSharedFileSubs::LocalFillFilesRecursed(const QString &BasePath, const QStr
     const QString folderRelative = AddSlashIfMissing(relative);
     emit Count(AllFiles->count());
     std::pair<dev_t, ino_t> identity {};
-    const std::optional<std::vector<Entry>> entries = readFolder(base + folderRelative, true, &identity);
-    if (!entries)
+    FolderListing listing;
+    if (!listing.read(base + folderRelative, true, &identity))
         return;
     visited.enter(identity.first, identity.second);
     EveryTwentieth pumpNow;
-    for (const Entry &entry : *entries) {
+    for (const Entry &entry : listing.entries()) {
         if (entry.folder && visited.enter(entry.device, entry.inode))
-            LocalFillFilesRecursed(base, folderRelative + entry.name + QLatin1Char('/'), AllFiles, filter, visited);
+            LocalFillFilesRecursed(base, listing.joined(folderRelative, entry) + QLatin1Char('/'), AllFiles, filter,
+                                   visited);
         if (pumpNow())
             m_delay.RegularDoEvents();
     }
     const QString folder = base + folderRelative;
-    for (const Entry &entry : *entries) {
+    for (const Entry &entry : listing.entries()) {
         if (!entry.file)
             continue;
         m_delay.RegularDoEvents();
-        if (filter.passesExtension(entry.name))
-            addFile(*AllFiles, filter, folder, folderRelative, entry.name, &cSharedFileSubs::FileTimeToDate);
+        addFile(*AllFiles, filter, listing, entry, folder, folderRelative, &cSharedFileSubs::FileTimeToDate);
     }
     m_delay.RegularDoEvents();
 }
@@ -309,16 +341,17 @@ void cSharedFileSubs::fillFoldersVisit(const QString &BasePath, const QString &B
         return;
     const QString base = AddSlashIfMissing(BasePath);
     std::pair<dev_t, ino_t> identity {};
-    const std::optional<std::vector<Entry>> entries = readFolder(base + BaseFolder, true, &identity);
+    FolderListing listing;
+    const bool readable = listing.read(base + BaseFolder, true, &identity);
     m_delay.RegularDoEvents();
-    if (!entries)
+    if (!readable)
         return;
     visited.enter(identity.first, identity.second);
     ErrorTrap trap(QStringLiteral("FillFoldersRecursed"), moduleTag);
-    for (const Entry &entry : *entries) {
+    for (const Entry &entry : listing.entries()) {
         if (!entry.folder || !visited.enter(entry.device, entry.inode))
             continue;
-        const QString folder = BaseFolder + entry.name + QLatin1Char('/');
+        const QString folder = listing.joined(BaseFolder, entry) + QLatin1Char('/');
         trap([&] {
             if (!AllFolders)
                 throw VbError(VbErr::ObjectVariableNotSet);
