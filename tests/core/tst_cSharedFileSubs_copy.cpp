@@ -1,6 +1,6 @@
 #include "core/cSharedFileSubs.h"
 
-#include "FileSubsTestSupport.h"
+#include "tests/core/FileSubsTestSupport.h"
 
 #include "platform/forms/PictureBox.h"
 #include "platform/runtime/WriteFault.h"

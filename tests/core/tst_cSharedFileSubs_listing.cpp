@@ -1,7 +1,7 @@
 #include "core/cSharedFileSubs.h"
 #include "core/cSHAREDFiletype.h"
 
-#include "FileSubsTestSupport.h"
+#include "tests/core/FileSubsTestSupport.h"
 
 #include <QDateTime>
 
