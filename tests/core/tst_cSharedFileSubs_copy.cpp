@@ -124,6 +124,33 @@ TEST_F(CopyTest, BothFamiliesKeepTheOldDestinationWhenTheDiskFills)
     }
 }
 
+TEST_F(CopyTest, ASourceChangedDuringTheCopy)
+{
+    cSharedOSInfo::setPlatformFamily(windows95Family);
+    const QString source = makeFile("source.bin", patterned(3200000));
+    const QString destination = makeFile("copy.bin", "the old destination");
+
+    // Replaced by another file at the first report: the copy is the file as it was opened.
+    const QString other = makeFile("other.bin", "another file");
+    auto replace = QObject::connect(&files, &cSharedFileSubs::Progress, [&] {
+        ::rename(QFile::encodeName(other).constData(), QFile::encodeName(source).constData());
+    });
+    EXPECT_EQ(files.CopyFileWithRetCode(source, destination), 0);
+    QObject::disconnect(replace);
+    EXPECT_EQ(TestFiles::contentOf(destination), patterned(3200000));
+    EXPECT_EQ(TestFiles::contentOf(source), QByteArray("another file"));
+
+    // Cut short at the first report: fewer bytes than it had, so no copy, the old one stays.
+    makeFile("source.bin", patterned(3200000));
+    makeFile("copy.bin", "the old destination");
+    QObject::connect(&files, &cSharedFileSubs::Progress, [&] {
+        ASSERT_EQ(::truncate(QFile::encodeName(source).constData(), 100), 0);
+    });
+    EXPECT_EQ(files.CopyFileWithRetCode(source, destination), VbErr::InputPastEndOfFile);
+    EXPECT_EQ(TestFiles::contentOf(destination), QByteArray("the old destination"));
+    EXPECT_EQ(namesIn(), QStringList({"copy.bin", "source.bin"}));
+}
+
 TEST_F(CopyTest, WhereACopyGoesAndWhatItRefuses)
 {
     for (int32_t family : {windows95Family, ntFamily}) {
