@@ -7,6 +7,8 @@
 #include "platform/runtime/ErrorTrap.h"
 #include "platform/seams/MessagePump.h"
 
+#include <QTextCharFormat>
+
 namespace {
 const QString moduleTag = QStringLiteral("frmMain");
 // The system's window-text colour, by its index.
@@ -56,12 +58,12 @@ void MainWindowController::HighlightMarkup()
     {
         TextEditBlock block(*box);
         trap.quietly([&] { WindowUpdateLock::LockWindowUpdate(box); });
-        trap.quietly([&] {
-            box->setSelStart(0);
-            box->setSelLength(int(box->Text().size()));
-        });
         // Colours only: bold of an earlier run stays when its tags are gone.
-        trap.quietly([&] { box->setSelColor(windowTextColour); });
+        trap.quietly([&] {
+            QTextCharFormat plain;
+            plain.setForeground(box->colorOf(windowTextColour));
+            block.mergeCharFormat(0, box->Text().size(), plain);
+        });
         trap.quietly([&] { WindowUpdateLock::LockWindowUpdate(nullptr); });
         MarkBold();
         MarkEmphasis();
@@ -104,6 +106,11 @@ void MainWindowController::MarkFormatting(RichTextBox &TB, const QString &StartT
     trap([&] { WindowUpdateLock::LockWindowUpdate(&TB); });
     {
         TextEditBlock block(TB);
+        QTextCharFormat look;
+        if (AsBold)
+            look.setFontWeight(QFont::Bold);
+        // Emphasis shows dark green in place of the colour given.
+        trap([&] { look.setForeground(TB.colorOf(AsItalic ? EmphasisColour : Colour)); });
         qsizetype end = -1;
         for (qsizetype start = text.indexOf(StartTag, 0, Qt::CaseInsensitive); start >= 0;
              start = text.indexOf(StartTag, start + 1, Qt::CaseInsensitive)) {
@@ -113,15 +120,10 @@ void MainWindowController::MarkFormatting(RichTextBox &TB, const QString &StartT
             // No end tag after this start tag, so none after a later one either.
             if (end < 0)
                 break;
+            // From the first character after the start tag to the last before the end tag. An end
+            // tag that begins inside its start tag ("<!-->") leaves no length: logged, nothing coloured.
             const qsizetype from = start + StartTag.size();
-            // An end tag that begins inside its start tag ("<!-->") leaves no length: logged, nothing coloured.
-            trap([&] { TB.setSelStart(int(from)); });
-            trap([&] { TB.setSelLength(int(end - from)); });
-            trap([&] { TB.setSelColor(Colour); });
-            if (AsBold)
-                trap([&] { TB.setSelBold(true); });
-            if (AsItalic)
-                trap([&] { TB.setSelColor(EmphasisColour); });
+            trap([&] { block.mergeCharFormat(from, end - from, look); });
         }
         trap([&] { TB.setSelStart(0); });
         trap([&] { TB.setSelLength(0); });

@@ -14,6 +14,7 @@
 #include "platform/seams/DialogHost.h"
 
 #include <QStringList>
+#include <QTextCharFormat>
 
 #include <algorithm>
 
@@ -154,9 +155,13 @@ void cSharedSpell::SpellCheckRichText(RichTextBox &txtMain, int16_t Force, int32
         TextEditBlock block(txtMain);
         QString text;
         trap([&] { text = txtMain.Text(); });
-        trap([&] { txtMain.setSelStart(0); });
-        trap([&] { txtMain.setSelLength(int(text.size())); });
-        trap([&] { txtMain.setSelColor(FGColour); });
+        QTextCharFormat plain;
+        QTextCharFormat unknown;
+        trap([&] {
+            plain.setForeground(txtMain.colorOf(FGColour));
+            block.mergeCharFormat(0, text.size(), plain);
+        });
+        trap([&] { unknown.setForeground(txtMain.colorOf(Spellingcolour)); });
         CleanUpScene(text);
 
         // Words run between blanks; apostrophes at their ends are quotes, not part of the word.
@@ -173,9 +178,7 @@ void cSharedSpell::SpellCheckRichText(RichTextBox &txtMain, int16_t Force, int32
                 --last;
             if (last == start || WordOK(text.mid(start, last - start)))
                 continue;
-            trap([&] { txtMain.setSelStart(int(start)); });
-            trap([&] { txtMain.setSelLength(int(last - start)); });
-            trap([&] { txtMain.setSelColor(Spellingcolour); });
+            block.mergeCharFormat(start, last - start, unknown);
         }
         RestoreCaret(txtMain);
     }

@@ -80,6 +80,12 @@ TEST_F(SpellTest, WordsAreKnownByListInAnyCaseByNumberOrDateAndWithoutTheirApost
     for (const auto &c : cases)
         EXPECT_EQ(spell.WordOK(QString::fromUtf8(c.word)) != 0, c.known) << c.word;
     EXPECT_TRUE(spell.DictAvailable());
+
+    // Numbers and dates as the locale writes them.
+    SystemLocaleScope german(QStringLiteral("de_DE"));
+    for (const char *word : {"1.234,5", "-4,5", "5.3.2024", "5. März 2024"})
+        EXPECT_TRUE(spell.WordOK(QString::fromUtf8(word))) << word;
+    EXPECT_FALSE(spell.WordOK(QStringLiteral("4,5x")));
 }
 
 TEST_F(SpellTest, LoadingLogsMissingEmptyAndLoadedListsAndKeepsEachWordOnce)
