@@ -1,6 +1,6 @@
 // Markup colouring of the generated novel with 10,000 tagged spans (bold, emphasis and comments
 // in turn), beside the same spans coloured naively: one format call each, outside an edit block.
-#include "bench/Novel.h"
+#include "bench/RtfNovel.h"
 #include "bench/WidgetBenchMain.h"
 #include "editor/frmMain.h"
 #include "platform/richtext/RichTextBox.h"

@@ -1,6 +1,6 @@
 // Open and save of a generated novel: 200,000 words (about 1.2 million characters, 3,000
 // paragraphs, bold and italic runs) and twice that, to show that both grow linearly.
-#include "bench/Novel.h"
+#include "bench/RtfNovel.h"
 #include "bench/WidgetBenchMain.h"
 #include "platform/richtext/RichTextBox.h"
 #include "platform/richtext/RtfReader.h"

@@ -2,7 +2,7 @@
 // words in all: setting the lists up, and checking the whole novel (word count, lookups and
 // colouring). Each beside the same work done naively: the runtime's keyed collection with an error
 // for every missing key, and one format call per word outside an edit block.
-#include "bench/Novel.h"
+#include "bench/RtfNovel.h"
 #include "bench/WidgetBenchMain.h"
 #include "core/cSharedCol.h"
 #include "editor/cDict.h"
