@@ -9,6 +9,7 @@
 #include "internet/cSharedDecrypt.h"
 #include "platform/seams/Clock.h"
 #include "platform/runtime/ErrorTrap.h"
+#include "platform/forms/FormBuilder.h"
 #include "platform/forms/FormsRegistry.h"
 #include "platform/transfer/InetControl.h"
 #include "platform/seams/MessagePump.h"
@@ -24,21 +25,13 @@
 #include <QPushButton>
 #include <QTimer>
 
+using FormBuilder::place;
+
 namespace {
 const QString moduleTag = QStringLiteral("fSHAREDInternet");
 constexpr int chunkSize = 1024;
 constexpr int tickLimit = 60;
 constexpr double reportInterval = 0.25;
-
-int twips(const QWidget *widget, int value)
-{
-    return int(std::nearbyint(value * widget->logicalDpiX() / 1440.0));
-}
-
-void place(QWidget *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twips(widget, left), twips(widget, top), twips(widget, width), twips(widget, height));
-}
 
 QLabel *centredLabel(QWidget *parent, const char *name)
 {
@@ -72,7 +65,7 @@ fSHAREDInternet::fSHAREDInternet(QWidget *parent)
 {
     setObjectName(QStringLiteral("fSHAREDInternet"));
     setWindowTitle(QStringLiteral("Internet"));
-    setFixedSize(twips(this, 4440), twips(this, 1752));
+    FormBuilder::designSize(this, 4440, 1752);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -90,6 +83,7 @@ fSHAREDInternet::fSHAREDInternet(QWidget *parent)
     place(lblFile, 60, 240, 4215, 315);
     lblProgress = centredLabel(this, "lblProgress");
     place(lblProgress, 60, 840, 4275, 315);
+    FormBuilder::fitTexts(this);
 
     FormsRegistry::add(this);
     setWindowState(Qt::WindowMinimized);
