@@ -286,6 +286,8 @@ TEST_F(StartupTest, TheBoxWrapsToItsWidthWithoutAHorizontalScrollBar)
     for (int i = 0; i < 200; ++i)
         paragraphs << QString("Paragraph %1 of a long document, with words enough to wrap across the box.").arg(i);
     paragraphs << QString(300, QChar('x'));
+    paragraphs << QStringList(QList<QString>(60, "word")).join(QChar(0xA0));
+    paragraphs << QStringList(QList<QString>(40, "col")).join("\t");
     window->RichTextBox1()->setText(paragraphs.join("\n"));
     c().ApplyDefaultFormat();
     QApplication::processEvents();
