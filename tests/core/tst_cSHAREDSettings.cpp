@@ -1,9 +1,9 @@
 #include "SettingsTestSupport.h"
 
 #include "core/cSharedDateSubs.h"
-#include "../support/ScriptedDialogHost.h"
-#include "../support/SystemLocaleScope.h"
-#include "../support/TestFiles.h"
+#include "tests/support/ScriptedDialogHost.h"
+#include "tests/support/SystemLocaleScope.h"
+#include "tests/support/TestFiles.h"
 #include "platform/runtime/AtomicFile.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "SettingsTestSupport.h"
 
-#include "../support/TestFiles.h"
-#include "../support/VbTestHelpers.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/VbTestHelpers.h"
 
 namespace {
 using Type = Variant::Type;
