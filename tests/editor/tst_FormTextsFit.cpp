@@ -3,6 +3,7 @@
 #include "core/fSHAREDErrorRpt.h"
 #include "dialogs/cSharedLang.h"
 #include "dialogs/fSHAREDAbout.h"
+#include "dialogs/fSHAREDGetDate.h"
 #include "editor/frmSettings.h"
 #include "internet/fSHAREDInternet.h"
 #include "internet/fSHAREDProxy.h"
@@ -147,6 +148,7 @@ TEST_F(FormTextsFit, EveryFormShowsEveryTextWhole)
     });
     expectWholeTexts(QStringLiteral("frmSettings"), [] { return new frmSettings; });
     expectWholeTexts(QStringLiteral("fSHAREDAbout"), [] { return new fSHAREDAbout; });
+    expectWholeTexts(QStringLiteral("fSHAREDGetDate"), [] { return new fSHAREDGetDate; });
     expectWholeTexts(QStringLiteral("fSHAREDErrorRpt"), [] {
         auto *report = new fSHAREDErrorRpt;
         // The frames that open later show their texts whole as well.
