@@ -28,7 +28,6 @@ constexpr char designFixed[] = "zarnoteDesignFixed";
 constexpr char scaleX[] = "zarnoteScaleX";
 constexpr char scaleY[] = "zarnoteScaleY";
 constexpr char elided[] = "zarnoteElidedText";
-
 constexpr char wraps[] = "wordWrap";
 
 // One pixel of slack for the rounding of a scaled size.

@@ -24,6 +24,8 @@ T *named(T *widget, const char *name)
 void designSize(QWidget *form, double width, double height, bool fixed = true);
 // A control at its design place in its container, in twips.
 void place(QWidget *widget, double left, double top, double width, double height);
+// A button whose caption wraps onto a second line where its design height holds two; its
+// property "wordWrap" says whether it may.
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &toolTip = {});
 
 // Shows a text too long for any design width (a path): cut with "…" to the control's width, the
