@@ -1,5 +1,6 @@
 // Open and save of a generated novel: 200,000 words (about 1.2 million characters, 3,000
-// paragraphs, bold and italic runs) and twice that, to show that both grow linearly.
+// paragraphs, bold and italic runs, a link every 500 words, a table of three rows every 100
+// paragraphs) and twice that, to show that both grow linearly.
 #include "platform/richtext/RichTextBox.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <cstdint>
 #include <map>
@@ -23,51 +25,69 @@ const char *const vocabulary[] = {
 };
 
 // A deterministic novel of the given length, built as a user would see it.
-const QString &novel(int words)
+const QByteArray &novel(int words)
 {
-    static std::map<int, QString> made;
-    QString &rtf = made[words];
+    static std::map<int, QByteArray> made;
+    QByteArray &rtf = made[words];
     if (!rtf.isEmpty())
         return rtf;
     QTextDocument doc;
     QTextCursor cursor(&doc);
-    QTextCharFormat plain, bold, italic;
+    QTextCharFormat plain, bold, italic, link;
     plain.setFontFamilies({"Palatino"});
     plain.setFontPointSize(10);
     bold = plain;
     bold.setFontWeight(QFont::Bold);
     italic = plain;
     italic.setFontItalic(true);
+    link = plain;
+    link.setAnchor(true);
+    link.setFontUnderline(true);
     uint32_t seed = 12345;
     for (int i = 0; i < words; ++i) {
-        if (i > 0 && i % wordsPerParagraph == 0)
+        if (i > 0 && i % wordsPerParagraph == 0) {
             cursor.insertBlock();
+            if (i % (wordsPerParagraph * 100) == 0) {
+                QTextTable *table = cursor.insertTable(3, 3);
+                for (int cell = 0; cell < 9; ++cell) {
+                    QTextCursor in = table->cellAt(cell / 3, cell % 3).firstCursorPosition();
+                    in.insertText(QStringLiteral("cell %1").arg(cell), plain);
+                }
+                cursor = table->lastCursorPosition();
+                cursor.movePosition(QTextCursor::NextBlock);
+            }
+        }
         seed = seed * 1664525u + 1013904223u;
         const QString word = QString::fromLatin1(vocabulary[(seed >> 16) % std::size(vocabulary)]);
-        const QTextCharFormat &format = i % 23 == 0 ? bold : i % 37 == 0 ? italic : plain;
-        cursor.insertText(word, format);
+        if (i % 500 == 250) {
+            link.setAnchorHref(QStringLiteral("https://example.org/notes/%1").arg(i));
+            cursor.insertText(word, link);
+        } else {
+            const QTextCharFormat &format = i % 23 == 0 ? bold : i % 37 == 0 ? italic : plain;
+            cursor.insertText(word, format);
+        }
         cursor.insertText(i % 11 == 10 ? QStringLiteral(", ") : QStringLiteral(" "), plain);
     }
-    rtf = RtfWriter::write(doc);
+    rtf = RtfWriter::write(doc).toLatin1();
     return rtf;
 }
 
-void report(benchmark::State &state, const QString &rtf)
+void report(benchmark::State &state, qsizetype size)
 {
-    state.SetBytesProcessed(int64_t(state.iterations()) * rtf.size());
-    state.counters["rtf_MB"] = rtf.size() / 1e6;
+    state.SetBytesProcessed(int64_t(state.iterations()) * size);
+    state.counters["rtf_MB"] = double(size) / 1e6;
 }
 
 // The reader alone: RTF to a filled QTextDocument.
 void BM_RtfRead(benchmark::State &state)
 {
-    const QString &rtf = novel(int(state.range(0)));
+    const QByteArray &rtf = novel(int(state.range(0)));
     for (auto _ : state) {
         QTextDocument doc;
         RtfReader::read(rtf, &doc);
         benchmark::DoNotOptimize(doc.characterCount());
     }
-    report(state, rtf);
+    report(state, rtf.size());
 }
 
 void BM_RtfWrite(benchmark::State &state)
@@ -79,19 +99,19 @@ void BM_RtfWrite(benchmark::State &state)
         rtf = RtfWriter::write(doc);
         benchmark::DoNotOptimize(rtf.size());
     }
-    report(state, rtf);
+    report(state, rtf.size());
 }
 
 // Open and save as the editor does them, through the box.
 void BM_BoxOpen(benchmark::State &state)
 {
-    const QString &rtf = novel(int(state.range(0)));
+    const QByteArray &rtf = novel(int(state.range(0)));
     RichTextBox box;
     for (auto _ : state) {
         box.setTextRTF(rtf);
         benchmark::DoNotOptimize(box.document()->characterCount());
     }
-    report(state, rtf);
+    report(state, rtf.size());
 }
 
 void BM_BoxSave(benchmark::State &state)
@@ -103,7 +123,7 @@ void BM_BoxSave(benchmark::State &state)
         rtf = box.TextRTF();
         benchmark::DoNotOptimize(rtf.size());
     }
-    report(state, rtf);
+    report(state, rtf.size());
 }
 }
 

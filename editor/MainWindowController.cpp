@@ -370,9 +370,10 @@ void MainWindowController::OpenDocument(const QString &DocPath)
 {
     StopTimer();
     cSharedFileSubs &files = gSharedFileSubs();
-    QString content;
+    // The bytes go to the box undecoded: rich text names its own code pages.
+    QByteArray content;
     // A file that is there but cannot be read opens nothing: the current document stays.
-    if (!files.LoadTextFile(DocPath, content) && files.FileExists(DocPath)) {
+    if (!files.LoadBinaryFile(DocPath, content) && files.FileExists(DocPath)) {
         DialogHost::instance().messageBox(QStringLiteral("Unable to read ") + DocPath,
                                           int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
         StartTimer();
