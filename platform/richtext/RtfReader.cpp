@@ -461,11 +461,10 @@ void Parser::finish()
     flushRun();
     if (m_groups.empty())
         m_groups.push_back(Group());
-    if (m_table && !m_inCell) {
+    if (m_table) {
         // The table ends the document; the block after it is the one the document keeps.
-        leaveTable();
-    } else if (m_table) {
-        m_cursor.setBlockFormat(currentBlockFormat());
+        if (m_inCell)
+            endCell();
         leaveTable();
     } else if (!m_paragraphHasContent && m_blockFromParagraphEnd) {
         // A final \par ends the last paragraph; it begins no empty one.
@@ -823,7 +822,12 @@ void Parser::command(const Word &word, bool hasParam, int param)
     // Raised and lowered text, as some writers give super- and subscripts.
     case Cmd::Up: ch.vertical = !hasParam || param > 0 ? 1 : 0; break;
     case Cmd::Down: ch.vertical = !hasParam || param > 0 ? 2 : 0; break;
-    case Cmd::Pard: para = ParaState(); break;
+    case Cmd::Pard:
+        para = ParaState();
+        // An empty paragraph that states its own properties is one the writer meant.
+        if (body)
+            m_blockFromParagraphEnd = false;
+        break;
     case Cmd::Par:
         if (body && m_swallowPar) {
             m_swallowPar = false;
@@ -1317,6 +1321,9 @@ void Parser::enterCell()
         return;
     flushRun();
     if (!m_table) {
+        // A table begins a paragraph of its own.
+        if (m_paragraphHasContent)
+            endParagraph();
         QTextTableFormat format;
         format.setCellPadding(2);
         format.setCellSpacing(0);
@@ -1375,7 +1382,8 @@ void Parser::endRow()
     m_rowOpen = false;
     m_rowEnded = m_table != nullptr;
     m_column = 0;
-    m_placed = false;
+    if (!m_paragraphHasContent)
+        m_placed = false;
 }
 
 void Parser::leaveTable()

@@ -380,6 +380,7 @@ TEST(RtfReaderTest, TablesInEachWritersForm)
         {R"({\rtf1 {\trowd\cellx1000\pard\plain\intbl{p}\cell{\*\abiendcell}\row}{\*\abiendtable}\par\pard after\par})", "[p]\nafter"},
         {R"({\rtf1 \trowd\cellx1000 \intbl a\cell b\cell\row\trowd\cellx1000\intbl c\cell\row\pard z})", "[a|b]\n[c|]\nz"},
         {R"({\rtf1 before\trowd\cellx900\intbl a\cell\row})", "before\n[a]\n"},
+        {R"({\rtf1 \trowd\cellx9\intbl a\cell\row\pard b\row c\intbl d\cell\row})", "[a]\nbc\n[d]\n"},
         {R"({\rtf1 \trowd\cellx900\intbl a\nestcell b\nestrow c\cell\row})", "[a\tb\nc]\n"},
     };
     for (const Case &c : cases)
