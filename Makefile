@@ -18,6 +18,7 @@ run: build
 	./$(BUILD_RUN)/app/zarnote $(ARGS)
 
 test: setup
+	./scripts/check-layers
 	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARNOTE_SANITIZE=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	ctest --test-dir $(BUILD_TEST) --output-on-failure -j $(JOBS)

@@ -1,5 +1,6 @@
 // The main window's idle work on a long document: the tick after a change (count, compare,
 // snapshot), a held Backspace (a snapshot for every repeat) and the memory of a full undo list.
+#include "bench/Novel.h"
 #include "editor/frmMain.h"
 #include "text/TagwrightLibrary.h"
 #include "platform/seams/Clock.h"
@@ -24,23 +25,6 @@ public:
 private:
     double m_seconds = 1000;
 };
-
-// 200,000 words in paragraphs of 100.
-QString novel()
-{
-    static const QStringList vocabulary = QStringLiteral(
-        "the of and to a in was he that it his her she had with for as you not on at but be "
-        "said him they all were this one from have by what so my there would an if no about "
-        "stairs window letter garden morning silence river promise shadow voice door")
-                                              .split(QLatin1Char(' '));
-    QString text;
-    text.reserve(1200000);
-    for (int word = 0; word < 200000; ++word) {
-        text += vocabulary[word * 7919 % vocabulary.size()];
-        text += word % 100 == 99 ? QStringLiteral(".\n") : QStringLiteral(" ");
-    }
-    return text;
-}
 
 // A started window with the novel typed in; no backups (the interval is out of reach).
 struct Session {

@@ -12,6 +12,7 @@
 #include "platform/runtime/VbConv.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QStringList>
 #include <QRegularExpression>
@@ -19,6 +20,7 @@
 #include <algorithm>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -76,13 +78,17 @@ QStringList linesOf(const QString &text)
     return text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
 }
 
-// A new settings file is created for its owner only: it holds the proxy password.
-void createPrivately(const QString &path)
+// The settings file is its owner's alone, however it was made: it holds the proxy password. A
+// new file is created so; an existing one is narrowed first, and the new content takes its mode.
+void makePrivate(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat facts;
     if (fd >= 0)
         ::close(fd);
+    else if (::stat(native.constData(), &facts) == 0 && S_ISREG(facts.st_mode))
+        ::chmod(native.constData(), 0600);
 }
 }
 
@@ -126,6 +132,13 @@ void cSHAREDSettings::AddSetting(const QString &name, const Variant &value)
     });
     trap([&] { key = withoutCommas(name); });
     trap([&] {
+        // The file holds one setting a line: a line break would cut the value there and make
+        // the rest a setting of its own. Such a value is refused and the old one kept.
+        const auto breaksLine = [](const QString &text) {
+            return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+        };
+        if (breaksLine(key) || (stored.type() == Variant::Type::String && breaksLine(stored.toString())))
+            throw VbError(VbErr::InvalidProcedureCall, moduleTag, VbError::describe(VbErr::InvalidProcedureCall));
         if (IsSettingPresent(key)) {
             m_settings->item(key).toObject<cSHAREDSetting>()->KeyValue = stored;
             return;
@@ -219,8 +232,7 @@ bool cSHAREDSettings::writeFile(const QString &SettingsFile) const
         lines.append(record->KeyName.toUpper() + QLatin1Char(',') + printed(record->KeyValue));
     }
     cSharedFileSubs &files = gSharedFileSubs();
-    if (!files.FileExists(SettingsFile))
-        createPrivately(SettingsFile);
+    makePrivate(SettingsFile);
     const int16_t fileNumber = files.CreateOutputFile(SettingsFile);
     if (fileNumber <= 0)
         return false;
@@ -236,17 +248,35 @@ bool cSHAREDSettings::writeFile(const QString &SettingsFile) const
     return true;
 }
 
+QString cSHAREDSettings::NotSavedMessage(const QString &SettingsFile)
+{
+    return QStringLiteral("Unable to save your settings to ") + SettingsFile
+           + QStringLiteral(". The settings changed in this run are lost.");
+}
+
 int16_t cSHAREDSettings::SaveSettings(const QString &SettingsFile)
 {
+    // Written over, a file that could not be read would lose the settings it holds.
+    if (!m_unreadFile.isEmpty() && QFileInfo(m_unreadFile) == QFileInfo(SettingsFile))
+        return 0;
+    // A file that cannot be opened for writing is logged by the file utilities; the user hears
+    // of it too.
+    const auto outcome = [&](bool written) -> int16_t {
+        if (written)
+            return -1;
+        DialogHost::instance().messageBox(NotSavedMessage(SettingsFile), int(MsgBox::OKOnly) | MsgBox::Exclamation,
+                                          AppFacts::title());
+        return 0;
+    };
     try {
-        return writeFile(SettingsFile) ? -1 : 0;
+        return outcome(writeFile(SettingsFile));
     } catch (const VbError &error) {
         cSharedFileSubs &files = gSharedFileSubs();
         switch (error.number()) {
         case VbErr::PathFileAccessError:
         case VbErr::BadFileNameOrNumber:
             if (files.MakeReadWrite(SettingsFile))
-                return writeFile(SettingsFile) ? -1 : 0;
+                return outcome(writeFile(SettingsFile));
             DialogHost::instance().messageBox(
                 QStringLiteral("Your settings file is read-only and I can't change it. Save cancelled."),
                 MsgBox::OKOnly, AppFacts::title());
@@ -258,7 +288,7 @@ int16_t cSHAREDSettings::SaveSettings(const QString &SettingsFile)
                         + QStringLiteral("Please clear some space and then click Retry, else click Cancel to abort."),
                     MsgBox::RetryCancel, AppFacts::title())
                 == MsgBox::Retry)
-                return writeFile(SettingsFile) ? -1 : 0;
+                return outcome(writeFile(SettingsFile));
             return 0;
         default:
             gSHAREDShowError().ShowErr(QString::number(error.number()) + QStringLiteral(" - ") + error.description()
@@ -271,11 +301,22 @@ int16_t cSHAREDSettings::SaveSettings(const QString &SettingsFile)
 void cSHAREDSettings::LoadSettings(const QString &SettingsFile)
 {
     DeleteAllSettings();
+    m_unreadFile.clear();
     cSharedFileSubs &files = gSharedFileSubs();
     if (!files.FileExists(SettingsFile))
         return;
     QString text;
-    files.ReadTextFile(SettingsFile, text);
+    if (!files.ReadTextFile(SettingsFile, text)) {
+        // Nothing or only a part could be read (the file utilities logged why): the store stays
+        // empty and the file is kept from being written over in this run.
+        m_unreadFile = SettingsFile;
+        DialogHost::instance().messageBox(
+            QStringLiteral("Unable to read your settings file ") + SettingsFile
+                + QStringLiteral(". Zarnote starts with its default settings and will not save settings until it "
+                                 "is restarted, so the file stays as it is."),
+            int(MsgBox::OKOnly) | MsgBox::Exclamation, AppFacts::title());
+        return;
+    }
     for (const QString &line : linesOf(text)) {
         try {
             const qsizetype comma = line.indexOf(QLatin1Char(','));
@@ -372,6 +413,9 @@ int32_t cSHAREDSettings::SetCount(const QString &SettingTitle) const
 
 void cSHAREDSettings::DeleteASet(const QString &SetName)
 {
+    // An index that is no number fails here with error 13, as in every set operation, before
+    // anything is removed.
+    LastIndexInSet(SetName);
     // Every member goes, however many gaps the set has.
     const QRegularExpression member(QLatin1Char('^') + QRegularExpression::escape(withoutCommas(SetName))
                                         + QStringLiteral("_[1-9][0-9]*$"),

@@ -40,11 +40,15 @@ public:
 
     int16_t IsSettingPresent(const QString &SettingTitle) const;
 
-    // Replaces the file by the whole store, through a crash-safe write; a new file is readable
-    // by its owner only. False when it was not written.
+    // Replaces the file by the whole store, through a crash-safe write; the file is left readable
+    // by its owner only. False when it was not written: the user is told, except for a file that
+    // LoadSettings could not read, which is never written over (the user was told then).
     int16_t SaveSettings(const QString &SettingsFile);
-    // Replaces the store by the file's settings; a missing file leaves the store empty.
+    // Replaces the store by the file's settings; a missing file leaves the store empty. A file
+    // that cannot be read whole leaves it empty too, and the user is told.
     void LoadSettings(const QString &SettingsFile);
+    // What the user is told when the settings could not be saved.
+    static QString NotSavedMessage(const QString &SettingsFile);
 
     void DeleteSettingByName(const QString &SettingName);
     void DeleteSetting(int32_t Index);
@@ -70,6 +74,7 @@ private:
     bool writeFile(const QString &SettingsFile) const;
 
     std::unique_ptr<Collection> m_settings = std::make_unique<Collection>();
+    QString m_unreadFile;   // the settings file that was there but could not be read
 };
 
 // The program-wide store, created on first use and never destroyed.

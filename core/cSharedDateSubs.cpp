@@ -5,6 +5,7 @@
 #include "platform/runtime/Variant.h"
 #include "platform/runtime/VbConv.h"
 #include "platform/runtime/VbDate.h"
+#include "platform/seams/Clock.h"
 
 #include <QDate>
 
@@ -246,4 +247,66 @@ QString cSharedDateSubs::fLocalFullDateFormat()
     ErrorTrap trap(QStringLiteral("fLocalFullDateFormat"), moduleTag);
     trap([&] { probe = probeDate(); });
     return withProbeSeparators(QStringLiteral("DD/MMM/YYYY"), probe);
+}
+
+VbDate cSharedDateSubs::RemoveSeconds(VbDate DateOfTrade)
+{
+    const VbDate date = DateOfTrade.checked();
+    const QTime time = date.time();
+    return VbDate::fromDateAndTime(date.date(), QTime(time.hour(), time.minute()));
+}
+
+QString cSharedDateSubs::formatTrapped(VbDate date, const QString &picture, const QString &routine)
+{
+    QString text;
+    ErrorTrap trap(routine, moduleTag);
+    trap([&] { text = Vb::Format(Variant(date), picture); });
+    return text;
+}
+
+QString cSharedDateSubs::FormatDate(VbDate DateToFormat)
+{
+    return formatTrapped(DateToFormat, FullDateFormatString(), QStringLiteral("FormatDate"));
+}
+
+QString cSharedDateSubs::FormatDatePlusTime(VbDate DateToFormat)
+{
+    return formatTrapped(DateToFormat, FullDateFormatPlusTimeString(), QStringLiteral("FormatDatePlusTime"));
+}
+
+QString cSharedDateSubs::ShortFormatDate(VbDate DateToFormat)
+{
+    return formatTrapped(DateToFormat, DateFormatString(), QStringLiteral("ShortFormatDate"));
+}
+
+QString cSharedDateSubs::ConvertMyDateVar(const QString &ConvString)
+{
+    InitDateSubs();
+    const VbDate now = VbDate::fromDateTime(Clock::instance().now());
+    const Variant nowValue(now);
+    const auto formatted = [&](const char *picture) { return Vb::Format(nowValue, QString::fromLatin1(picture)); };
+    // QString::replace finds every occurrence in one pass over the text.
+    QString text = ConvString;
+    const auto replace = [&](const char *token, const QString &value) {
+        text.replace(QString::fromLatin1(token), value, Qt::CaseInsensitive);
+    };
+
+    replace("$WEEKDAY$", QStringLiteral("$DAY$"));
+    replace("$YYYY$", QStringLiteral("$YEAR$"));
+    if (text.contains(QLatin1String("$DAY$"), Qt::CaseInsensitive)) {
+        const QString weekday = formatted("ddd");
+        gSharedLogging().AddAction(QStringLiteral("Mirrorly replacing %DAY% with ") + weekday);
+        replace("$DAY$", weekday);
+    }
+    replace("$DATE$", formatted("YYYYMMDD"));
+    replace("$MMM$", formatted("MMM"));
+    replace("$DD$", formatted("DD"));
+    replace("$MM$", formatted("MM"));
+    replace("$MONTH$", formatted("MMMM"));
+    replace("$YY$", formatted("YY"));
+    replace("$YEAR$", formatted("YYYY"));
+    replace("$TODAY$", ShortFormatDate(now));
+    replace("$7DAYSAGO$", ShortFormatDate(VbDate(now.serial() - 7.0)));
+    replace("$TIME$", formatted("HH.MM.SS"));
+    return text;
 }

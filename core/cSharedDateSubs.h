@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/VbDate.h"
+
 #include <QString>
 
 #include <array>
@@ -34,6 +36,17 @@ public:
     QString FullEnglishMonthNames(int16_t Index);
     QString LocalDateFormat();
 
+    // The same day, hour and minute; seconds and their fractions cut, not rounded.
+    VbDate RemoveSeconds(VbDate DateOfTrade);
+    // The date in FullDateFormatString, FullDateFormatPlusTimeString and DateFormatString; a date
+    // that cannot be formatted is logged and gives empty text.
+    QString FormatDate(VbDate DateToFormat);
+    QString FormatDatePlusTime(VbDate DateToFormat);
+    QString ShortFormatDate(VbDate DateToFormat);
+    // ConvString with its date tokens ("$DATE$", "$TIME$", "$TODAY$", ...) replaced, found in any
+    // letter case. The clock is read once, so one call never mixes two days.
+    QString ConvertMyDateVar(const QString &ConvString);
+
 private:
     using MonthNames = std::array<QString, 14>;
 
@@ -46,6 +59,7 @@ private:
     QString fLocalFullDateFormat();
     QString fDateSeparator();
     QString monthName(const MonthNames &names, int16_t index);
+    QString formatTrapped(VbDate date, const QString &picture, const QString &routine);
 
     int16_t m_translateMonthNames = 0;
     MonthNames m_shortMonthNames;

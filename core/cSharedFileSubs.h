@@ -53,7 +53,8 @@ public:
     // Whole text files. Bytes are read as UTF-8 when they are valid UTF-8, else as Windows-1252,
     // and written as UTF-8. A whole-file write replaces the file only once every byte is on disk,
     // so a failed write leaves the old file whole.
-    // False when the file is missing (TextString becomes empty) or cannot be read (unchanged).
+    // False when the file is missing (TextString becomes empty) or cannot be read (unchanged);
+    // a device, a pipe or a socket is refused unread.
     int16_t LoadTextFile(const QString &Filename, QString &TextString) const;
     int16_t ReadTextFile(const QString &Filename, QString &TextString) const;
     // The file's bytes as they are, for formats that name their own code page (RTF).

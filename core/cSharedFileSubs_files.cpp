@@ -153,11 +153,14 @@ int16_t cSharedFileSubs::MkMissingDirNoRecurse(const QString &Foldername) const
 
 int16_t cSharedFileSubs::EraseFile(const QString &Filename) const
 {
-    if (!FileExists(Filename))
-        return -1;
-    // Erasing a link removes the link; making it writable would change the file it points to.
+    // Erasing a link removes the link, also one that points nowhere; making it writable would
+    // change the file it points to.
     struct stat entry {};
-    if (::lstat(QFile::encodeName(Filename).constData(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+    const bool link = !Filename.isEmpty() && ::lstat(QFile::encodeName(Filename).constData(), &entry) == 0
+                      && S_ISLNK(entry.st_mode);
+    if (!link && !FileExists(Filename))
+        return -1;
+    if (!link)
         MakeReadWrite(Filename);
     ErrorTrap trap(QStringLiteral("EraseFile"), moduleTag);
     return vbBool(trap.run(

@@ -95,10 +95,11 @@ bool cSharedFileSubs::loadBytes(const QString &Filename, QByteArray &Bytes, cons
     ErrorTrap trap(routine, moduleTag);
     int fileNumber = 0;
     QByteArray bytes;
-    // The bytes present at the open are the file; a step that fails ends the reading.
+    // The bytes present at the open are the file; a step that fails ends the reading. Opened
+    // for reading only: an immutable or append-only file reads like any other.
     bool read = trap([&] {
         fileNumber = FileNumbers::freeFile();
-        FileNumbers::open(Filename, Mode::Binary, fileNumber);
+        FileNumbers::open(Filename, Mode::BinaryRead, fileNumber);
     });
     read = read && trap([&] { bytes = FileNumbers::getAll(fileNumber); });
     if (FileNumbers::isOpen(fileNumber))

@@ -79,20 +79,25 @@ cSharedLogging::~cSharedLogging()
     }
 }
 
+// The log is never written beside the program: a name in a folder that does not exist leaves
+// the log without a file.
 void cSharedLogging::OverrideLogFilename(const QString &NewFilename)
 {
     if (m_fileSubs.FolderExists(m_fileSubs.ExtractPath(NewFilename)))
         m_logFilename = NewFilename;
     else
-        m_logFilename = m_fileSubs.AddSlashIfMissing(AppFacts::programFolder()) + m_fileSubs.FileOnly(NewFilename);
+        m_logFilename.clear();
 }
 
 void cSharedLogging::LogEvent(const QString &LogMessage, bool DeleteFirst)
 {
     if (m_noLogging)
         return;
-    if (m_logFilename.isEmpty())
-        SetDefaultLogFilename();
+    // Until the log has a file, its lines wait among the actions.
+    if (m_logFilename.isEmpty()) {
+        AddAction(LogMessage);
+        return;
+    }
     LogToFile(m_logFilename, LogMessage, DeleteFirst);
 }
 
@@ -160,7 +165,7 @@ void cSharedLogging::AddAction(const QString &ActionString, const QString &vSubn
 
 void cSharedLogging::WriteActionsToLog()
 {
-    if (m_noLogging || m_actions.isEmpty() || m_flushing)
+    if (m_noLogging || m_actions.isEmpty() || m_flushing || m_logFilename.isEmpty())
         return;
     m_flushing = true;
     const auto flushed = qScopeGuard([this] { m_flushing = false; });
@@ -180,11 +185,6 @@ void cSharedLogging::WriteActionsToLog()
 QString cSharedLogging::CurrentAction() const
 {
     return m_actions.isEmpty() ? QString() : m_actions.last();
-}
-
-void cSharedLogging::SetDefaultLogFilename()
-{
-    m_logFilename = m_fileSubs.AddSlashIfMissing(AppFacts::programFolder()) + QStringLiteral("log.txt");
 }
 
 QString cSharedLogging::FormatLogLine(int16_t fileNumber, const QString &text, const QDateTime &time) const

@@ -31,17 +31,20 @@ public:
     void setNOLOGGING(bool NewVal) { m_noLogging = NewVal; }
 
     QString CurrentLogFilename() const { return m_logFilename; }
-    // A name in a folder that does not exist is moved to the program folder.
+    // A name in a folder that does not exist leaves the log without a file: nothing is ever
+    // written beside the program.
     void OverrideLogFilename(const QString &NewFilename);
 
-    // Errors while opening or writing the file reach the caller; the file is closed first.
+    // Errors while opening or writing the file reach the caller; the file is closed first. While
+    // the log has no file, the line waits among the actions.
     void LogEvent(const QString &LogMessage, bool DeleteFirst = false);
     void LogToFile(const QString &LogFilename, const QString &LogMessage, bool DeleteFirst = false);
     void LogError(const VbError &oErr, const QString &vSubname, const QString &Modulename);
 
     void AddDebug(const QString &DebugString, const QString &vSubname = {}, const QString &vModulename = {});
     void AddAction(const QString &ActionString, const QString &vSubname = {}, const QString &vModulename = {});
-    // Appends the pending actions, oldest first. When the file cannot be opened, they stay pending.
+    // Appends the pending actions, oldest first. When the file cannot be opened, or there is none
+    // yet, they stay pending.
     void WriteActionsToLog();
     // The newest pending action, or empty text.
     QString CurrentAction() const;
@@ -52,7 +55,6 @@ public:
     static void connectErrorTrap();
 
 private:
-    void SetDefaultLogFilename();
     QString FormatLogLine(int16_t fileNumber, const QString &text, const QDateTime &time) const;
     void writeHeader(int fileNumber);
 

@@ -81,9 +81,10 @@ QString cSharedFileSelect::GetOutputFilename(const QString &Prompt, const QStrin
         if (selector.Cancelled)
             return;
         QString path = joined(selector.SelectedPath, selector.OutputFile);
-        const QString extension = QLatin1Char('.') + files.ExtOnly(Filepattern).toUpper();
-        if (!path.contains(extension, Qt::CaseInsensitive)) {
-            path += extension;
+        // The rule the main window writes by: the extension of the name itself, never a folder's.
+        const QString extension = files.ExtOnly(Filepattern);
+        if (files.ExtOnly(path).compare(extension, Qt::CaseInsensitive) != 0) {
+            path += QLatin1Char('.') + extension.toUpper();
             // The dialog asked about the name as typed; the caller writes this one at once.
             // The exact name: the file utilities would take "*" or "?" in it as a pattern.
             if (QFileInfo(path).isFile()) {

@@ -19,8 +19,8 @@ public:
     QString AskForFilename(const QString &Prompt, const QString &DefaultFile,
                            const QString &DefaultExtension = QStringLiteral("*.*"));
     // The full path to write to, or "". The pattern, upper-cased, is the dialog's filter; ".EXT"
-    // of the pattern is appended when ".ext" occurs nowhere in the path in any case. An existing
-    // file of the returned name is replaced only once the user agreed.
+    // of the pattern is appended when the name's own extension (ExtOnly) is not "ext" in any case.
+    // An existing file of the returned name is replaced only once the user agreed.
     QString GetOutputFilename(const QString &Prompt, const QString &DefaultPath, const QString &DefaultFile,
                               const QString &Filepattern);
     // The full paths of the chosen files in the dialog's order; empty after a cancel.

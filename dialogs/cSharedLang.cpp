@@ -26,17 +26,15 @@ QString trimBlanks(const QString &text)
     return gSharedText().TrimcTrim(text);
 }
 
-// A language file's line as the engine reads it: blanks trimmed first, then every tab removed;
-// empty text for a line that is skipped (blank or a comment).
-QString normalised(const QString &line)
+// Thrown inside the walk of a form to pass over the rest of a control that lacks a property.
+struct SkipControl {};
+}
+
+QString cSharedLang::normalisedLine(const QString &line)
 {
     QString text = trimBlanks(line);
     text.remove(QLatin1Char('\t'));
     return text.startsWith(QLatin1Char('#')) ? QString() : text;
-}
-
-// Thrown inside the walk of a form to pass over the rest of a control that lacks a property.
-struct SkipControl {};
 }
 
 cSharedLang &gSharedLang()
@@ -152,7 +150,7 @@ QStringList cSharedLang::readLanguageLines(const QString &path, bool titleOnly, 
         fileNumber = FileNumbers::freeFile();
         FileNumbers::open(path, FileNumbers::Mode::Input, fileNumber);
         while (!FileNumbers::eof(fileNumber)) {
-            const QString line = normalised(FileNumbers::lineInput(fileNumber));
+            const QString line = normalisedLine(FileNumbers::lineInput(fileNumber));
             if (line.isEmpty())
                 continue;
             lines.append(line);

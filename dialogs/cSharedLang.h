@@ -46,6 +46,16 @@ public:
     // Selects the last entry whose text is LanguageID; "English" when nothing is selected then.
     void SetListToSelected(const QString &LanguageID, QListWidget *lstLanguages);
 
+    // Template tools for translators. GenerateLanguageTemplate empties the form text file
+    // "FormsText.txt" in the base folder and writes every text of each loaded form into it, one
+    // line of text, "||" and the text again; an empty text or a menu separator gives an empty line.
+    void GenerateLanguageTemplate();
+    // The same for one form, appended to Filename (the form text file when empty).
+    void WriteStrings(QWidget *aForm, const QString &Filename = {});
+    // Appends to each language file in LanguagePath's folder "Languages" every key of its
+    // "Template.txt" that the file lacks, with the English text as its translation.
+    void UpdateTemplates(const QString &LanguagePath);
+
 private:
     void InitialiseLang();
     // The 1-based position of the key in the table, or 0.
@@ -60,6 +70,10 @@ private:
     // under routine and gives the lines read so far.
     QStringList readLanguageLines(const QString &path, bool titleOnly, const QString &routine);
     QString languagesFolder() const;
+    QString FormsTextPath();
+    // A line of a language file or template as the engine reads it: blanks trimmed first, then
+    // every tab removed; empty text for a line that is skipped (blank or a comment).
+    static QString normalisedLine(const QString &line);
 
     QString m_baseFolder;
     QStringList m_languageFiles;

@@ -15,6 +15,8 @@
 #include "platform/seams/AppControl.h"
 #include "platform/seams/Clock.h"
 #include "platform/seams/DialogHost.h"
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/runtime/ErrorTrap.h"
 #include "platform/forms/FormsRegistry.h"
 #include "platform/seams/MessagePump.h"
@@ -26,16 +28,20 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <limits>
 
+#include <sys/stat.h>
+
 namespace {
 const QString moduleTag = QStringLiteral("frmMain");
 const QString crlf = QStringLiteral("\r\n");
 const QString installerName = QStringLiteral("ZarnoteUpd.exe");
+const QString installerNotStartedLine = QStringLiteral("Installer not started at exit: ");
 
 int32_t clampedTarget(double value)
 {
@@ -74,22 +80,35 @@ void MainWindowController::Load(const QString &commandLine)
     // It holds the settings, the log and a downloaded installer: a folder made here is the owner's alone.
     if (!QFileInfo(m_dataFolder).isDir() && files.MkMissingDir(m_dataFolder))
         QFile::setPermissions(m_dataFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_hasDataFolder = QFileInfo(m_dataFolder).isDir();
 
-    // The logger reports its own write failures to its caller; the start goes on without a log.
-    ErrorTrap trap(QStringLiteral("Form_Load"), moduleTag);
-    trap([&] {
-        gSharedLogging().OverrideLogFilename(m_dataFolder + QStringLiteral("/log.txt"));
-        gSharedLogging().LogEvent(QStringLiteral("Program startup"), true);
-    });
+    if (m_hasDataFolder) {
+        AtomicFile::removeStaleTemporaries(m_dataFolder);
+        const QStringList carried = linesCarriedFromLastRun();
+        // The logger reports its own write failures to its caller; the start goes on without a log.
+        ErrorTrap trap(QStringLiteral("Form_Load"), moduleTag);
+        trap([&] {
+            gSharedLogging().OverrideLogFilename(m_dataFolder + QStringLiteral("/log.txt"));
+            gSharedLogging().LogEvent(QStringLiteral("Program startup"), true);
+            for (const QString &line : carried)
+                gSharedLogging().LogEvent(line);
+        });
+    } else {
+        // Never beside the program: without its folder the program keeps no log and no backups.
+        gSharedLogging().setNOLOGGING(true);
+        DialogHost::instance().messageBox(
+            QStringLiteral("Zarnote cannot create its data folder ") + m_dataFolder
+                + QStringLiteral(". It runs without a log and without autobackups, and your settings will not be saved."),
+            int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
+    }
     gSHAREDSettings().LoadSettings(m_dataFolder + QStringLiteral("/settings.ini"));
 
     m_targetWords = settingOrDefault<int32_t>(QStringLiteral("Words"), 500, Vb::CLng);
     m_autosaveSeconds = settingOrDefault<int16_t>(QStringLiteral("Seconds"), 300, Vb::CInt);
     m_recentPath = gSHAREDSettings().sGet(QStringLiteral("RecentPath"), Variant(m_dataFolder)).toString();
 
-    if (!commandLine.isEmpty())
-        OpenDocument(gSharedText().StripDblQuotes(commandLine));
-    else
+    // A document that could not be opened leaves the empty one, shown at once.
+    if (commandLine.isEmpty() || !OpenDocument(gSharedText().StripDblQuotes(commandLine)))
         UpdateStatusBar();
 
     ApplyDefaultFormat();
@@ -101,7 +120,8 @@ void MainWindowController::Load(const QString &commandLine)
 void MainWindowController::Open()
 {
     StopTimer();
-    if (PromptSaveAndClear(false)) {
+    // The text goes only once a file is chosen: a cancelled open leaves it as it was.
+    if (!hasUnsavedText() || offerToSave(false)) {
         const QString path = gSharedFileSelect().GetFile(m_recentPath, QStringLiteral("*.txt;*.rtf"));
         if (!path.isEmpty() && gSharedFileSubs().FileExists(path))
             OpenDocument(path);
@@ -319,13 +339,19 @@ bool MainWindowController::PromptSaveAndClear(bool Force)
 {
     if (!hasUnsavedText())
         return true;
+    if (!offerToSave(Force))
+        return false;
+    ClearDocument();
+    return true;
+}
+
+// False when the user chose to save and then cancelled the save.
+bool MainWindowController::offerToSave(bool Force)
+{
     if (Force
         || DialogHost::instance().messageBox(QStringLiteral("Do you want to save your changes?"), MsgBox::YesNo, QString())
-               == MsgBox::Yes) {
-        if (!SaveFileAs(m_currentFile))
-            return false;
-    }
-    ClearDocument();
+               == MsgBox::Yes)
+        return SaveFileAs(m_currentFile);
     return true;
 }
 
@@ -334,13 +360,13 @@ bool MainWindowController::SaveFileAs(const QString &ProposedPath)
     StopTimer();
     cSharedFileSubs &files = gSharedFileSubs();
     const QString proposed = ProposedPath.isEmpty() ? m_dataFolder + QStringLiteral("/New File.rtf") : ProposedPath;
-    QString path = gSharedFileSelect().GetOutputFilename(QStringLiteral("Please specify your output file"),
+    const QString path = gSharedFileSelect().GetOutputFilename(QStringLiteral("Please specify your output file"),
                                                          files.PathOnly(proposed), files.FileOnly(proposed),
                                                          QStringLiteral("*.rtf"));
     bool written = false;
+    // The picker has given the name its ".rtf" where it had none, and asked before it named a
+    // file that exists.
     if (!path.isEmpty()) {
-        if (files.ExtOnly(path).trimmed().isEmpty())
-            path += QStringLiteral(".rtf");
         if (WriteDocument(path, contentFor(path))) {
             m_currentFile = path;
             UpdateStatusBar();
@@ -363,13 +389,26 @@ void MainWindowController::ClearDocument()
     UpdateStatusBar();
     for (int i = 1; i <= m_parts.statusBar->panelCount(); ++i)
         setPanel(i, QString());
+    // A failed backup stays in view until one succeeds.
+    if (!m_backupFailure.isEmpty())
+        setPanel(4, m_backupFailure);
     m_history.clear();
 }
 
-void MainWindowController::OpenDocument(const QString &DocPath)
+bool MainWindowController::OpenDocument(const QString &DocPath)
 {
     StopTimer();
     cSharedFileSubs &files = gSharedFileSubs();
+    // A device, a pipe or a socket may never end, or never answer: it is refused unread.
+    struct stat status;
+    if (::stat(QFile::encodeName(DocPath).constData(), &status) == 0 && !S_ISREG(status.st_mode)
+        && !S_ISDIR(status.st_mode)) {
+        DialogHost::instance().messageBox(QStringLiteral("Unable to open ") + DocPath
+                                              + QStringLiteral(": it is a device, a pipe or a socket, not a document file."),
+                                          int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
+        StartTimer();
+        return false;
+    }
     // The bytes go to the box undecoded: rich text names its own code pages.
     QByteArray content;
     // A file that is there but cannot be read opens nothing: the current document stays.
@@ -377,11 +416,13 @@ void MainWindowController::OpenDocument(const QString &DocPath)
         DialogHost::instance().messageBox(QStringLiteral("Unable to read ") + DocPath,
                                           int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
         StartTimer();
-        return;
+        return false;
     }
     WindowUpdateLock::LockWindowUpdate(m_parts.box);
     ClearDocument();
     m_parts.box->setTextRTF(content);
+    // The box holds the document now; a large file is not kept twice.
+    content = QByteArray();
     if (m_parts.box->lostObjectCount() > 0)
         m_unkeptObjectsFile = DocPath;
     ApplyDefaultFormat();
@@ -396,6 +437,7 @@ void MainWindowController::OpenDocument(const QString &DocPath)
     UpdateStatusBar();
     AddUndoSnapshot(true);
     StartTimer();
+    return true;
 }
 
 bool MainWindowController::WriteDocument(const QString &DocPath, const QString &Content)
@@ -403,8 +445,20 @@ bool MainWindowController::WriteDocument(const QString &DocPath, const QString &
     StopTimer();
     cSharedFileSubs &files = gSharedFileSubs();
     QString path = DocPath;
-    if (files.ExtOnly(path).isEmpty())
+    if (files.ExtOnly(path).isEmpty()) {
         path += QStringLiteral(".rtf");
+        // Nobody chose that name: a file that has it is replaced only once the user agreed.
+        if (path != m_agreedAppendedPath && QFileInfo(path).isFile()) {
+            if (DialogHost::instance().messageBox(
+                    files.FileOnly(path) + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                    int(MsgBox::YesNo) | MsgBox::Exclamation | MsgBox::DefaultButton2, QString())
+                != MsgBox::Yes) {
+                StartTimer();
+                return false;
+            }
+        }
+        m_agreedAppendedPath = path;
+    }
     if (!confirmReplacingUnkeptObjects(path)) {
         StartTimer();
         return false;
@@ -464,7 +518,8 @@ void MainWindowController::ApplyDefaultFormat()
     // need not be hidden meanwhile (hiding it would also take the keyboard focus away).
     RichTextBox *box = m_parts.box;
     box->setSelStart(0);
-    box->setSelLength(int(box->Text().size()));
+    // The length without a copy of the whole text: one character less than the document counts.
+    box->setSelLength(box->document()->characterCount() - 1);
     box->setSelIndent(200);
     box->setSelRightIndent(150);
     box->setSelHangingIndent(-150);
@@ -477,7 +532,11 @@ void MainWindowController::AddUndoSnapshot(bool Force)
 {
     if (!m_textChanged && !Force)
         return;
-    m_history.addSnapshot(m_parts.box->Text());
+    QString text = m_parts.box->Text();
+    // The text as saved is held once for both (a large document is not kept twice).
+    if (text == m_savedText)
+        text = m_savedText;
+    m_history.addSnapshot(text);
 }
 
 void MainWindowController::UpdateUndoMenus()
@@ -493,14 +552,43 @@ void MainWindowController::AutoBackup()
     const QString text = m_parts.box->Text();
     if (text == m_lastBackupText)
         return;
-    cSharedFileSubs &files = gSharedFileSubs();
-    const QString folder = m_dataFolder + QStringLiteral("/Autobackups");
-    files.MkMissingDir(folder);
-    // A failed write is logged by the file utilities; the next interval tries again.
-    if (!files.WriteTextFile(folder + QLatin1Char('/') + autoBackupName(Clock::instance().now()), text))
+    if (!m_hasDataFolder)
         return;
+    const QString folder = m_dataFolder + QStringLiteral("/Autobackups");
+    gSharedFileSubs().MkMissingDir(folder);
+    const QString time = Clock::instance().now().toString(QStringLiteral("HH:mm:ss"));
+    // A failed write is logged; the panel says so until a backup succeeds, and the next
+    // interval tries again.
+    if (!writeNewBackup(folder, autoBackupName(Clock::instance().now()), text)) {
+        m_backupFailure = QStringLiteral("Backup failed ") + time;
+        setPanel(4, m_backupFailure);
+        return;
+    }
+    m_backupFailure.clear();
     m_lastBackupText = text;
-    setPanel(4, QStringLiteral("Backed up ") + Clock::instance().now().toString(QStringLiteral("HH:mm:ss")));
+    setPanel(4, QStringLiteral("Backed up ") + time);
+}
+
+// A backup never replaces another, also one that a second window on the same data folder made
+// in the same second: the name takes a number, " (2)" and on, until it is free.
+bool MainWindowController::writeNewBackup(const QString &folder, const QString &name, const QString &text)
+{
+    const QByteArray bytes = CodePage::encode(text);
+    const QString stem = name.chopped(4);
+    for (int number = 1; number <= 1000; ++number) {
+        const QString path = folder + u'/' + (number == 1 ? name : stem + QStringLiteral(" (%1).txt").arg(number));
+        try {
+            AtomicFile::writeNew(path, bytes);
+            return true;
+        } catch (const VbError &error) {
+            if (error.number() == VbErr::FileAlreadyExists)
+                continue;
+            ErrorTrap::logAction(ErrorTrap::standardText(error) + QStringLiteral(" writing ") + path,
+                                 QStringLiteral("AutoBackup"), moduleTag);
+            return false;
+        }
+    }
+    return false;
 }
 
 bool MainWindowController::ConfirmExit()
@@ -536,12 +624,52 @@ void MainWindowController::ShutDown()
             (*it)->hide();
         });
     }
-    trap([&] { gSHAREDSettings().SaveSettings(m_dataFolder + QStringLiteral("/settings.ini")); });
+    // Without a data folder the user heard at the start that settings are not saved.
+    if (m_hasDataFolder) {
+        const QString settingsFile = m_dataFolder + QStringLiteral("/settings.ini");
+        // The store tells the user of the failures it handles; one it passes on is told here.
+        if (!trap([&] { gSHAREDSettings().SaveSettings(settingsFile); }))
+            DialogHost::instance().messageBox(cSHAREDSettings::NotSavedMessage(settingsFile),
+                                              int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
+    }
     trap([&] { gSharedLogging().WriteActionsToLog(); });
     // Checked against its digest once more: the file may have changed since it was handed over.
-    if (!m_installerPath.isEmpty())
-        trap([&] { UpdateInstaller::startVerified(m_installerPath, m_installerDigest); });
+    if (!m_installerPath.isEmpty()) {
+        bool started = false;
+        trap([&] { started = UpdateInstaller::startVerified(m_installerPath, m_installerDigest); });
+        if (!started)
+            reportInstallerNotStarted();
+    }
     AppControl::instance().endProgram(0);
+}
+
+// The user was told the installer would begin at exit. The line is in the log at once, and the
+// next start carries it into its fresh log.
+void MainWindowController::reportInstallerNotStarted()
+{
+    ErrorTrap trap(QStringLiteral("ShutDown"), moduleTag);
+    trap([&] {
+        gSharedLogging().LogEvent(installerNotStartedLine + m_installerPath);
+        gSharedLogging().WriteActionsToLog();
+    });
+    DialogHost::instance().messageBox(QStringLiteral("The installer ") + m_installerPath
+                                          + QStringLiteral(" was not started (the log says why). Check for the update "
+                                                           "again to download it anew."),
+                                      int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
+}
+
+// What the last run logged for the next one: installers that were not started at its exit.
+QStringList MainWindowController::linesCarriedFromLastRun() const
+{
+    QString text;
+    gSharedFileSubs().LoadTextFile(m_dataFolder + QStringLiteral("/log.txt"), text);
+    QStringList carried;
+    for (const QString &line : text.split(crlf, Qt::SkipEmptyParts)) {
+        const QString entry = line.section(QStringLiteral(", "), 1);
+        if (entry.startsWith(installerNotStartedLine))
+            carried << QStringLiteral("At the last exit: ") + entry;
+    }
+    return carried;
 }
 
 void MainWindowController::StopTimer()

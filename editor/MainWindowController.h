@@ -78,7 +78,8 @@ public:
     bool PromptSaveAndClear(bool Force);
     bool SaveFileAs(const QString &ProposedPath);
     void ClearDocument();
-    void OpenDocument(const QString &DocPath);
+    // False when nothing was opened (a file that cannot be read, a device, a pipe or a socket).
+    bool OpenDocument(const QString &DocPath);
     bool WriteDocument(const QString &DocPath, const QString &Content);
     void UpdateStatusBar();
     void ApplyDefaultFormat();
@@ -129,6 +130,10 @@ private:
     // Open, save, close and exit ask while the text differs from what was last opened or saved,
     // even after undo or redo marked it unchanged.
     bool hasUnsavedText() const;
+    bool offerToSave(bool Force);
+    bool writeNewBackup(const QString &folder, const QString &name, const QString &text);
+    void reportInstallerNotStarted();
+    QStringList linesCarriedFromLastRun() const;
     bool confirmReplacingUnkeptObjects(const QString &path) const;
     void undoOrRedo(bool redo);
     void setPanel(int index, const QString &text);
@@ -154,6 +159,9 @@ private:
 
     QString m_savedText;   // the plain text as last opened, saved or cleared
     QString m_unkeptObjectsFile;   // the opened file, while it holds objects the box dropped
+    QString m_agreedAppendedPath;   // ".rtf" appended by Save to a name without extension, agreed to
+    QString m_backupFailure;   // panel 4 while the last autobackup failed
+    bool m_hasDataFolder = true;
     bool m_wordCountFailureReported = false;
     bool m_shuttingDown = false;
 };

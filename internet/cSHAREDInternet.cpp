@@ -1,10 +1,7 @@
 #include "internet/cSHAREDInternet.h"
 
-#include "core/cSHAREDDelay.h"
-#include "core/cSharedFileSubs.h"
 #include "internet/fSHAREDInternet.h"
 #include "platform/seams/DialogHost.h"
-#include "platform/runtime/ErrorTrap.h"
 
 cSHAREDInternet::cSHAREDInternet(QObject *parent)
     : QObject(parent)
@@ -46,42 +43,17 @@ void cSHAREDInternet::ApplyProxy()
 void cSHAREDInternet::Cancel()
 {
     fInet->Cancel();
-    bCancelled = true;
 }
 
 bool cSHAREDInternet::GetFile(const QString &strUrl, const QString &Filename, bool GetSize,
                               bool SuppressAllButDLAndErrors, bool SuppressAllButErrors, bool WithProgressForm)
 {
-    ErrorTrap trap(QStringLiteral("GetFile"), QStringLiteral("cSHAREDInternet"));
-    const auto step = [&](const std::function<void()> &statement) { trap.run(statement, &ErrorTrap::tightText); };
-    step([&] {
-        fInet->SuppressAllButDLAndErrors = SuppressAllButDLAndErrors ? -1 : 0;
-        fInet->SuppressAllButErrors = SuppressAllButErrors ? -1 : 0;
-    });
-    step([&] {
-        if (fInet->Connected())
-            fInet->Cancel();
-    });
-    bCancelled = false;
-    bFailed = false;
-    bFinished = false;
-    step([&] { fInet->DownloadFile(strUrl, Filename, GetSize); });
-    // A download that ended inside the call has hidden the form already; showing it now would
-    // wait for a hide that never comes.
-    if (WithProgressForm && !bFailed && !bFinished && !bCancelled)
-        step([&] { DialogHost::instance().showModal(fInet); });
-    // A handler run by the pump may delete this wrapper (its owner closing); its form cancelled
-    // the download on the way.
-    const QPointer<cSHAREDInternet> alive(this);
-    do {
-        gSHAREDDelay().Sleep(150);
-        gSHAREDDelay().RegularDoEvents();
-    } while (alive && !bFailed && !bFinished && !bCancelled);
-    if (!alive || bFailed || bCancelled) {
-        step([&] { gSharedFileSubs().EraseFile(Filename); });
-        return false;
-    }
-    return true;
+    fSHAREDInternet *const form = fInet;
+    std::function<void()> showProgress;
+    if (WithProgressForm)
+        showProgress = [form] { DialogHost::instance().showModal(form); };
+    return form->transfer().getFile(strUrl, Filename, GetSize, SuppressAllButDLAndErrors, SuppressAllButErrors,
+                                    showProgress);
 }
 
 int32_t cSHAREDInternet::ExpectedFilesize()
@@ -91,8 +63,12 @@ int32_t cSHAREDInternet::ExpectedFilesize()
 
 QString cSHAREDInternet::OpenURL(const QString &Url, bool ShowStatus)
 {
-    bCancelled = false;
     return fInet->OpenURL(Url, ShowStatus);
+}
+
+std::optional<QString> cSHAREDInternet::OpenURL(const QString &Url, bool ShowStatus, qsizetype MaxBytes)
+{
+    return fInet->OpenURL(Url, ShowStatus, MaxBytes);
 }
 
 bool cSHAREDInternet::Connected()
@@ -100,27 +76,26 @@ bool cSHAREDInternet::Connected()
     return fInet->Connected();
 }
 
+// The progress window, when one shows, closes with the end of the download.
 void cSHAREDInternet::fInet_DownloadFinished()
 {
     fInet->hide();
-    bFinished = true;
 }
 
-void cSHAREDInternet::fInet_DownloadError(const QString &Message)
+void cSHAREDInternet::fInet_DownloadError(const QString &)
 {
     fInet->hide();
-    bFailed = true;
 }
 
-void cSHAREDInternet::fInet_UploadError(const QString &Message)
+void cSHAREDInternet::fInet_UploadError(const QString &)
 {
     fInet->hide();
-    bFailed = true;
 }
 
 void cSHAREDInternet::fInet_DownloadCancelled()
 {
-    bCancelled = true;
+    const QPointer<cSHAREDInternet> alive(this);
     emit DownloadCancelled();
-    fInet->hide();
+    if (alive && fInet)
+        fInet->hide();
 }

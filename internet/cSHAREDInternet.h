@@ -5,13 +5,14 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class fSHAREDInternet;
 
 // Internet transfers for the rest of the program: a blocking download (GetFile) and the transfer
 // form's blocking page fetch (OpenURL), over a hidden transfer form of its own. The form's status,
-// progress, receiving, cancelled and no-internet reports come back as events of the wrapper; its
-// finished and error reports become the outcome of GetFile.
+// progress, receiving, cancelled and no-internet reports come back as events of the wrapper; the
+// transfer's end is the outcome of GetFile.
 class cSHAREDInternet : public QObject
 {
     Q_OBJECT
@@ -30,11 +31,13 @@ public:
                  bool SuppressAllButErrors, bool WithProgressForm);
     int32_t ExpectedFilesize();
     QString OpenURL(const QString &Url, bool ShowStatus = true);
+    // The same, refusing a reply longer than MaxBytes: nothing then.
+    std::optional<QString> OpenURL(const QString &Url, bool ShowStatus, qsizetype MaxBytes);
     bool Connected();
 
 signals:
     void Status(const QString &Message);
-    // Declared for clients; the form's finished and error reports become GetFile's result.
+    // Declared for clients; the transfer's end becomes GetFile's result.
     void DownloadFinished();
     void DownloadError(const QString &Message);
     void UploadError(const QString &Message);
@@ -50,7 +53,4 @@ private:
     void fInet_DownloadCancelled();
 
     QPointer<fSHAREDInternet> fInet;
-    bool bCancelled = false;
-    bool bFinished = false;
-    bool bFailed = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "internet/Transfer.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
@@ -7,17 +9,14 @@
 #include <cstdint>
 #include <optional>
 
-class InetControl;
-class VbError;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTimer;
 
-// The hidden transfer form: it hosts the transfer control, a one-second time-out timer and a Stop
-// button, and turns the control's states into a blocking page fetch (OpenURL) and a download
-// (DownloadFile) that returns at once and announces its end by events. Its one client is
-// cSHAREDInternet.
+// The hidden transfer form: it hosts the transfer, whose time-out timer it shows as Timer1, the
+// transfer's state texts and a Stop button, and passes the transfer's page fetch (OpenURL), its
+// download (DownloadFile) and its reports on. Its one client is cSHAREDInternet.
 //
 // A download ends exactly one way: DownloadFinished once every byte is on disk (for FTP too), or
 // DownloadError (error state, a reply status outside 200-299, a target that cannot be written, a
@@ -26,20 +25,26 @@ class fSHAREDInternet : public QDialog
 {
     Q_OBJECT
 
+    // First: the public variables below are the transfer's own.
+    Transfer *const m_transfer;
+
 public:
     explicit fSHAREDInternet(QWidget *parent = nullptr);
     ~fSHAREDInternet() override;
 
     // 16-bit booleans. SuppressAllButErrors silences the state texts of states 1 to 4,
     // "Downloading" and the progress reports; SuppressAllButDLAndErrors the progress reports.
-    int16_t SuppressAllButErrors = 0;
-    int16_t SuppressAllButDLAndErrors = 0;
+    int16_t &SuppressAllButErrors;
+    int16_t &SuppressAllButDLAndErrors;
 
-    int32_t ExpectedFilesize() const { return m_expectedFilesize; }
+    Transfer &transfer() const { return *m_transfer; }
+    int32_t ExpectedFilesize() const;
     void Cancel();
     // Blocks until the fetch has ended; the body as text, decoded once. An omitted ShowStatus
     // shows the states.
     QString OpenURL(const QString &sUrl, bool ShowStatus = true);
+    // The same, refusing a reply longer than MaxBytes: nothing then.
+    std::optional<QString> OpenURL(const QString &sUrl, bool ShowStatus, qsizetype MaxBytes);
     void CancelDownload();
     void DownloadFile(const QString &sUrl, const QString &Filename, bool bGetSize);
     // A request is still running.
@@ -63,37 +68,9 @@ signals:
     void NoInternet();
 
 private:
-    // The control, created at its first use; error 339 (and bNoControl) when it is missing.
-    InetControl &Inet1();
-    bool controlMissing();
-    void startTransfer();
-    // The progress report, at most one every 0.25 s: due, then made.
-    bool reportDue() const;
-    void report(const QString &text, float percent);
-    void sizeStep();
-    void errorStep();
-    bool completionStep();
-    void otherStateStep();
-    void transferError(const VbError &error);
-    void failTransfer(const QString &message);
-    void downloadFtp();
+    void transferFinished(const Transfer::Outcome &outcome);
     void cmdStop_Click();
 
-    QString sCurrentURL;
-    QString sTargetFile;
-    QByteArray m_receivedBytes;
-    int32_t m_expectedFilesize = 0;
-    bool bDone = false;
-    bool bToFile = false;
-    bool bWantSize = false;
-    bool bNoControl = false;
-    bool bFtp = false;
-    bool bGotAgain = false;
-    int16_t iTicks = 0;
-    std::optional<double> sngLastReport;
-    qint64 m_countedBytes = 0;
-
-    InetControl *m_inet = nullptr;
     QTimer *Timer1;
     QPushButton *cmdStop;
     QGroupBox *Frame1;

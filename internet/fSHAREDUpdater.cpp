@@ -1,6 +1,5 @@
 #include "internet/fSHAREDUpdater.h"
 
-#include "BuildConfig.h"
 #include "core/cSHAREDSettings.h"
 #include "core/cSHAREDSubs.h"
 #include "core/cSharedFileSubs.h"
@@ -8,7 +7,7 @@
 #include "core/cSharedLogging.h"
 #include "core/cSharedProgress.h"
 #include "dialogs/cSharedLang.h"
-#include "internet/UpdateVersionFile.h"
+#include "internet/UpdateCheck.h"
 #include "internet/cSHAREDInternet.h"
 #include "internet/fSHAREDProxy.h"
 #include "internet/mSHAREDRevisionLetter.h"
@@ -33,7 +32,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QUrl>
 
 #include <memory>
 
@@ -65,12 +63,6 @@ QString translated(const QString &text)
 QString runningVersion()
 {
     return cSHAREDSubs().AppVersion() + QLatin1String(mSHAREDRevisionLetter::RevisionLetter);
-}
-
-// The publisher's site named in the failure texts: the host that serves the version file.
-QString webSiteHost()
-{
-    return QUrl(QString::fromUtf8(BuildConfig::updateHost)).host();
 }
 
 int32_t todayNumber()
@@ -187,7 +179,7 @@ void fSHAREDUpdater::ensureLoaded()
     lblUpdate->clear();
     txtDetails->clear();
     txtDetails->hide();
-    setCheckButtonsEnabled(false);
+    updateButtons(true);
     picStatus->Cls();
     FormsRegistry::add(this);
     Form_Load();
@@ -211,10 +203,13 @@ void fSHAREDUpdater::unloadWindow()
     FormsRegistry::remove(this);
 }
 
-void fSHAREDUpdater::setCheckButtonsEnabled(bool enabled)
+void fSHAREDUpdater::updateButtons(bool checking)
 {
-    cmdCheckAgain->setEnabled(enabled);
-    cmdShowDetail->setEnabled(enabled);
+    const UpdaterButtons buttons = UpdaterButtons::forState(checking, ProgURL);
+    cmdCheckAgain->setEnabled(buttons.checkAgain);
+    cmdShowDetail->setEnabled(buttons.showDetail);
+    cmdDownload->setEnabled(buttons.download);
+    cmdDownloadInstall->setEnabled(buttons.downloadInstall);
 }
 
 void fSHAREDUpdater::StopAll()
@@ -239,7 +234,7 @@ bool fSHAREDUpdater::CheckForUpdate(bool SuppressForm, const QString &UpdateURL,
     QString statusText;
 
     ensureLoaded();
-    step([&] { setCheckButtonsEnabled(false); });
+    step([&] { updateButtons(true); });
     step([&] {
         if (current.isEmpty())
             current = runningVersion();
@@ -267,74 +262,60 @@ bool fSHAREDUpdater::CheckForUpdate(bool SuppressForm, const QString &UpdateURL,
     step([&] { ShowUpdaterStatus(translated(QStringLiteral("Checking for update"))); });
     step([&] { cInternet->ApplyProxy(); });
     SuppressProgress = true;
-    QString reply;
-    step([&] { reply = cInternet->OpenURL(this->UpdateURL, false); });
+    std::optional<QString> reply = QString();
+    step([&] { reply = cInternet->OpenURL(this->UpdateURL, false, UpdateCheck::MaximumReply); });
+    // The user may have closed the window during the fetch: the outcome goes to the window loaded again.
+    ensureLoaded();
 
-    if (UpdateVersionFile::isNoReply(reply)) {
-        const QString host = webSiteHost();
-        step([&] {
-            gSharedLogging().AddAction(QStringLiteral("Could not retrieve information from the update server."));
-            if (InternetMissing) {
-                gSharedLogging().AddAction(QStringLiteral("MSINET control is missing or outdated"));
-                statusText = QStringLiteral("The internet control (MSINET.OCX) is missing or outdated. Visit the Runtimes page on ")
-                             + host + QStringLiteral(" to download an updated version.");
-            } else {
-                gSharedLogging().AddAction(QStringLiteral("Please visit ") + host
-                                           + QStringLiteral(" to see if an update is available."));
-                statusText = translated(QStringLiteral("Update check failed. Visit ") + host
-                                + QStringLiteral(" to update this program manually."));
-            }
-            showResult(translated(QStringLiteral("Could not retrieve update status")), darkRed);
-        });
-    } else {
+    const UpdateCheck check = UpdateCheck::judge(reply, running, InternetMissing);
+    statusText = check.statusText;
+    if (check.outcome != UpdateCheck::Outcome::NoReply)
         step([&] { ShowUpdaterStatus(translated(QStringLiteral("Data retrieved"))); });
-        const UpdateVersionFile file = UpdateVersionFile::read(reply);
-        if (file.downloadUrl.isEmpty()) {
-            showResult(QStringLiteral("Could not read update status from file"), darkRed);
-            statusText = QStringLiteral("Update check failed, could not read download filename");
-        } else {
-            const QString offered = file.version.text().toUpper();
-            const bool newer = file.version.isNewerThan(running);
-            ProgURL = file.downloadUrl;
-            m_progDigest = file.sha256;
-            if (newer) {
-                step([&] { setCheckButtonsEnabled(true); });
+    step([&] {
+        for (const QString &line : check.actionLines)
+            gSharedLogging().AddAction(line);
+    });
+    if (check.outcome == UpdateCheck::Outcome::UpToDate || check.outcome == UpdateCheck::Outcome::Newer) {
+        ProgURL = check.file.downloadUrl;
+        m_progDigest = check.file.sha256;
+    }
+    if (check.outcome == UpdateCheck::Outcome::Newer) {
+        step([&] { updateButtons(false); });
+        step([&] {
+            const VbDate today = VbDate::fromDateTime(Clock::instance().now());
+            gSHAREDSettings().sSet(QStringLiteral("LastUpdateCheck"),
+                                   Variant(Vb::Format(Variant(today), QStringLiteral("dd/mmm/yyyy"))));
+        });
+        showResult(check.resultText, darkGreen);
+        result = true;
+        if (SuppressForm) {
+            const int answer = DialogHost::instance().messageBox(
+                translated(QStringLiteral("An update is available. Would you like to view the details now?")),
+                MsgBox::YesNo, QString());
+            if (answer == MsgBox::Yes) {
                 step([&] {
-                    const VbDate today = VbDate::fromDateTime(Clock::instance().now());
-                    gSHAREDSettings().sSet(QStringLiteral("LastUpdateCheck"),
-                                           Variant(Vb::Format(Variant(today), QStringLiteral("dd/mmm/yyyy"))));
+                    if (isVisible())
+                        throw VbError(formAlreadyDisplayed);
+                    DialogHost::instance().showModal(this);
                 });
-                showResult(QStringLiteral("Version ") + offered + QStringLiteral(" is available!"), darkGreen);
-                result = true;
-                if (SuppressForm) {
-                    const int answer = DialogHost::instance().messageBox(
-                        translated(QStringLiteral("An update is available. Would you like to view the details now?")),
-                        MsgBox::YesNo, QString());
-                    if (answer == MsgBox::Yes) {
-                        step([&] {
-                            if (isVisible())
-                                throw VbError(formAlreadyDisplayed);
-                            DialogHost::instance().showModal(this);
-                        });
-                    }
-                }
-            } else {
-                step([&] { SaveLastCheckDate(); });
-                step([&] {
-                    gSharedLogging().LogEvent(QStringLiteral("Already up to date (Available version is ") + offered
-                                              + QStringLiteral(")"));
-                });
-                showResult(translated(QStringLiteral("You're up to date!")), darkRed);
-                statusText = translated(QStringLiteral("Latest available version is")) + u' ' + offered;
             }
         }
+    } else {
+        if (check.outcome == UpdateCheck::Outcome::UpToDate) {
+            step([&] { SaveLastCheckDate(); });
+            step([&] {
+                gSharedLogging().LogEvent(QStringLiteral("Already up to date (Available version is ") + check.offered
+                                          + QStringLiteral(")"));
+            });
+        }
+        step([&] { showResult(check.resultText, darkRed); });
     }
 
     // The modal show may have ended with the window closed: its changes go to the window loaded again.
     ensureLoaded();
     step([&] { ShowUpdaterStatus(statusText); });
     step([&] { gSharedLogging().AddDebug(statusText); });
-    step([&] { setCheckButtonsEnabled(true); });
+    step([&] { updateButtons(false); });
     emit Finished();
     return result;
 }
@@ -479,13 +460,11 @@ void fSHAREDUpdater::tellSaved(UpdateInstaller::Verdict verdict)
     }
 }
 
-// The first steps of both download buttons: a suppressed check first when no version file
-// named an installer yet, then the download.
+// The first steps of both download buttons, which can be pressed only once a check has found
+// an installer's address: the download of that address.
 UpdateInstaller::Verdict fSHAREDUpdater::downloadAsked(ErrorTrap &trap)
 {
     InstallWithoutAsking = false;
-    if (ProgURL.isEmpty())
-        trap([&] { CheckForUpdate(true, UpdateURL, DetailsURL, UpdateFilename, QString()); });
     UpdateInstaller::Verdict verdict = UpdateInstaller::Verdict::Failed;
     trap([&] { verdict = DownloadFile(DownloadFolder(), UpdateFilename, ProgURL, false); });
     return verdict;

@@ -90,7 +90,8 @@ private:
     void CloseUpdater();
     void ShowUpdaterStatus(const QString &text);
     void showResult(const QString &text, const QColor &colour);
-    void setCheckButtonsEnabled(bool enabled);
+    // The buttons as a check in progress, or its end, and the installer's address allow.
+    void updateButtons(bool checking);
     UpdateInstaller::Verdict DownloadFile(const QString &folder, const QString &fileName, const QString &address,
                                           bool WithProgressForm);
     QString installerPath() const;

@@ -8,8 +8,11 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,13 +34,17 @@ QByteArray folderOf(const QByteArray &path)
     return path.left(slash);
 }
 
-// The file a write lands in: a symbolic link is followed to its target (which may not exist
-// yet), so the link itself stays a link.
-QByteArray resolveLinks(QByteArray path)
+// The file a write lands in: a symbolic link to a file is followed, so the link itself stays a
+// link. A link that points nowhere is replaced itself: following it would create a file
+// wherever the link says, which nobody asked for.
+QByteArray resolveLinks(const QByteArray &given)
 {
+    QByteArray path = given;
     for (int hop = 0; hop < 40; ++hop) {
         struct stat st;
-        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        if (::lstat(path.constData(), &st) != 0)
+            return hop == 0 || errno != ENOENT ? path : given;
+        if (!S_ISLNK(st.st_mode))
             return path;
         QByteArray link(PATH_MAX, Qt::Uninitialized);
         const ssize_t length = ::readlink(path.constData(), link.data(), link.size());
@@ -47,6 +54,60 @@ QByteArray resolveLinks(QByteArray path)
         path = link.startsWith('/') ? link : folderOf(path) + '/' + link;
     }
     raise(ELOOP);
+}
+
+QByteArray temporaryStem(const QByteArray &targetName)
+{
+    // Hidden, next to the target, short enough for any name the target may have.
+    return '.' + targetName.left(200) + '.';
+}
+
+// The name of a temporary file of ours: ".", the target's name, ".", a random part in base 36
+// and ".tmp". With a target name, only that target's.
+bool isTemporaryName(const QByteArray &name, const QByteArray &targetName = {})
+{
+    if (!name.startsWith('.') || !name.endsWith(".tmp"))
+        return false;
+    const QByteArray body = name.chopped(4);
+    const qsizetype dot = body.lastIndexOf('.');
+    const QByteArray random = body.mid(dot + 1);
+    if (dot < 2 || random.isEmpty())
+        return false;
+    for (const char c : random) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return targetName.isEmpty() || body.left(dot + 1) == temporaryStem(targetName);
+}
+
+// A writer holds its temporary file locked from its creation to its rename; a file that is not
+// locked and was last written a while ago belongs to a write that was killed.
+constexpr time_t staleAfterSeconds = 10;
+
+void removeIfStale(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime + staleAfterSeconds < ::time(nullptr)
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(path.constData());
+    ::close(fd);
+}
+
+void sweep(const QByteArray &folder, const QByteArray &targetName = {})
+{
+    DIR *listing = ::opendir(folder.constData());
+    if (!listing)
+        return;
+    const QByteArray base = folder.endsWith('/') ? folder : folder + '/';
+    while (const dirent *entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (isTemporaryName(name, targetName))
+            removeIfStale(base + name);
+    }
+    ::closedir(listing);
 }
 
 mode_t currentUmask()
@@ -110,13 +171,14 @@ struct TemporaryFile
 
     void create(const QByteArray &folder, const QByteArray &targetName)
     {
-        // Hidden, next to the target, short enough for any name the target may have.
-        const QByteArray stem = (folder.endsWith('/') ? folder : folder + '/') + '.' + targetName.left(200) + '.';
+        const QByteArray stem = (folder.endsWith('/') ? folder : folder + '/') + temporaryStem(targetName);
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QByteArray candidate = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
             fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (fd >= 0) {
                 path = candidate;
+                // Marks the file as being written, so a sweep of stale files leaves it alone.
+                ::flock(fd, LOCK_EX);
                 return;
             }
             if (errno == ENOENT) // the folder exists but takes no new files (/proc and the like)
@@ -219,14 +281,38 @@ namespace AtomicFile {
 void write(const QString &path, const QByteArray &bytes, std::optional<QFileDevice::Permissions> newFilePermissions)
 {
     const Target target = examine(path, newFilePermissions);
+    const QByteArray name = target.path.mid(target.path.lastIndexOf('/') + 1);
     TemporaryFile temporary;
-    temporary.create(target.folder, target.path.mid(target.path.lastIndexOf('/') + 1));
+    temporary.create(target.folder, name);
     temporary.writeAll(bytes);
     temporary.finish(target.mode);
     if (::rename(temporary.path.constData(), target.path.constData()) != 0)
         raise(errno);
     temporary.renamed = true;
     syncFolder(target.folder);
+    // What an earlier, killed write of this file left beside it.
+    sweep(target.folder, name);
+}
+
+void writeNew(const QString &path, const QByteArray &bytes, std::optional<QFileDevice::Permissions> newFilePermissions)
+{
+    struct stat st;
+    if (!path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0)
+        raise(EEXIST);
+    const Target target = examine(path, newFilePermissions);
+    TemporaryFile temporary;
+    temporary.create(target.folder, target.path.mid(target.path.lastIndexOf('/') + 1));
+    temporary.writeAll(bytes);
+    temporary.finish(target.mode);
+    // A hard link fails when the name is taken, however many writers race for it.
+    if (::link(temporary.path.constData(), target.path.constData()) != 0)
+        raise(errno);
+    syncFolder(target.folder);
+}
+
+void removeStaleTemporaries(const QString &folder)
+{
+    sweep(QFile::encodeName(folder));
 }
 
 void checkWritable(const QString &path)

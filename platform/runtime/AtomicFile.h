@@ -14,6 +14,16 @@ namespace AtomicFile {
 void write(const QString &path, const QByteArray &bytes,
            std::optional<QFileDevice::Permissions> newFilePermissions = std::nullopt);
 
+// As write, for a file that must not exist yet: the name is taken only when it is free at the
+// moment the whole file is in place; otherwise error 58 (file already exists) and nothing changes.
+void writeNew(const QString &path, const QByteArray &bytes,
+              std::optional<QFileDevice::Permissions> newFilePermissions = std::nullopt);
+
+// Removes what killed writes left in the folder: our temporary files (".name.random.tmp") that
+// no writer holds and that were last written more than a few seconds ago. A whole-file write
+// does the same for the temporary files of its own target.
+void removeStaleTemporaries(const QString &folder);
+
 // Raises the error a write of the path would raise before any byte is written (no folder, a
 // folder in the way, no permission), so a caller that collects the bytes first fails early.
 void checkWritable(const QString &path);

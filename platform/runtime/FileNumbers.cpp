@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <initializer_list>
 #include <memory>
@@ -111,29 +112,54 @@ void writeAll(int fd, const QByteArray &bytes, qint64 position = -1)
     }
 }
 
+std::atomic<qint64> failReadAfterBytes{-1};
+
+// Every byte from the position to the end, read straight into one buffer of the file's size:
+// a large document is read once, without copies along the way. A file that grows meanwhile is
+// read on to its new end.
 QByteArray readFrom(int fd, qint64 position)
 {
-    QByteArray bytes;
-    char buffer[65536];
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        raise(errno);
+    qint64 limit = failReadAfterBytes.exchange(-1);
+    QByteArray bytes(qMax<qint64>(st.st_size - position, 0) + 1, Qt::Uninitialized);
+    qint64 got = 0;
     for (;;) {
-        const ssize_t got = ::pread(fd, buffer, sizeof buffer, off_t(position));
-        if (got < 0) {
+        if (got == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        qint64 wanted = bytes.size() - got;
+        if (limit >= 0) {
+            if (got >= limit)
+                raise(EIO);
+            wanted = qMin(wanted, limit - got);
+        }
+        const ssize_t read = ::pread(fd, bytes.data() + got, size_t(wanted), off_t(position + got));
+        if (read < 0) {
             if (errno == EINTR)
                 continue;
             raise(errno);
         }
-        if (got == 0)
+        if (read == 0) {
+            bytes.truncate(got);
             return bytes;
-        bytes.append(buffer, got);
-        position += got;
+        }
+        got += read;
     }
+}
+
+bool readsOnly(Mode mode)
+{
+    return mode == Mode::Input || mode == Mode::BinaryRead;
 }
 
 void openFd(OpenFile &file, const QByteArray &path)
 {
     switch (file.mode) {
     case Mode::Input:
-        file.fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    case Mode::BinaryRead:
+        // Without waiting: a pipe nobody writes to would block the open.
+        file.fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         break;
     case Mode::Append:
         file.fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -141,7 +167,8 @@ void openFd(OpenFile &file, const QByteArray &path)
     case Mode::Binary:
         file.fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         // A file we may only read still opens, for reading; a Put then fails with error 75.
-        if (file.fd < 0 && (errno == EACCES || errno == EROFS)) {
+        // EPERM: an immutable or append-only file.
+        if (file.fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
             const int refused = errno;
             file.fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
             if (file.fd < 0)
@@ -158,6 +185,14 @@ void openFd(OpenFile &file, const QByteArray &path)
         raise(errno);
     if (S_ISDIR(st.st_mode))
         raise(EISDIR);
+    if (readsOnly(file.mode)) {
+        // A device, a pipe or a socket is no file to read whole: it may never end.
+        if (!S_ISREG(st.st_mode))
+            throw VbError(VbErr::PathFileAccessError);
+        const int flags = ::fcntl(file.fd, F_GETFL);
+        if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            raise(errno);
+    }
 }
 
 void printText(int fileNumber, const QString &text, bool lineEnd)
@@ -243,7 +278,7 @@ bool isOpen(int fileNumber)
 
 QString pathOf(int fileNumber)
 {
-    return fileIn(fileNumber, {Mode::Input, Mode::Output, Mode::Append, Mode::Binary}).path;
+    return fileIn(fileNumber, {Mode::Input, Mode::Output, Mode::Append, Mode::Binary, Mode::BinaryRead}).path;
 }
 
 void printLine(int fileNumber, const QString &text)
@@ -278,7 +313,7 @@ QString lineInput(int fileNumber)
 
 bool eof(int fileNumber)
 {
-    const OpenFile &file = fileIn(fileNumber, {Mode::Input, Mode::Binary});
+    const OpenFile &file = fileIn(fileNumber, {Mode::Input, Mode::Binary, Mode::BinaryRead});
     if (file.mode == Mode::Input)
         return file.position >= file.text.size();
     return file.position >= sizeOf(file);
@@ -286,16 +321,21 @@ bool eof(int fileNumber)
 
 qint64 lof(int fileNumber)
 {
-    const OpenFile &file = fileIn(fileNumber, {Mode::Input, Mode::Output, Mode::Append, Mode::Binary});
+    const OpenFile &file = fileIn(fileNumber, {Mode::Input, Mode::Output, Mode::Append, Mode::Binary, Mode::BinaryRead});
     return file.mode == Mode::Output ? file.pending.size() : sizeOf(file);
 }
 
 QByteArray getAll(int fileNumber)
 {
-    OpenFile &file = fileIn(fileNumber, {Mode::Binary});
+    OpenFile &file = fileIn(fileNumber, {Mode::Binary, Mode::BinaryRead});
     QByteArray bytes = readFrom(file.fd, 0);
     file.position = bytes.size();
     return bytes;
+}
+
+void failNextReadAfterBytesForTesting(qint64 bytes)
+{
+    failReadAfterBytes = bytes;
 }
 
 void putBytes(int fileNumber, const QByteArray &bytes)

@@ -9,8 +9,11 @@
 // Text read in Input mode is decoded as a whole (UTF-8, else Windows-1252); text written by Print #
 // is UTF-8. Output mode goes through AtomicFile: the file replaces the old one when it is closed,
 // so a failed write leaves the old file whole (Close raises the error). Append writes in place.
+// The reading modes (Input, BinaryRead) open the file for reading only and take regular files
+// alone: a device, a pipe or a socket gives error 75 at once, without waiting or reading.
 namespace FileNumbers {
-enum class Mode { Input, Output, Append, Binary };
+// BinaryRead: Binary with read access only (Get, not Put).
+enum class Mode { Input, Output, Append, Binary, BinaryRead };
 
 inline constexpr int maxFileNumber = 511;
 
@@ -31,8 +34,12 @@ QString lineInput(int fileNumber);
 bool eof(int fileNumber);
 // The bytes of the file; in Output mode the bytes printed so far.
 qint64 lof(int fileNumber);
-// Get #n of a whole-file buffer in Binary mode: every byte from the start.
+// Get #n of a whole-file buffer in Binary or BinaryRead mode: every byte from the start.
 QByteArray getAll(int fileNumber);
 // Put #n in Binary mode at the current position.
 void putBytes(int fileNumber, const QByteArray &bytes);
+
+// Tests: the next whole-file read fails with error 57 (device I/O error) once this many bytes
+// were read (a disk that fails midway, which root cannot produce with chmod). Negative turns it off.
+void failNextReadAfterBytesForTesting(qint64 bytes);
 }

@@ -130,8 +130,9 @@ QString twoDigits(int value)
 QString formatDate(const VbDate &value, const QList<PictureChar> &picture)
 {
     const QLocale locale = SystemLocale::current();
-    const QDate date = value.date();
-    const QTime time = value.time();
+    const VbDate checked = value.checked();
+    const QDate date = checked.date();
+    const QTime time = checked.time();
     QString out;
     QChar lastField;
     for (qsizetype i = 0; i < picture.size();) {

@@ -37,7 +37,8 @@ QString numberText(double value, QChar decimalPoint = QLatin1Char('.'));
 // h hh n nn s ss, "mm" after an hour field is minutes, "/" and ":" the locale's separators) and
 // number pictures (0 # . , % and literal text, quoted or after a backslash). Rounds halves to even. A
 // text reads as a number or date by the system locale and comes back unchanged when it reads as
-// none; Null gives empty text, an empty picture the general text of the value.
+// none; Null gives empty text, an empty picture the general text of the value. A date outside
+// the runtime's range (years 100 to 9999) raises error 6.
 QString Format(const Variant &value, const QString &picture);
 // Rounds halves to even, as the runtime does.
 double roundHalfEven(double value);

@@ -2,6 +2,7 @@
 
 #include "platform/seams/Clock.h"
 #include "platform/runtime/SystemLocale.h"
+#include "platform/runtime/VbError.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -189,6 +190,18 @@ VbDate VbDate::fromDateTime(const QDateTime &localTime)
 VbDate VbDate::fromDate(const QDate &date)
 {
     return VbDate(double(epoch().daysTo(date)));
+}
+
+VbDate VbDate::fromDateAndTime(const QDate &date, const QTime &time)
+{
+    return VbDate(join(epoch().daysTo(date), time.msecsSinceStartOfDay()));
+}
+
+VbDate VbDate::checked() const
+{
+    if (!inRange())
+        throw VbError(VbErr::Overflow);
+    return *this;
 }
 
 QDateTime VbDate::toDateTime() const

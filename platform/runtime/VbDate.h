@@ -19,10 +19,18 @@ public:
     // of a negative day count (-1.25 is 29 December 1899, 06:00).
     static VbDate fromDateTime(const QDateTime &localTime);
     static VbDate fromDate(const QDate &date);
+    // The day and the time of day as given, with no time zone in between (a time that a clock
+    // change skips stays as it is).
+    static VbDate fromDateAndTime(const QDate &date, const QTime &time);
     QDateTime toDateTime() const;
     QDate date() const;
     QTime time() const;
     bool hasTime() const;
+
+    // The runtime's dates run from 1 January 100 to 31 December 9999.
+    bool inRange() const { return m_serial > -657435.0 && m_serial < 2958466.0; }
+    // The date itself; error 6 (overflow) outside that range, as the runtime's conversion raises.
+    VbDate checked() const;
 
     // Reads a date as the runtime reads one under the system locale: day, month and year in the
     // order of the locale's short date (a year of four digits first reads as year, month, day), any

@@ -1,6 +1,7 @@
 #include "platform/transfer/CurlInetControl.h"
 
 #include "platform/runtime/VbError.h"
+#include "platform/transfer/TransferWait.h"
 
 #include <QElapsedTimer>
 #include <QUrl>
@@ -13,6 +14,9 @@ constexpr qsizetype heldLimit = 1 << 20;
 constexpr long receiveBuffer = 128 * 1024;
 constexpr int pollInterval = 5;
 constexpr qint64 tickBudgetMs = 10;
+// Bytes a second below which a transfer counts as stalled once it has gone on so for the whole
+// request time-out: a server that trickles a byte now and then cannot hold a request for ever.
+constexpr long stalledBelow = 128;
 
 const QString source = QStringLiteral("Inet");
 
@@ -112,6 +116,7 @@ void CurlInetControl::startTransfer(const QByteArray &url)
     m_headers.clear();
     m_body.clear();
     m_bodyRead = 0;
+    m_arrived = 0;
     m_errorText[0] = '\0';
 
     m_easy = curl_easy_init();
@@ -131,9 +136,9 @@ void CurlInetControl::startTransfer(const QByteArray &url)
     curl_easy_setopt(m_easy, CURLOPT_PREREQDATA, this);
     if (RequestTimeout() > 0) {
         curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT, long(RequestTimeout()));
-        // Less than a byte a second for the whole time-out ends the request; a transfer paused
-        // for its reader is not measured.
-        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        // A trickle for the whole time-out ends the request; a transfer paused for its reader is
+        // not measured.
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, stalledBelow);
         curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, long(RequestTimeout()));
     }
 
@@ -164,6 +169,8 @@ void CurlInetControl::startTransfer(const QByteArray &url)
 // trips instead of one socket event at a time; the window thread is never held longer.
 void CurlInetControl::poll()
 {
+    const qint64 arrivedBefore = m_arrived;
+    const bool wasReceiving = receivingBody() && m_headersComplete;
     QElapsedTimer ran;
     ran.start();
     drive();
@@ -174,6 +181,9 @@ void CurlInetControl::poll()
     }
     if (!StillExecuting())
         m_poll.stop();
+    // Last: the reader may cancel, or delete the control, when it hears of it.
+    if (m_arrived != arrivedBefore || (wasReceiving && !receivingBody()))
+        emit chunkReady();
 }
 
 void CurlInetControl::drive()
@@ -257,29 +267,33 @@ void CurlInetControl::headersComplete()
     postState(ResponseCompleted);
 }
 
+void CurlInetControl::resume()
+{
+    if (m_paused) {
+        m_paused = false;
+        curl_easy_pause(m_easy, CURLPAUSE_CONT);
+    }
+}
+
+bool CurlInetControl::canReadChunk(int size) const
+{
+    return size <= 0 || unread() >= size || !receivingBody();
+}
+
 QByteArray CurlInetControl::GetChunk(int size)
 {
     if (size <= 0)
         return {};
-    const auto receiving = [this] { return m_easy != nullptr && !m_ftpFile.isOpen(); };
     // Tops the held bytes up while half of them are still unread, so the reader rarely waits.
-    if (receiving() && unread() < heldLimit / 2) {
-        if (m_paused) {
-            m_paused = false;
-            curl_easy_pause(m_easy, CURLPAUSE_CONT);
-        }
+    if (receivingBody() && unread() < heldLimit / 2) {
+        resume();
         drive();
     }
-    while (unread() < size && receiving()) {
-        if (m_paused) {
-            m_paused = false;
-            curl_easy_pause(m_easy, CURLPAUSE_CONT);
-        }
-        drive();
-        if (unread() < size && receiving()) {
-            int ready = 0;
-            curl_multi_poll(m_multi, nullptr, 0, 100, &ready);
-        }
+    if (!canReadChunk(size)) {
+        resume();
+        // The poll drives the transfer meanwhile; a handler run in the wait may delete the control.
+        if (!TransferWait::until(this, [this, size] { return canReadChunk(size); }))
+            throw VbError(TransferFailed, source, QStringLiteral("Request cancelled"));
     }
     const qsizetype count = std::min<qsizetype>(size, unread());
     if (count == 0) {
@@ -351,6 +365,7 @@ size_t CurlInetControl::onWrite(char *data, size_t size, size_t count, void *sel
         control->m_bodyRead = 0;
     }
     control->m_body.append(data, qsizetype(bytes));
+    control->m_arrived += qint64(bytes);
     return bytes;
 }
 

@@ -10,7 +10,9 @@
 #include <curl/curl.h>
 
 // The transfer control over libcurl's multi interface, driven on the window thread: a timer polls
-// the transfer while one runs, and GetChunk drives it directly while it waits for body bytes.
+// the transfer while one runs, each tick running libcurl for a few milliseconds at most, so the
+// window never waits on the network. GetChunk reads what is held and, when it must wait, waits
+// with the event loop turning.
 //
 // An HTTP response is ResponseCompleted once its headers are in; its body is then read with
 // GetChunk. Body bytes that arrive before they are read are held up to a limit, then the
@@ -25,6 +27,7 @@ public:
 
     void Execute(const QString &url, const QString &operation, const QString &localPath = {}) override;
     QByteArray GetChunk(int size) override;
+    bool canReadChunk(int size) const override;
     QString GetHeader(const QString &name) const override;
     int ResponseCode() const override { return m_responseCode; }
     QString ResponseInfo() const override { return m_responseInfo; }
@@ -47,6 +50,8 @@ private:
     void advanceTo(int state);
     void headersComplete();
     qsizetype unread() const { return m_body.size() - m_bodyRead; }
+    bool receivingBody() const { return m_easy != nullptr && !m_ftpFile.isOpen(); }
+    void resume();
 
     static size_t onWrite(char *data, size_t size, size_t count, void *self);
     static size_t onHeader(char *data, size_t size, size_t count, void *self);
@@ -68,6 +73,7 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_headers;
     QByteArray m_body;
     qsizetype m_bodyRead = 0;
+    qint64 m_arrived = 0; // body bytes received in all, to tell a reader that more came
 
     // The FTP session: its host, current folder, the commands waiting and the file being written.
     QString m_ftpHost;

@@ -52,7 +52,8 @@ public:
     void setUserName(const QString &userName) { m_userName = userName; }
     const QString &Password() const { return m_password; }
     void setPassword(const QString &password) { m_password = password; }
-    // Seconds without a received byte after which a request fails; 0 waits for ever.
+    // Seconds a request may take to connect, and to go on at a trickle (a stalled transfer),
+    // before it fails; 0 waits for ever.
     int32_t RequestTimeout() const { return m_requestTimeout; }
     void setRequestTimeout(int32_t seconds) { m_requestTimeout = seconds; }
 
@@ -62,9 +63,16 @@ public:
     // request runs raises 35764.
     virtual void Execute(const QString &url, const QString &operation, const QString &localPath = {}) = 0;
     // The next at most `size` bytes of the body; empty when none are left. Waits for bytes still
-    // on their way; raises 35761 when none come within RequestTimeout, 35760 when the transfer
-    // broke off.
+    // on their way (the event loop turns meanwhile); raises 35761 when the transfer stalled or
+    // timed out, 35760 when it broke off.
     virtual QByteArray GetChunk(int size) = 0;
+    // Whether GetChunk(size) returns without waiting. A reader that finds it false goes on when
+    // chunkReady arrives.
+    virtual bool canReadChunk(int size) const
+    {
+        Q_UNUSED(size);
+        return true;
+    }
     // A header of the last response, without regard to case; "" when absent.
     virtual QString GetHeader(const QString &name) const = 0;
     // The HTTP status of the last response; 0 before one arrived and for FTP.
@@ -82,6 +90,8 @@ public:
 
 signals:
     void StateChanged(int State);
+    // Body bytes arrived, or the body ended: GetChunk may no longer have to wait.
+    void chunkReady();
 
 protected:
     // Queues a state for delivery by the event loop.

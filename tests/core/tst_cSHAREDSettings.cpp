@@ -1,10 +1,11 @@
 #include "SettingsTestSupport.h"
 
 #include "core/cSharedDateSubs.h"
-#include "../support/ScriptedDialogHost.h"
-#include "../support/SystemLocaleScope.h"
-#include "../support/TestFiles.h"
+#include "tests/support/ScriptedDialogHost.h"
+#include "tests/support/SystemLocaleScope.h"
+#include "tests/support/TestFiles.h"
 #include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/FileNumbers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -200,10 +201,69 @@ TEST_F(SettingsTest, SavingIntoAMissingFolderWritesNothingAndSaysFalse)
 {
     store.sSet(QStringLiteral("Words"), int32_t(1));
     const QString file = path(QStringLiteral("no such folder/settings.ini"));
+    // The log is not all: the user hears that the settings are lost.
+    ScriptedDialogHost::installed().answerMessageBox(MsgBox::OK, QStringLiteral("Unable to save your settings to ") + file);
     EXPECT_EQ(store.SaveSettings(file), 0);
+    EXPECT_EQ(ScriptedDialogHost::installed().pending(), 0);
     EXPECT_FALSE(QFile::exists(file));
     ASSERT_EQ(actions.size(), 1);
     EXPECT_TRUE(actions.at(0).endsWith(QStringLiteral("|CreateOutputFile|cFile"))) << str(actions.at(0));
+}
+
+// A folder name with a line break would be cut at it, and the rest read as a setting of its own.
+TEST_F(SettingsTest, AValueOrNameWithALineBreakIsRefusedAndTheOldValueKept)
+{
+    const QString file = path(QStringLiteral("settings.ini"));
+    store.sSet(QStringLiteral("RecentPath"), QStringLiteral("/home/u/books/"));
+    const QString refused[] = {QStringLiteral("/tmp/x\nWORDS,1"), QStringLiteral("/tmp/x\rWORDS,1"),
+                               QStringLiteral("/tmp/x\r\nWORDS,1")};
+    for (const QString &value : refused)
+        store.sSet(QStringLiteral("RecentPath"), value);
+    store.sSet(QStringLiteral("Recent\nPath"), QStringLiteral("x"));
+    EXPECT_EQ(actions.size(), 4);
+    for (const QString &line : actions)
+        EXPECT_TRUE(line.endsWith(QStringLiteral("(5)|AddSetting|cSHAREDSettings"))) << str(line);
+    ASSERT_EQ(store.SaveSettings(file), -1);
+    EXPECT_EQ(TestFiles::contentOf(file), QByteArray("RECENTPATH,/home/u/books/\r\n"));
+}
+
+// The file holds the proxy password: whatever mode it had, a save leaves it its owner's alone.
+TEST_F(SettingsTest, EverySaveLeavesTheFileReadableByItsOwnerOnly)
+{
+    const QString file = path(QStringLiteral("settings.ini"));
+    for (const mode_t before : {mode_t(0644), mode_t(0666), mode_t(0400)}) {
+        TestFiles::put(file, "OLD,1\r\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), before), 0);
+        store.sSet(QStringLiteral("ProxyPassword"), QStringLiteral("scrambled"));
+        ASSERT_EQ(store.SaveSettings(file), -1) << std::oct << before;
+        struct stat facts;
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &facts), 0);
+        EXPECT_EQ(facts.st_mode & 0777, 0600u) << std::oct << before;
+    }
+}
+
+// A file that is there but could not be read, whole or in part, keeps its settings: the store
+// starts empty, the user is told once, and the save of that run writes nothing.
+TEST_F(SettingsTest, AFileThatCouldNotBeReadIsNeverWrittenOver)
+{
+    const QString file = path(QStringLiteral("settings.ini"));
+    const QByteArray held = "WORDS, 1200 \r\nPROXYUSER,me\r\n";
+    ScriptedDialogHost &dialogs = ScriptedDialogHost::installed();
+    for (const qint64 readable : {qint64(0), qint64(12)}) {
+        TestFiles::put(file, held);
+        FileNumbers::failNextReadAfterBytesForTesting(readable);
+        dialogs.answerMessageBox(MsgBox::OK, QStringLiteral("Unable to read your settings file ") + file);
+        store.LoadSettings(file);
+        EXPECT_EQ(store.SettingsCount(), 0) << readable;
+        store.sSet(QStringLiteral("Words"), int32_t(500));
+        EXPECT_EQ(store.SaveSettings(file), 0);
+        EXPECT_EQ(TestFiles::contentOf(file), held) << readable;
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    EXPECT_EQ(dialogs.requests().size(), 2);   // once a load, nothing at the save
+    // Read whole at the next start, it is saved again.
+    store.LoadSettings(file);
+    EXPECT_EQ(store.SaveSettings(file), -1);
 }
 
 TEST_F(SettingsTest, ADiskThatFillsUpOffersRetryAndKeepsTheOldFile)

@@ -1,7 +1,7 @@
 #include "SettingsTestSupport.h"
 
-#include "../support/TestFiles.h"
-#include "../support/VbTestHelpers.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/VbTestHelpers.h"
 
 namespace {
 using Type = Variant::Type;
@@ -84,6 +84,10 @@ TEST_F(SettingsTest, AnIndexThatIsNoNumberFailsWithTypeMismatch)
     store.sSet(QStringLiteral("Hand_INDEX"), QStringLiteral("many"));
     EXPECT_EQ(vbErrorOf([&] { store.AddToSet(QStringLiteral("Hand"), int32_t(1)); }), VbErr::TypeMismatch);
     EXPECT_EQ(vbErrorOf([&] { store.SetCount(QStringLiteral("Hand")); }), VbErr::TypeMismatch);
+    // DeleteASet too, and before it removed anything.
+    store.sSet(QStringLiteral("HAND_1"), int32_t(1));
+    EXPECT_EQ(vbErrorOf([&] { store.DeleteASet(QStringLiteral("Hand")); }), VbErr::TypeMismatch);
+    EXPECT_EQ(names(), (QStringList{"Hand_INDEX", "HAND_1"}));
 }
 
 TEST_F(SettingsTest, SortOrdersByCharacterCodeAndKeepsEveryLookup)

@@ -143,6 +143,22 @@ TEST_F(FileSubsTest, EraseFileOfALinkLeavesTheFileItPointsToAlone)
     EXPECT_FALSE(QFile::permissions(target) & QFile::WriteOwner);
 }
 
+// A link that points nowhere is erased too: left, the next whole-file write of its name would
+// have followed it.
+TEST_F(FileSubsTest, EraseFileOfADanglingLinkRemovesTheLink)
+{
+    const cSharedFileSubs files;
+    const QString link = path("log.txt");
+    const QString target = path("elsewhere/made.txt");
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_EQ(files.EraseFile(link), -1);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(files.WriteTextFile(link, "new log"), -1);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(actions.isEmpty());
+}
+
 TEST_F(FileSubsTest, EraseFileThatCannotGoIsLoggedWithItsName)
 {
     const cSharedFileSubs files;

@@ -1,7 +1,7 @@
 #include "core/cSharedHelp.h"
 
-#include "../support/RecordingShell.h"
-#include "../support/ScriptedDialogHost.h"
+#include "tests/support/RecordingShell.h"
+#include "tests/support/ScriptedDialogHost.h"
 #include "platform/seams/AppFacts.h"
 
 #include <gtest/gtest.h>

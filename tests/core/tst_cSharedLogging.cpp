@@ -136,19 +136,19 @@ TEST_F(cSharedLoggingTest, ImmediateLinesGoFirstAndActionsKeepTheirTimes)
                                                     "1 14:03:28, older"}));
 }
 
-TEST_F(cSharedLoggingTest, FileNamesOutsideAnExistingFolderGoToTheProgramFolder)
+// Nothing is ever written beside the program: without a file in an existing folder the lines
+// wait, and reach the first file the log is given.
+TEST_F(cSharedLoggingTest, WithoutAFileInAnExistingFolderTheLinesWait)
 {
-    const QString programLog = path(QStringLiteral("program/log.txt"));
     EXPECT_EQ(log.CurrentLogFilename(), QString());
-    log.LogEvent(QStringLiteral("first"));   // no name yet: the program folder's log
-    EXPECT_EQ(log.CurrentLogFilename(), programLog);
-    EXPECT_EQ(linesOf(programLog), QStringList({"1 14:03:22, first"}));
-
+    log.LogEvent(QStringLiteral("first"));
+    log.AddAction(QStringLiteral("second"));
+    log.WriteActionsToLog();
     const struct {
         QString given, taken;
     } cases[] = {
-        {QStringLiteral("log.txt"), programLog},
-        {path(QStringLiteral("missing/other.txt")), path(QStringLiteral("program/other.txt"))},
+        {QStringLiteral("log.txt"), QString()},
+        {path(QStringLiteral("missing/other.txt")), QString()},
         {logFile, logFile},
     };
     for (const auto &c : cases) {
@@ -156,6 +156,10 @@ TEST_F(cSharedLoggingTest, FileNamesOutsideAnExistingFolderGoToTheProgramFolder)
         EXPECT_EQ(log.CurrentLogFilename(), c.taken) << qPrintable(c.given);
     }
     EXPECT_FALSE(QFileInfo::exists(logFile));   // naming touches no file
+    EXPECT_TRUE(QDir(path(QStringLiteral("program"))).isEmpty());
+
+    log.WriteActionsToLog();
+    EXPECT_EQ(linesOf(logFile), QStringList({"1 14:03:22, first", "1 14:03:22, second"}));
 }
 
 TEST_F(cSharedLoggingTest, NoLoggingWritesAndBuffersNothing)

@@ -1,6 +1,6 @@
 #include "core/cSharedWWW.h"
 
-#include "../support/RecordingShell.h"
+#include "tests/support/RecordingShell.h"
 
 #include <gtest/gtest.h>
 

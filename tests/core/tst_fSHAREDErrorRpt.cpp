@@ -3,8 +3,8 @@
 #include "core/fSHAREDErrorRpt.h"
 
 #include "BuildConfig.h"
-#include "../support/RecordingShell.h"
-#include "../support/ScriptedDialogHost.h"
+#include "tests/support/RecordingShell.h"
+#include "tests/support/ScriptedDialogHost.h"
 #include "platform/seams/AppFacts.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/ErrorTrap.h"

@@ -98,7 +98,9 @@ TEST_F(FileSelectTest, GetOutputFilenameEnforcesThePatternsExtension)
         {folder.path(), "Notes.Rtf", path("Notes.Rtf")},
         {folder.path(), "notes.RTF", path("notes.RTF")},
         {folder.path(), "notes.txt", path("notes.txt.RTF")},
-        {drafts, "chapter", drafts + "/chapter"},
+        // Only the name's own extension counts: a folder named ".rtf" or a trailing dot adds nothing.
+        {drafts, "chapter", drafts + "/chapter.RTF"},
+        {folder.path(), "notes.rtf.", path("notes.rtf..RTF")},
     };
     for (const auto &c : cases) {
         host().typeInFileDialog(c.typed, [&](const FileDialogRequest &r) {

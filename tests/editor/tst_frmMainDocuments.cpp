@@ -304,15 +304,26 @@ TEST_F(DocumentsTest, KeyTypedWhileAFileOpensStillCountsAsUnsaved)
     EXPECT_EQ(dialogs().pending(), 0);
 }
 
-TEST_F(DocumentsTest, OpenWithChangesAnsweredNoEmptiesTheDocumentBeforeTheDialog)
+// Answering No to the save question gives up the changes only once another file is chosen.
+TEST_F(DocumentsTest, OpenWithChangesAnsweredNoKeepsTheTextUntilAFileIsChosen)
 {
+    TestFiles::put(path("other.txt"), "Other");
     start(path("story.txt"));
     type("Unsaved");
     dialogs().answerMessageBox(MsgBox::No, "Do you want to save your changes?");
     dialogs().cancelFileDialog();
     c().Open();
-    EXPECT_EQ(box().Text(), "");
-    EXPECT_EQ(c().CurrentFile(), "");
+    EXPECT_EQ(box().Text(), "Unsaved");
+    EXPECT_EQ(c().CurrentFile(), path("story.txt"));
+    EXPECT_EQ(c().TextChanged(), -1);
+    EXPECT_EQ(panel(2), "Count: 0");   // no idle tick yet: the panels are as they were
+
+    dialogs().answerMessageBox(MsgBox::No, "Do you want to save your changes?");
+    dialogs().chooseInFileDialog(home.path(), {"other.txt"});
+    c().Open();
+    EXPECT_EQ(box().Text(), "Other");
+    EXPECT_EQ(c().CurrentFile(), path("other.txt"));
+    EXPECT_EQ(dialogs().pending(), 0);
 
     // Unchanged: a cancelled dialog leaves the document as it was.
     TestFiles::put(path("kept.txt"), "Kept");
@@ -338,6 +349,58 @@ TEST_F(DocumentsTest, OpenAfterSavingTheChangesRunsItsDialogWithTheTimerOn)
     EXPECT_TRUE(isRichText(path("saved.rtf")));
     EXPECT_TRUE(timerOnDuringOpen);
     EXPECT_EQ(box().Text(), "Next");
+}
+
+// The name typed in Save As gets ".RTF" by its own extension alone; a folder named "….rtf…" adds
+// nothing, and no file is replaced without the question.
+TEST_F(DocumentsTest, SaveAsNeverReplacesAFileWithoutAsking)
+{
+    QDir().mkpath(path("book.rtf-drafts"));
+    TestFiles::put(path("book.rtf-drafts/chapter.rtf"), "{\\rtf1 the old chapter}");
+    start();
+    type("New words");
+    dialogs().typeInFileDialog(path("book.rtf-drafts/chapter"));
+    c().SaveAs();
+    EXPECT_EQ(c().CurrentFile(), path("book.rtf-drafts/chapter.RTF"));
+    EXPECT_TRUE(isRichText(path("book.rtf-drafts/chapter.RTF")));
+    EXPECT_EQ(TestFiles::contentOf(path("book.rtf-drafts/chapter.rtf")), "{\\rtf1 the old chapter}");
+
+    // Save of a name without extension (from the command line) that finds its ".rtf" taken.
+    start(path("book.rtf-drafts/chapter"));
+    type("Other words");
+    dialogs().answerMessageBox(MsgBox::No, "chapter.rtf already exists.");
+    c().Save();
+    EXPECT_EQ(TestFiles::contentOf(path("book.rtf-drafts/chapter.rtf")), "{\\rtf1 the old chapter}");
+    EXPECT_EQ(c().TextChanged(), -1);
+    dialogs().answerMessageBox(MsgBox::Yes, "Do you want to replace it?");
+    c().Save();
+    EXPECT_TRUE(TestFiles::contentOf(path("book.rtf-drafts/chapter.rtf")).contains("Other words"));
+    c().Save();   // agreed once: later saves go there without asking
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// A device, a pipe or a socket is refused before a byte is read, from the command line and from
+// the open dialog. A pipe nobody writes to would block the open: the alarm ends a test that hangs.
+TEST_F(DocumentsTest, WhatIsNotAFileIsRefusedAtOnce)
+{
+    const QString fifo = path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ::alarm(30);
+    for (const QString &given : {QStringLiteral("/dev/zero"), fifo}) {
+        dialogs().answerMessageBox(MsgBox::OK, "Unable to open " + given + ": it is a device, a pipe or a socket");
+        start(given);
+        EXPECT_EQ(c().CurrentFile(), "");
+        EXPECT_EQ(window->windowTitle(), "Zarnote - Unnamed");
+        EXPECT_EQ(panel(1), "Target: 500");
+    }
+    type("Kept");
+    dialogs().answerMessageBox(MsgBox::No, "Do you want to save your changes?");
+    dialogs().typeInFileDialog(fifo);
+    dialogs().answerMessageBox(MsgBox::OK, "Unable to open " + fifo);
+    c().Open();
+    ::alarm(0);
+    EXPECT_EQ(box().Text(), "Kept");
+    EXPECT_EQ(dialogs().pending(), 0);
 }
 
 TEST_F(DocumentsTest, AboutBoxIsShownModally)

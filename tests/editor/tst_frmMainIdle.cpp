@@ -98,20 +98,46 @@ TEST_F(IdleTest, IdleTicksWorkAcrossMidnight)
     EXPECT_EQ(panel(2), "Count: 1");
 }
 
-// A failed backup shows nothing and keeps no text, so the next interval tries again.
-TEST_F(IdleTest, FailedBackupIsTriedAgain)
+// A failed backup keeps no text, so the next interval tries again; the panel shows the failure
+// until a backup succeeds, also across a Close.
+TEST_F(IdleTest, FailedBackupIsShownAndTriedAgain)
 {
     writeSettings({"SECONDS, 3 "});
     start();
     TestFiles::put(dataFolder + "/Autobackups", "a file where the folder should be");
     type("Words");
     idleTick();
-    EXPECT_EQ(panel(4), "");
+    EXPECT_EQ(panel(4), "Backup failed 09:00:05");
     EXPECT_EQ(c().LastBackupText(), "");
+    dialogs().answerMessageBox(MsgBox::No, "Do you want to save your changes?");
+    c().Close();
+    EXPECT_EQ(panel(4), "Backup failed 09:00:05");
+    type("Other words");
+    idleTick();
+    EXPECT_EQ(panel(4), "Backup failed 09:00:10");
     QFile::remove(dataFolder + "/Autobackups");
     idleTick();
     EXPECT_EQ(backups().size(), 1);
-    EXPECT_TRUE(panel(4).startsWith("Backed up "));
+    EXPECT_EQ(panel(4), "Backed up 09:00:15");
+}
+
+// Two windows on one data folder back up in the same second: neither replaces the other's file.
+TEST_F(IdleTest, BackupsInTheSameSecondNeverReplaceEachOther)
+{
+    writeSettings({"SECONDS, 3 "});
+    start();
+    frmMain second;
+    second.Load(QString());
+    type("First window");
+    second.RichTextBox1()->setText("Second window");
+    idleTick();
+    second.controller().Tick();
+    EXPECT_EQ(backups(), QStringList({"AutoBackup-2024-03-05 09-00-05 (2).txt", "AutoBackup-2024-03-05 09-00-05.txt"}));
+    QStringList texts;
+    for (const QString &name : backups())
+        texts << QString::fromUtf8(TestFiles::contentOf(dataFolder + "/Autobackups/" + name));
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({"First window", "Second window"}));
 }
 
 TEST_F(IdleTest, DeletingKeysSnapshotTheTextBeforeThem)

@@ -7,15 +7,109 @@
 #include "platform/forms/FormsRegistry.h"
 #include "platform/seams/Shell.h"
 
+#include "platform/runtime/FileNumbers.h"
+#include "platform/seams/AppFacts.h"
+
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
 
+#include <sys/time.h>
+
 namespace {
 class StartupTest : public MainWindowFixture
 {
+protected:
+    void TearDown() override
+    {
+        FileNumbers::failNextReadAfterBytesForTesting(-1);
+        gSharedLogging().setNOLOGGING(false);
+        MainWindowFixture::TearDown();
+    }
+
+    // Backdated by an hour: what a killed write left long ago.
+    static void putOld(const QString &file)
+    {
+        TestFiles::put(file, "left over");
+        const struct timeval times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimes(QFile::encodeName(file).constData(), times), 0);
+    }
 };
+}
+
+// A file where the data folder should be: the user hears of it once; the program runs without
+// log, backups and saved settings, and writes nothing beside the program.
+TEST_F(StartupTest, WithoutADataFolderTheProgramRunsWithoutLogAndBackups)
+{
+    QDir().mkpath(home.path() + "/Documents");
+    TestFiles::put(dataFolder, "a file named Zarnote");
+    const QTemporaryDir programFolder;
+    const QString oldProgramFolder = AppFacts::programFolder();
+    AppFacts::setProgramFolder(programFolder.path());
+    dialogs().answerMessageBox(MsgBox::OK, "Zarnote cannot create its data folder " + dataFolder);
+    start();
+    EXPECT_EQ(dialogs().pending(), 0);
+    gSharedLogging().LogEvent("a line");
+    box().setText("Words");
+    for (int i = 0; i < 70; ++i)
+        idleTick();
+    dialogs().answerMessageBox(MsgBox::Yes, "Are you sure you want to exit without saving?");
+    c().Quit();
+    AppFacts::setProgramFolder(oldProgramFolder);
+    EXPECT_EQ(dialogs().requests().size(), 2);   // nothing at exit about the settings
+    EXPECT_TRUE(QDir(programFolder.path()).isEmpty());
+    EXPECT_EQ(TestFiles::contentOf(dataFolder), "a file named Zarnote");
+    EXPECT_EQ(panel(4), "");
+}
+
+// "Unable to read" of the command-line document leaves the empty document, shown at once.
+TEST_F(StartupTest, ADocumentThatCannotBeReadLeavesTheEmptyDocumentShown)
+{
+    TestFiles::put(path("story.txt"), "Some words");
+    FileNumbers::failNextReadAfterBytesForTesting(0);
+    dialogs().answerMessageBox(MsgBox::OK, "Unable to read " + path("story.txt"));
+    start(path("story.txt"));
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(window->windowTitle(), "Zarnote - Unnamed");
+    EXPECT_EQ(panel(1), "Target: 500");
+    EXPECT_EQ(panel(2), "Count: 0");
+    EXPECT_EQ(panel(3), "To do: 500");
+}
+
+// The temporary files of a write killed during the last exit go at the next start; only ours.
+TEST_F(StartupTest, StartSweepsStaleTemporaryFilesFromTheDataFolder)
+{
+    QDir().mkpath(dataFolder);
+    putOld(dataFolder + "/.settings.ini.x7k2.tmp");
+    putOld(dataFolder + "/.log.txt.9a.tmp");
+    putOld(dataFolder + "/notes.tmp");
+    start();
+    EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"log.txt", "notes.tmp"}));
+}
+
+// A settings file the start could not read keeps every setting in it: the exit writes nothing
+// over it and says nothing more. A save that fails at exit for another reason is told.
+TEST_F(StartupTest, SettingsAtExitAreNeverWrittenOverAnUnreadFileAndAFailureIsTold)
+{
+    writeSettings({"WORDS, 1200 ", "PROXYUSER,me"});
+    const QByteArray held = TestFiles::contentOf(dataFolder + "/settings.ini");
+    FileNumbers::failNextReadAfterBytesForTesting(5);
+    dialogs().answerMessageBox(MsgBox::OK, "Unable to read your settings file");
+    start();
+    EXPECT_EQ(c().TargetWords(), 500);
+    c().Quit();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(dialogs().requests().size(), 1);
+    EXPECT_EQ(TestFiles::contentOf(dataFolder + "/settings.ini"), held);
+
+    // A folder in the way of the file: the store cannot write it, and the user hears so.
+    QFile::remove(dataFolder + "/settings.ini");
+    QDir().mkpath(dataFolder + "/settings.ini");
+    start();
+    dialogs().answerMessageBox(MsgBox::OK, "Unable to save your settings to " + dataFolder + "/settings.ini");
+    c().Quit();
+    EXPECT_EQ(dialogs().pending(), 0);
 }
 
 TEST_F(StartupTest, StartMakesTheDataFolderWithAFreshLogAndReadsTheSettings)

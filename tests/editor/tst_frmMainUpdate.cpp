@@ -107,12 +107,27 @@ TEST_F(UpdateHookupTest, InstallFileNamesTheInstallerInTheDataFolder)
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(c().InstallerPath(), installer);
 
-    // Handed over without a digest (no checker vouched for it): it never starts.
+    // Handed over without a digest (no checker vouched for it): it never starts, and the user
+    // who was told it would hears that it did not.
     TestFiles::put(installer, "#!/bin/sh\n");
+    dialogs().answerMessageBox(MsgBox::OK, u"The installer "_s + installer + u" was not started"_s);
     quit();
+    EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_TRUE(RecordingShell::installed().started.isEmpty());
     EXPECT_TRUE(RecordingShell::installed().opened.isEmpty());
     EXPECT_EQ(RecordingAppControl::installed().endRequests, 1);
+    const auto logTexts = [&] {
+        QStringList texts;
+        for (const QString &line : QString::fromUtf8(TestFiles::contentOf(dataFolder + u"/log.txt"_s)).split(u"\r\n"_s))
+            texts << line.section(u", "_s, 1);
+        return texts;
+    };
+    EXPECT_TRUE(logTexts().contains(u"Installer not started at exit: "_s + installer));
+
+    // The next start's fresh log still says so, once.
+    start();
+    EXPECT_EQ(logTexts().filter(u"not started at exit"_s),
+              QStringList({u"At the last exit: Installer not started at exit: "_s + installer}));
 }
 
 // The real start: a script in a folder whose name a shell would read as a command.
@@ -129,6 +144,7 @@ TEST_F(UpdateHookupTest, AVerifiedInstallerStartsAtExitAndAChangedOneDoesNot)
     // A detached start would show only later, so the refusal is read from the recorded starts.
     TestFiles::put(installer, "#!/bin/sh\ntouch \"$0.ran\"\n# changed after the check\n");
     c().setInstallerPath(installer, digest);
+    dialogs().answerMessageBox(MsgBox::OK, u"was not started"_s);
     quit();
     EXPECT_TRUE(RecordingShell::installed().started.isEmpty()) << "a changed installer is not started";
 

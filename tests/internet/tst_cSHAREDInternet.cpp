@@ -5,6 +5,7 @@
 #include "core/cSharedLogging.h"
 #include "text/TagwrightLibrary.h"
 #include "text/cSharedHTML.h"
+#include "tests/internet/RedirectedLog.h"
 #include "tests/support/InetTestSupport.h"
 #include "tests/support/LoopbackServers.h"
 #include "tests/support/TestFiles.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace InetTest;
 
@@ -28,7 +31,7 @@ protected:
         ASSERT_TRUE(root.isValid());
         ASSERT_TRUE(local.isValid());
         TagwrightLibrary::instance().setFolders({QStringLiteral(ZARNOTE_BUILD_DIR "/app")});
-        gSharedLogging().OverrideLogFilename(local.filePath(QStringLiteral("log.txt")));
+        redirectedLog.emplace(local.filePath(QStringLiteral("log.txt")));
         gSHAREDSettings().DeleteAllSettings();
         page = bytesAcrossChunkEdges(3000);
         file = bytesAcrossChunkEdges(70000);
@@ -47,6 +50,7 @@ protected:
 
     QTemporaryDir root;
     QTemporaryDir local;
+    std::optional<RedirectedLog> redirectedLog;
     QByteArray page;
     QByteArray file;
     QString target;

@@ -6,6 +6,7 @@
 #include "core/cSharedProgress.h"
 #include "platform/forms/FormsRegistry.h"
 #include "platform/forms/PictureBox.h"
+#include "platform/transfer/CurlInetControl.h"
 
 #include "FakeClock.h"
 #include "ScriptedDialogHost.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,6 +26,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -321,4 +326,100 @@ TEST_F(fSHAREDUpdaterTest, WeeklyCheck)
     }
     checker->SaveLastCheckDate();
     EXPECT_EQ(gSHAREDSettings().sGet(u"LastUpdateCheck"_s).toLong(), today);
+}
+
+TEST_F(fSHAREDUpdaterTest, DownloadButtonsNeedAnInstallersAddress)
+{
+    const auto downloadsEnabled = [&] {
+        return control<QPushButton>("cmdDownload")->isEnabled() && control<QPushButton>("cmdDownloadInstall")->isEnabled();
+    };
+    const auto downloadsDisabled = [&] {
+        return !control<QPushButton>("cmdDownload")->isEnabled() && !control<QPushButton>("cmdDownloadInstall")->isEnabled();
+    };
+    check();   // offline: the server has no version file
+    EXPECT_TRUE(downloadsDisabled()) << "no address to download from";
+    click("cmdDownload");
+    EXPECT_TRUE(host.requests().isEmpty());
+
+    serveVersion(u"1.0.0\nhttps://h/setup@@@.exe"_s);
+    check();
+    EXPECT_TRUE(downloadsEnabled());
+
+    QFile::remove(root.filePath(u"versions/Zarnote_current.txt"_s));
+    check();   // a failed check keeps the address it had
+    EXPECT_TRUE(downloadsEnabled());
+}
+
+TEST_F(fSHAREDUpdaterTest, ASlowServerNeitherFreezesTheWindowNorHoldsTheCheckBeyondItsTimeOut)
+{
+    // The time-out made short; the server trickles its version file far below a live transfer.
+    InetControl::setFactory([](QObject *parent) -> InetControl * {
+        auto *control = new CurlInetControl(parent);
+        control->setRequestTimeout(2);
+        return control;
+    });
+    serveVersion(u"1.0.1\nhttps://h/setup@@@.exe\n"_s);
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    ticker.start(20);
+    sinceTick.start();
+    // The user closes the checker while it waits.
+    QTimer::singleShot(500, [this] { click("cmdExit"); });
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(checker->CheckForUpdate(false, url(u"/trickle/versions/Zarnote_current.txt"_s),
+                                         url(u"/versions/Zarnote_details.txt"_s), u"ZarnoteUpd.exe"_s));
+    const qint64 elapsed = took.elapsed();
+    InetControl::setFactory({});
+    EXPECT_GE(elapsed, 1500) << "ended before its time-out";
+    EXPECT_LT(elapsed, 10000) << "not ended by its time-out";
+    EXPECT_LT(longestGap, 400) << "the window stood still during the check";
+    EXPECT_EQ(control<QLabel>("lblUpdate")->text(), u"Could not retrieve update status"_s);
+    EXPECT_LT(events.indexOf(u"FormClosed"_s), events.indexOf(u"Finished"_s));
+    EXPECT_NE(events.indexOf(u"FormClosed"_s), -1);
+}
+
+namespace {
+// The peak of the process's resident memory since it was last reset, in KiB; -1 when unknown.
+qint64 residentPeakKiB()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+bool resetResidentPeak()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+}
+
+TEST_F(fSHAREDUpdaterTest, AHugeVersionReplyIsNoVersionFileAndNeverSitsInMemory)
+{
+    {
+        QByteArray huge = "1.0.1\nhttps://h/setup@@@.exe\n";
+        huge += QByteArray(10 * 1024 * 1024, 'x');
+        serve(u"versions/huge.txt"_s, huge);
+    }
+    // With its length declared, and without: refused before it is read, and while it is read.
+    for (const QString &path : {u"/versions/huge.txt"_s, u"/nolength/versions/huge.txt"_s}) {
+        events.clear();
+        const bool measured = resetResidentPeak();
+        const qint64 before = residentPeakKiB();
+        EXPECT_FALSE(checker->CheckForUpdate(false, url(path), url(u"/versions/Zarnote_details.txt"_s), u"ZarnoteUpd.exe"_s));
+        if (measured && before > 0) {
+            EXPECT_LT(residentPeakKiB() - before, 8 * 1024) << path.toStdString();
+        }
+        EXPECT_EQ(control<QLabel>("lblUpdate")->text(), u"Could not read update status from file"_s) << path.toStdString();
+        EXPECT_EQ(lastStatus(), u"Update check failed, could not read download filename"_s);
+        EXPECT_FALSE(control<QPushButton>("cmdDownload")->isEnabled()) << "no address taken from it";
+    }
 }

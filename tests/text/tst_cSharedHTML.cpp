@@ -1,7 +1,7 @@
 #include "TagwrightFolders.h"
 
 #include "TrapCapture.h"
-#include "../../support/ScriptedDialogHost.h"
+#include "tests/support/ScriptedDialogHost.h"
 
 #include "text/cSharedHTML.h"
 #include "platform/runtime/VbError.h"

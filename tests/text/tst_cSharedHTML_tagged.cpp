@@ -1,6 +1,6 @@
 #include "TrapCapture.h"
-#include "../../support/SystemLocaleScope.h"
-#include "../../support/VbTestHelpers.h"
+#include "tests/support/SystemLocaleScope.h"
+#include "tests/support/VbTestHelpers.h"
 
 #include "text/cSharedHTML.h"
 

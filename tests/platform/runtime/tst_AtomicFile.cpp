@@ -3,6 +3,7 @@
 #include "platform/runtime/VbError.h"
 
 #include "tests/support/TestFiles.h"
+#include "tests/support/VbTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 using TestFiles::contentOf;
@@ -105,10 +109,53 @@ TEST_F(AtomicFileTest, WritesThroughASymbolicLink)
     EXPECT_TRUE(QFileInfo(pathOf("link.txt")).isSymLink());
     EXPECT_EQ(contentOf(pathOf("real/doc.txt")), QByteArray("new"));
 
+    // A link that points nowhere is replaced itself: the write never creates the file it names.
     AtomicFile::write(pathOf("dangling.txt"), "made");
-    EXPECT_TRUE(QFileInfo(pathOf("dangling.txt")).isSymLink());
-    EXPECT_EQ(contentOf(pathOf("real/later.txt")), QByteArray("made"));
-    EXPECT_EQ(QDir(pathOf("real")).entryList(QDir::Files | QDir::Hidden), QStringList({"doc.txt", "later.txt"}));
+    EXPECT_FALSE(QFileInfo(pathOf("dangling.txt")).isSymLink());
+    EXPECT_EQ(contentOf(pathOf("dangling.txt")), QByteArray("made"));
+    EXPECT_EQ(QDir(pathOf("real")).entryList(QDir::Files | QDir::Hidden), QStringList({"doc.txt"}));
+}
+
+TEST_F(AtomicFileTest, WriteNewNeverReplacesAnything)
+{
+    put(pathOf("taken.txt"), "first");
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(pathOf("link.txt")).constData()), 0);
+    EXPECT_EQ(vbErrorOf([&] { AtomicFile::writeNew(pathOf("taken.txt"), "second"); }), VbErr::FileAlreadyExists);
+    EXPECT_EQ(vbErrorOf([&] { AtomicFile::writeNew(pathOf("link.txt"), "second"); }), VbErr::FileAlreadyExists);
+    AtomicFile::writeNew(pathOf("free.txt"), "second");
+    EXPECT_EQ(contentOf(pathOf("taken.txt")), QByteArray("first"));
+    EXPECT_EQ(contentOf(pathOf("free.txt")), QByteArray("second"));
+    EXPECT_EQ(entries(), QStringList({"free.txt", "link.txt", "taken.txt"}));
+}
+
+// What a killed write left: our own temporary files that nobody holds and that are not fresh
+// go, at the next write of their target or when a folder is swept; nothing else is touched.
+TEST_F(AtomicFileTest, StaleTemporaryFilesAreSwept)
+{
+    const auto old = [&](const QString &name) {
+        put(pathOf(name), "left over");
+        const struct timeval times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimes(QFile::encodeName(pathOf(name)).constData(), times), 0);
+    };
+    old(".doc.rtf.k3x9.tmp");
+    old(".notes.txt.a1.tmp");
+    old(".settings.ini.zz.tmp");
+    old(".doc.rtf.K3X9.tmp");     // not our pattern: upper case
+    old("doc.rtf.k3x9.tmp");      // not hidden
+    old(".doc.tmp");              // no random part
+    put(pathOf(".doc.rtf.fresh1.tmp"), "being written right now");
+
+    AtomicFile::write(pathOf("doc.rtf"), "saved");
+    EXPECT_EQ(entries(), QStringList({".doc.rtf.K3X9.tmp", ".doc.rtf.fresh1.tmp", ".doc.tmp", ".notes.txt.a1.tmp",
+                                      ".settings.ini.zz.tmp", "doc.rtf", "doc.rtf.k3x9.tmp"}));
+
+    // One a writer holds stays, however old.
+    const int held = ::open(QFile::encodeName(pathOf(".notes.txt.a1.tmp")).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    AtomicFile::removeStaleTemporaries(dir.path());
+    ::close(held);
+    EXPECT_EQ(entries(), QStringList({".doc.rtf.K3X9.tmp", ".doc.rtf.fresh1.tmp", ".doc.tmp", ".notes.txt.a1.tmp",
+                                      "doc.rtf", "doc.rtf.k3x9.tmp"}));
 }
 
 TEST_F(AtomicFileTest, ErrorNumbers)

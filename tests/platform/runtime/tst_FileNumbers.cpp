@@ -14,6 +14,9 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,6 +239,57 @@ TEST_F(FileNumbersTest, ErrorNumbers)
         EXPECT_EQ(vbErrorOf(c.statement), c.error) << c.name;
     EXPECT_FALSE(FileNumbers::isOpen(9));
     EXPECT_FALSE(QFileInfo::exists(missing)) << "a failed open creates nothing";
+}
+
+// Only regular files are read: a device may never end and a pipe nobody writes to would block
+// the open. The alarm ends a test that hangs.
+TEST_F(FileNumbersTest, ReadingModesRefuseDevicesAndPipesAtOnce)
+{
+    const QString fifo = pathOf("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ::alarm(30);
+    for (const QString &path : {QStringLiteral("/dev/zero"), QStringLiteral("/dev/null"), fifo}) {
+        for (Mode mode : {Mode::Input, Mode::BinaryRead})
+            EXPECT_EQ(vbErrorOf([&] { FileNumbers::open(path, mode, 1); }), VbErr::PathFileAccessError)
+                << path.toStdString() << int(mode);
+    }
+    ::alarm(0);
+    EXPECT_FALSE(FileNumbers::isOpen(1));
+}
+
+// BinaryRead opens for reading only: an immutable file (EPERM for any writer, root too) reads,
+// and a Put is refused.
+TEST_F(FileNumbersTest, AnImmutableFileReadsInBothBinaryModes)
+{
+    const QString file = pathOf("fixed.txt");
+    put(file, "kept");
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    int flags = 0;
+    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+                           && (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!immutable) {
+        ::close(fd);
+        GTEST_SKIP() << "needs a file system and the right to make a file immutable";
+    }
+    for (Mode mode : {Mode::BinaryRead, Mode::Binary}) {
+        FileNumbers::open(file, mode, 1);
+        EXPECT_EQ(FileNumbers::getAll(1), QByteArray("kept")) << int(mode);
+        EXPECT_NE(vbErrorOf([] { FileNumbers::putBytes(1, "x"); }), 0);
+        FileNumbers::close(1);
+    }
+    flags &= ~FS_IMMUTABLE_FL;
+    EXPECT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
+    ::close(fd);
+}
+
+// A disk that fails midway: the read fails with error 57, it does not give a part of the file.
+TEST_F(FileNumbersTest, AReadThatFailsMidwayRaisesTheError)
+{
+    put(pathOf("big.bin"), QByteArray(100000, 'x'));
+    FileNumbers::open(pathOf("big.bin"), Mode::BinaryRead, 1);
+    FileNumbers::failNextReadAfterBytesForTesting(70000);
+    EXPECT_EQ(vbErrorOf([] { FileNumbers::getAll(1); }), VbErr::DeviceIoError);
+    EXPECT_EQ(FileNumbers::getAll(1).size(), 100000);
 }
 
 TEST_F(FileNumbersTest, PermissionDenied)

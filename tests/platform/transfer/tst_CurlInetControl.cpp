@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <cstdlib>
 
@@ -161,6 +165,31 @@ TEST_F(CurlInetControlTest, SecondRequestWhileBusyRaisesAndCancelDropsPendingSta
     EXPECT_EQ(control.GetChunk(1024).size(), 1024);
     control.Cancel();
     EXPECT_THROW(control.GetChunk(1024), VbError);
+}
+
+TEST_F(CurlInetControlTest, AStalledBodyEndsByItsTimeOutWhileTheEventLoopTurns)
+{
+    // A byte every tenth of a second: far below what counts as a live transfer.
+    control.setRequestTimeout(1);
+    get(url(QStringLiteral("/trickle/page.html")));
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    ticker.start(20);
+    sinceTick.start();
+    QElapsedTimer took;
+    took.start();
+    try {
+        readBody();
+        ADD_FAILURE() << "a stalled body read as complete";
+    } catch (const VbError &error) {
+        EXPECT_EQ(error.number(), InetControl::RequestTimedOut);
+    }
+    EXPECT_LT(took.elapsed(), 8000);
+    EXPECT_LT(longestGap, 400) << "the event loop stood still while the chunk was awaited";
 }
 
 TEST(CurlInetControlAccess, AccessTypeTakesOnlyItsThreeValues)

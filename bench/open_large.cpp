@@ -1,0 +1,87 @@
+// Opening a plain-text document in the main window: the 200,000-word novel (about 1.2 MB) and
+// large files of many novels. Each run reports the open time and the peak memory the open
+// added, both per MB of file, so a large file can be held against the novel.
+#include "bench/Novel.h"
+#include "editor/frmMain.h"
+#include "text/TagwrightLibrary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+// The process's resident and peak resident memory in KiB, from /proc/self/status.
+qint64 statusKiB(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// Starts the peak over at the present resident size.
+void resetPeak()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// Argument: the number of novels in the file (1 is the novel itself).
+void OpenPlainText(benchmark::State &state)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    const QString file = home.filePath(QStringLiteral("large.txt"));
+    {
+        const QByteArray one = novel().toUtf8();
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+        for (int64_t i = 0; i < state.range(0); ++i)
+            out.write(one);
+    }
+    const double megabytes = double(QFile(file).size()) / (1024.0 * 1024.0);
+
+    double seconds = 0;
+    double peakMegabytes = 0;
+    for (auto _ : state) {
+        frmMain window;
+        window.Load(QString());
+        resetPeak();
+        const qint64 before = statusKiB("VmRSS:");
+        QElapsedTimer timer;
+        timer.start();
+        window.controller().OpenDocument(file);
+        seconds = double(timer.nsecsElapsed()) / 1e9;
+        peakMegabytes = double(statusKiB("VmHWM:") - before) / 1024.0;
+    }
+    state.counters["file MB"] = megabytes;
+    state.counters["s per MB"] = seconds / megabytes;
+    state.counters["peak MB per MB"] = peakMegabytes / megabytes;
+}
+BENCHMARK(OpenPlainText)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The benchmark programs stand in the build's bench folder, the library in its app folder.
+    TagwrightLibrary::instance().setFolders({QCoreApplication::applicationDirPath() + QStringLiteral("/../app")});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,162 @@
+#include "dialogs/cSharedLang.h"
+
+#include "core/cSHAREDSubs.h"
+#include "core/cSharedFileSubs.h"
+#include "platform/forms/FormsRegistry.h"
+#include "platform/forms/TranslatableForm.h"
+#include "platform/runtime/ErrorTrap.h"
+
+#include <QRegularExpression>
+#include <QWidget>
+
+namespace {
+const QString moduleTag = QStringLiteral("mLang");
+const QString languageBreak = QStringLiteral("||");
+const QString lineEnd = QStringLiteral("\r\n");
+
+// Thrown inside the walk of a form to pass over the rest of a control that lacks a property.
+struct SkipControl {};
+
+// One statement of WriteStrings: a missing property (438) passes over the rest of the control;
+// any other error, a negative one too, is logged and the walk goes on.
+void writeStep(const std::function<void()> &statement)
+{
+    try {
+        statement();
+    } catch (const SkipControl &) {
+        throw;
+    } catch (...) {
+        const VbError error = ErrorTrap::toVbError(std::current_exception());
+        if (error.number() == VbErr::ObjectDoesNotSupportProperty)
+            throw SkipControl();
+        ErrorTrap::logAction(ErrorTrap::standardText(error), QStringLiteral("WriteStrings"), moduleTag);
+    }
+}
+}
+
+QString cSharedLang::FormsTextPath()
+{
+    // Before the engine knows its base folder the file would land at the file-system root.
+    InitialiseLang();
+    return m_baseFolder + QStringLiteral("/FormsText.txt");
+}
+
+void cSharedLang::GenerateLanguageTemplate()
+{
+    InitialiseLang();
+    const QString path = FormsTextPath();
+    gSharedFileSubs().WriteTextFile(path, QString());
+    const QList<QWidget *> forms = FormsRegistry::loaded();
+    for (QWidget *form : forms)
+        WriteStrings(form, path);
+}
+
+void cSharedLang::WriteStrings(QWidget *aForm, const QString &Filename)
+{
+    const QString file = Filename.isEmpty() ? FormsTextPath() : Filename;
+    const auto writeLine = [&](const QString &text) {
+        const QString line = text + languageBreak + text;
+        const bool blank = line == languageBreak || line == QStringLiteral("-||-");
+        gSharedFileSubs().AppendToTextFile(file, blank ? QString() : line);
+    };
+    using Kind = TranslatableForm::Kind;
+    using Property = TranslatableForm::Property;
+    const auto write = [&](QObject *control, Property property) {
+        writeStep([&] { writeLine(TranslatableForm::property(control, property)); });
+    };
+
+    writeStep([&] { writeLine(aForm->windowTitle()); });
+    const auto *form = dynamic_cast<const TranslatableForm *>(aForm);
+    if (!form)
+        return;
+    for (const TranslatableForm::Control &control : form->formControls()) {
+        QObject *object = control.object;
+        try {
+            switch (control.kind) {
+            case Kind::CommandButton:
+            case Kind::Label:
+            case Kind::CheckBox:
+            case Kind::OptionButton:
+            case Kind::Frame:
+                write(object, Property::Caption);
+                write(object, Property::ToolTipText);
+                break;
+            case Kind::TextBox:
+                write(object, Property::Text);
+                write(object, Property::ToolTipText);
+                break;
+            case Kind::MenuItem: write(object, Property::Caption); break;
+            case Kind::ListView: {
+                int count = 0;
+                writeStep([&] { count = TranslatableForm::columnHeaderCount(object); });
+                for (int i = 1; i <= count; ++i)
+                    writeStep([&] { writeLine(TranslatableForm::columnHeaderText(object, i)); });
+                write(object, Property::ToolTipText);
+                break;
+            }
+            case Kind::ToolTipControl:
+            case Kind::ComboBox:
+            case Kind::PictureBox: write(object, Property::ToolTipText); break;
+            case Kind::Timer: break;
+            // Toolbars and tab strips keep their buttons and tabs as collections, not as a count
+            // of tabs: asking for one fails as a missing property and they give no lines.
+            case Kind::Toolbar:
+            case Kind::TabStrip: break;
+            case Kind::Other: {
+                int count = 0;
+                writeStep([&] { count = TranslatableForm::tabCount(object); });
+                for (int i = 0; i < count; ++i)
+                    writeStep([&] { writeLine(TranslatableForm::tabCaption(object, i)); });
+                break;
+            }
+            }
+        } catch (const SkipControl &) {
+        }
+    }
+}
+
+void cSharedLang::UpdateTemplates(const QString &LanguagePath)
+{
+    cSHAREDSubs &subs = gSHAREDSubs();
+    subs.BusyMouse();
+    try {
+        OverrideLanguagePath(LanguagePath);
+        LoadAllLanguages();
+
+        QString templateText;
+        cSharedFileSubs &files = gSharedFileSubs();
+        files.ReadTextFile(files.AddSlashIfMissing(LanguagePath) + QStringLiteral("Languages/Template.txt"), templateText);
+        // Template lines are read as language lines are, so that a key compares with the key the
+        // language file gives once it is loaded (no tab, no CR of a foreign line end).
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+        QStringList keys;
+        for (const QString &raw : templateText.split(lineBreak)) {
+            const QString line = normalisedLine(raw);
+            if (line.contains(languageBreak))
+                keys.append(BeforeBreak(line));
+        }
+
+        for (qsizetype a = 1; a <= m_languageFiles.size(); ++a) {
+            // Each file against its own table, also where two files share one title.
+            m_currentTitle.clear();
+            LoadLanguage(int16_t(a));
+            QString added;
+            for (const QString &key : keys) {
+                if (!FindKeyIndex(key))
+                    added += lineEnd + key + languageBreak + key + lineEnd;
+            }
+            if (added.isEmpty())
+                continue;
+            // The whole file is rewritten at once, so a failure never leaves half of the keys; a
+            // file that cannot be read is left alone rather than replaced by the keys alone.
+            const QString path = languagesFolder() + QLatin1Char('/') + m_languageFiles.at(a - 1);
+            QString text;
+            if (files.LoadTextFile(path, text))
+                files.WriteTextFile(path, text + added);
+        }
+    } catch (...) {
+        subs.NormalMouse();
+        throw;
+    }
+    subs.NormalMouse();
+}
