@@ -1,5 +1,6 @@
 // Open and save of a generated novel: 200,000 words (about 1.2 million characters, 3,000
-// paragraphs, bold and italic runs) and twice that, to show that both grow linearly.
+// paragraphs, bold and italic runs, links and tables) and twice that, to show that both grow
+// linearly.
 #include "bench/RtfNovel.h"
 #include "bench/WidgetBenchMain.h"
 #include "platform/richtext/RichTextBox.h"
@@ -13,22 +14,22 @@
 #include <cstdint>
 
 namespace {
-void report(benchmark::State &state, const QString &rtf)
+void report(benchmark::State &state, qsizetype size)
 {
-    state.SetBytesProcessed(int64_t(state.iterations()) * rtf.size());
-    state.counters["rtf_MB"] = rtf.size() / 1e6;
+    state.SetBytesProcessed(int64_t(state.iterations()) * size);
+    state.counters["rtf_MB"] = double(size) / 1e6;
 }
 
 // The reader alone: RTF to a filled QTextDocument.
 void BM_RtfRead(benchmark::State &state)
 {
-    const QString &rtf = Novel::rtf(int(state.range(0)));
+    const QByteArray &rtf = Novel::rtf(int(state.range(0)));
     for (auto _ : state) {
         QTextDocument doc;
         RtfReader::read(rtf, &doc);
         benchmark::DoNotOptimize(doc.characterCount());
     }
-    report(state, rtf);
+    report(state, rtf.size());
 }
 
 void BM_RtfWrite(benchmark::State &state)
@@ -40,19 +41,19 @@ void BM_RtfWrite(benchmark::State &state)
         rtf = RtfWriter::write(doc);
         benchmark::DoNotOptimize(rtf.size());
     }
-    report(state, rtf);
+    report(state, rtf.size());
 }
 
 // Open and save as the editor does them, through the box.
 void BM_BoxOpen(benchmark::State &state)
 {
-    const QString &rtf = Novel::rtf(int(state.range(0)));
+    const QByteArray &rtf = Novel::rtf(int(state.range(0)));
     RichTextBox box;
     for (auto _ : state) {
         box.setTextRTF(rtf);
         benchmark::DoNotOptimize(box.document()->characterCount());
     }
-    report(state, rtf);
+    report(state, rtf.size());
 }
 
 void BM_BoxSave(benchmark::State &state)
@@ -64,7 +65,7 @@ void BM_BoxSave(benchmark::State &state)
         rtf = box.TextRTF();
         benchmark::DoNotOptimize(rtf.size());
     }
-    report(state, rtf);
+    report(state, rtf.size());
 }
 }
 

@@ -72,6 +72,8 @@ public:
     // a device, a pipe or a socket is refused unread.
     int16_t LoadTextFile(const QString &Filename, QString &TextString) const;
     int16_t ReadTextFile(const QString &Filename, QString &TextString) const;
+    // The file's bytes as they are, for formats that name their own code page (RTF).
+    int16_t LoadBinaryFile(const QString &Filename, QByteArray &Bytes) const;
     // False when nothing was written; adds no line end.
     int16_t WriteTextFile(const QString &Filename, const QString &TextString) const;
     int16_t SaveTextFile(const QString &Filename, const QString &TextString) const;
@@ -228,6 +230,7 @@ private:
 
     static void logEvent(const QString &message);
     bool refusedReadOnly(const QString &Filename) const;
+    bool loadBytes(const QString &Filename, QByteArray &Bytes, const QString &routine) const;
 };
 
 // The program-wide instance, created on first use and never destroyed.

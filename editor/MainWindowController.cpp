@@ -414,9 +414,10 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
         StartTimer();
         return false;
     }
-    QString content;
+    // The bytes go to the box undecoded: rich text names its own code pages.
+    QByteArray content;
     // A file that is there but cannot be read opens nothing: the current document stays.
-    if (!files.LoadTextFile(DocPath, content) && files.FileExists(DocPath)) {
+    if (!files.LoadBinaryFile(DocPath, content) && files.FileExists(DocPath)) {
         DialogHost::instance().messageBox(QStringLiteral("Unable to read ") + DocPath,
                                           int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
         StartTimer();
@@ -426,7 +427,7 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
     ClearDocument();
     m_parts.box->setTextRTF(content);
     // The box holds the document now; a large file is not kept twice.
-    content = QString();
+    content = QByteArray();
     if (m_parts.box->lostObjectCount() > 0)
         m_unkeptObjectsFile = DocPath;
     ApplyDefaultFormat();

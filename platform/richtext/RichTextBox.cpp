@@ -3,6 +3,7 @@
 #include "platform/richtext/RtfProperty.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/runtime/VbError.h"
 
 #include <QHash>
@@ -141,10 +142,10 @@ QString RichTextBox::TextRTF() const
     return RtfWriter::write(*document());
 }
 
-void RichTextBox::setTextRTF(const QString &content)
+void RichTextBox::setTextRTF(const QByteArray &content)
 {
-    if (!content.startsWith(QLatin1String("{\\rtf"))) {
-        setText(content);
+    if (!content.startsWith("{\\rtf")) {
+        setText(CodePage::decode(content));
         return;
     }
     replaceAll([&] {
