@@ -215,7 +215,9 @@ QString formatNumber(double value, const QList<PictureChar> &picture)
         value *= 100.0;
     const qsizetype decimals = fraction.size();
     const double scaled = Vb::roundHalfEven(std::fabs(value) * std::pow(10.0, double(decimals)));
-    QString digits = QString::number(scaled, 'f', 0);
+    // A value too large to scale has nothing to round in its places: its digits as they stand.
+    QString digits = std::isfinite(scaled) ? QString::number(scaled, 'f', 0)
+                                           : QString::number(std::fabs(value), 'f', int(decimals)).remove(QLatin1Char('.'));
     if (digits.size() < decimals + 1)
         digits.prepend(QString(decimals + 1 - digits.size(), QLatin1Char('0')));
     QString wholeDigits = digits.left(digits.size() - decimals);

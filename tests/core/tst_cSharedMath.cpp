@@ -187,6 +187,11 @@ TEST_F(cSharedMathTest, MoneyTextAndFixedDecimalsFollowTheLocale)
         EXPECT_EQ(cSharedMath(facts).fFormat(c.value, c.decimals), QString::fromLatin1(c.text))
             << c.locale << " " << shown(c.value).toStdString() << " " << c.decimals;
     }
+    // A value whose places cannot be scaled still gives its digits.
+    const QString huge = math.fFormat(Variant(1e306), 4);
+    EXPECT_TRUE(huge.startsWith(QStringLiteral("1000000000000000"))) << huge.toStdString();
+    EXPECT_TRUE(huge.endsWith(QStringLiteral(".0000"))) << huge.toStdString();
+    EXPECT_EQ(huge.size(), 307 + 5);
     EXPECT_EQ(actionTexts(), QString());
 }
 
