@@ -5,8 +5,10 @@
 #include "core/cSharedGetSpecialFolder.h"
 #include "core/cSharedLogging.h"
 #include "core/cSharedText.h"
+#include "core/cSharedWWW.h"
 #include "dialogs/cSharedFileSelect.h"
 #include "dialogs/fSHAREDAbout.h"
+#include "editor/EditorSettings.h"
 #include "editor/frmSettings.h"
 #include "text/cSharedHTML.h"
 #include "internet/UpdateInstaller.h"
@@ -52,10 +54,11 @@ int32_t clampedTarget(double value)
 // A setting read into a whole number at start-up; a value that is no number or does not fit
 // the field gives the default, so a hand-edited file never stops the start.
 template<typename Int, typename Convert>
-Int settingOrDefault(const QString &name, Int fallback, Convert convert)
+Int settingOrDefault(const EditorSettings::WholeNumber &setting, Convert convert)
 {
+    const Int fallback = Int(setting.fallback);
     try {
-        return convert(gSHAREDSettings().sGet(name, Variant(fallback)));
+        return convert(gSHAREDSettings().sGet(QString(setting.name), Variant(fallback)));
     } catch (const VbError &) {
         return fallback;
     }
@@ -103,8 +106,8 @@ void MainWindowController::Load(const QString &commandLine)
     }
     gSHAREDSettings().LoadSettings(m_dataFolder + QStringLiteral("/settings.ini"));
 
-    m_targetWords = settingOrDefault<int32_t>(QStringLiteral("Words"), 500, Vb::CLng);
-    m_autosaveSeconds = settingOrDefault<int16_t>(QStringLiteral("Seconds"), 300, Vb::CInt);
+    m_targetWords = settingOrDefault<int32_t>(EditorSettings::Words, Vb::CLng);
+    m_autosaveSeconds = settingOrDefault<int16_t>(EditorSettings::Seconds, Vb::CInt);
     m_recentPath = gSHAREDSettings().sGet(QStringLiteral("RecentPath"), Variant(m_dataFolder)).toString();
 
     // A document that could not be opened leaves the empty one, shown at once.
@@ -186,7 +189,9 @@ void MainWindowController::Quit()
 
 void MainWindowController::ViewLog()
 {
-    gSharedFileSubs().RunFile(gSharedLogging().CurrentLogFilename(), QString());
+    const QString log = gSharedLogging().CurrentLogFilename();
+    if (gSharedFileSubs().RunFile(log, QString()) <= 32)
+        gSharedWWW().TellNotOpened(log);
 }
 
 void MainWindowController::ShowAutobackupFolder()
@@ -595,8 +600,9 @@ bool MainWindowController::ConfirmExit()
     StopTimer();
     if (!hasUnsavedText())
         return true;
+    // Enter keeps the text: No is the default answer.
     if (DialogHost::instance().messageBox(QStringLiteral("Are you sure you want to exit without saving?"),
-                                          MsgBox::YesNo, QString())
+                                          int(MsgBox::YesNo) | MsgBox::DefaultButton2, QString())
         == MsgBox::Yes)
         return true;
     StartTimer();
@@ -695,7 +701,7 @@ bool MainWindowController::confirmReplacingUnkeptObjects(const QString &path) co
     return DialogHost::instance().messageBox(
                path + QStringLiteral(" holds pictures or objects that Zarnote cannot keep. Saving replaces the file "
                                      "without them. Do you want to save it anyway?"),
-               int(MsgBox::YesNo) | MsgBox::Exclamation, QString())
+               int(MsgBox::YesNo) | MsgBox::Exclamation | MsgBox::DefaultButton2, QString())
            == MsgBox::Yes;
 }
 

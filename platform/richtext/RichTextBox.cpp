@@ -264,8 +264,13 @@ std::optional<int32_t> RichTextBox::SelColor() const
 void RichTextBox::setSelColor(int32_t color)
 {
     QTextCharFormat format;
-    format.setForeground(fromOleColor(color, palette()));
+    format.setForeground(colorOf(color));
     mergeChar(format);
+}
+
+QColor RichTextBox::colorOf(int32_t color) const
+{
+    return fromOleColor(color, palette());
 }
 
 std::optional<bool> RichTextBox::SelBold() const

@@ -39,6 +39,8 @@ public:
 
     std::optional<int32_t> SelColor() const;
     void setSelColor(int32_t color);
+    // What a colour value shows in this box (system colours by its palette); error 380 for none.
+    QColor colorOf(int32_t color) const;
     std::optional<bool> SelBold() const;
     void setSelBold(bool on);
     std::optional<bool> SelItalic() const;
