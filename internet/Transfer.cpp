@@ -86,10 +86,15 @@ bool Transfer::controlMissing()
     return m_noControl;
 }
 
-void Transfer::begin()
+bool Transfer::begin()
 {
-    if (m_running)
+    if (m_running) {
+        // A handler of that cancel may delete this transfer.
+        const QPointer<Transfer> alive(this);
         cancel();
+        if (!alive)
+            return false;
+    }
     ++m_serial;
     m_running = true;
     m_reading = false;
@@ -101,6 +106,7 @@ void Transfer::begin()
     m_askedAgain = false;
     m_limit = 0;
     m_tooLong = false;
+    return true;
 }
 
 // Every end of a transfer comes here once: the time-out stops, the target closes, the end's own
@@ -155,15 +161,19 @@ std::optional<QString> Transfer::openUrl(const QString &url, bool showStatus, qs
         return QString();
     }
     suppressAllButErrors = showStatus ? 0 : -1;
-    begin();
+    const QPointer<Transfer> alive(this);
+    if (!begin())
+        return QString();
+    const quint64 serial = m_serial;
     m_limit = maxBytes;
     m_receivedBytes.clear();
     m_toFile = false;
     m_wantSize = false;
     if (!trap([&] { control().Execute(m_currentUrl.trimmed(), QStringLiteral("GET")); }))
         fail(failedText);
-    // A handler run in the wait may delete the transfer (its wrapper's owner closing).
-    if (!TransferWait::until(this, [this] { return !m_running; }))
+    // A handler run in the failure's report or in the wait may delete the transfer (its wrapper's
+    // owner closing), or start another request, which cancelled this one.
+    if (!alive || !TransferWait::until(this, [this, serial] { return !current(serial); }) || m_serial != serial)
         return QString();
     if (m_tooLong)
         return std::nullopt;
@@ -179,11 +189,14 @@ void Transfer::downloadFile(const QString &url, const QString &fileName, bool wa
     m_wantSize = wantSize;
     if (controlMissing()) {
         trap([&] { gSharedFileSubs().EraseFile(fileName); });
+        const QPointer<Transfer> alive(this);
         end(Outcome::Finished);
-        emit noInternet();
+        if (alive)
+            emit noInternet();
         return;
     }
-    begin();
+    if (!begin())
+        return;
     m_toFile = true;
     trap([&] {
         if (gSharedFileSubs().FileExists(fileName))
@@ -205,8 +218,11 @@ bool Transfer::getFile(const QString &url, const QString &fileName, bool getSize
 {
     ErrorTrap trap(QStringLiteral("GetFile"), QStringLiteral("cSHAREDInternet"));
     const auto step = [&](const std::function<void()> &statement) { trap.run(statement, &ErrorTrap::tightText); };
-    // The wait may outlive this object; the file to erase then must not.
+    // The wait, and every report before it, may outlive this object; the file to erase then must
+    // not. A request started by a handler meanwhile cancels this download: its own outcome counts.
     const QString target = fileName;
+    const QPointer<Transfer> alive(this);
+    quint64 serial = 0;
     step([&] {
         this->suppressAllButDLAndErrors = suppressAllButDLAndErrors ? -1 : 0;
         this->suppressAllButErrors = suppressAllButErrors ? -1 : 0;
@@ -215,12 +231,16 @@ bool Transfer::getFile(const QString &url, const QString &fileName, bool getSize
         if (connected())
             cancel();
     });
-    step([&] { downloadFile(url, target, getSize); });
+    if (alive)
+        step([&] { downloadFile(url, target, getSize); });
+    if (alive)
+        serial = m_serial;
     // A download that ended inside the call needs no progress window: nothing would close it.
-    if (whileRunning && m_running)
+    if (alive && whileRunning && current(serial))
         step(whileRunning);
-    const bool alive = TransferWait::until(this, [this] { return !m_running; });
-    if (!alive || m_outcome.kind != Outcome::Finished) {
+    const bool finished = alive && TransferWait::until(this, [this, serial] { return !current(serial); })
+                          && m_serial == serial && m_outcome.kind == Outcome::Finished;
+    if (!finished) {
         step([&] { gSharedFileSubs().EraseFile(target); });
         return false;
     }

@@ -88,7 +88,8 @@ private:
     // The control, created at its first use; error 339 (and m_noControl) when it is missing.
     InetControl &control();
     bool controlMissing();
-    void begin();
+    // False when the transfer was deleted while the running one was cancelled.
+    bool begin();
     bool current(quint64 serial) const { return m_running && m_serial == serial; }
     void end(Outcome::Kind kind, const QString &message = {}, const std::optional<QString> &statusText = {});
     void fail(const QString &message) { end(Outcome::Failed, message); }

@@ -6,6 +6,7 @@
 #include "tests/support/InetTestSupport.h"
 #include "tests/internet/ScriptedInetControl.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedDialogHost.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrapCapture.h"
 
@@ -246,6 +247,74 @@ TEST_F(TransferFormTest, WrapperDeletedWhileItWaitsEndsTheWaitsOnItsStack)
             delete wrapper;
     });
     EXPECT_FALSE(wrapper->GetFile(QStringLiteral("http://host/a.zip"), target, true, false, false, false));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+// A client's handler run inside a wait starts another request on the same wrapper: the waiting
+// call's own request was cancelled, so it reports that, not the outcome of the request that
+// replaced it.
+TEST_F(TransferFormTest, ARequestReplacedInsideItsWaitEndsAsCancelled)
+{
+    cSHAREDInternet wrapper;
+    wrapper.ApplyProxy();
+    ScriptedInetControl *scripted = ScriptedInetControl::latest;
+    const auto answerNextRequest = [scripted] {
+        scripted->chunks = {QByteArray("0123456789")};
+        scripted->headers[QStringLiteral("content-length")] = QStringLiteral("10");
+        scripted->onExecute = [scripted] { scripted->post({8, 12}); };
+    };
+    const QString second = folder.filePath(QStringLiteral("b.zip"));
+    TestFiles::put(target, "old");
+    bool secondDone = false;
+    QTimer::singleShot(0, [&] {
+        answerNextRequest();
+        secondDone = wrapper.GetFile(QStringLiteral("http://host/b.zip"), second, true, false, false, false);
+    });
+    EXPECT_FALSE(wrapper.GetFile(QStringLiteral("http://host/a.zip"), target, true, false, false, false));
+    EXPECT_TRUE(secondDone);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(TestFiles::contentOf(second), QByteArray("0123456789"));
+
+    scripted->onExecute = {};
+    QString secondPage;
+    QTimer::singleShot(0, [&] {
+        answerNextRequest();
+        secondPage = wrapper.OpenURL(QStringLiteral("http://host/b.html"), false);
+    });
+    EXPECT_EQ(wrapper.OpenURL(QStringLiteral("http://host/a.html"), false), QString());
+    EXPECT_EQ(secondPage, QStringLiteral("0123456789"));
+}
+
+// Handlers that delete the wrapper while a request starts or while the progress window shows:
+// the calls on its stack end without touching it again.
+TEST_F(TransferFormTest, WrapperDeletedWhileARequestStartsOrTheProgressWindowShows)
+{
+    // A second request cancels the running one, and a handler of that cancel deletes the wrapper.
+    for (const bool page : {false, true}) {
+        SCOPED_TRACE(page ? "page fetch" : "download");
+        TestFiles::put(target, "old");
+        auto *wrapper = new cSHAREDInternet;
+        // Its own cancel on deletion reports again: the handler must not delete twice.
+        QObject::connect(wrapper, &cSHAREDInternet::DownloadCancelled, [wrapper] {
+            QObject::disconnect(wrapper, &cSHAREDInternet::DownloadCancelled, nullptr, nullptr);
+            delete wrapper;
+        });
+        QTimer::singleShot(0, [wrapper, page, this] {
+            if (page)
+                EXPECT_EQ(wrapper->OpenURL(QStringLiteral("http://host/b.html"), false), QString());
+            else
+                EXPECT_FALSE(wrapper->GetFile(QStringLiteral("http://host/b.zip"), target, true, false, false, false));
+        });
+        EXPECT_FALSE(wrapper->GetFile(QStringLiteral("http://host/a.zip"), target, true, false, false, false));
+        EXPECT_FALSE(QFile::exists(target));
+    }
+
+    // The user closes the checker (and with it the wrapper) while the progress window shows.
+    TestFiles::put(target, "old");
+    auto *wrapper = new cSHAREDInternet;
+    ScriptedDialogHost::installed().handleForm([wrapper](QWidget *) { delete wrapper; },
+                                               QStringLiteral("fSHAREDInternet"));
+    EXPECT_FALSE(wrapper->GetFile(QStringLiteral("http://host/a.zip"), target, true, false, false, true));
     EXPECT_FALSE(QFile::exists(target));
 }
 
