@@ -83,12 +83,8 @@ QStringList linesOf(const QString &text)
 void makePrivate(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat facts;
-    // A link that points nowhere is replaced by the file itself (the whole-file write does the
-    // same), so the new file is made here, owner-only, in its place.
-    if (::lstat(native.constData(), &facts) == 0 && S_ISLNK(facts.st_mode) && ::stat(native.constData(), &facts) != 0)
-        ::unlink(native.constData());
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat facts;
     if (fd >= 0)
         ::close(fd);
     else if (::stat(native.constData(), &facts) == 0 && S_ISREG(facts.st_mode))

@@ -240,19 +240,6 @@ TEST_F(SettingsTest, EverySaveLeavesTheFileReadableByItsOwnerOnly)
         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &facts), 0);
         EXPECT_EQ(facts.st_mode & 0777, 0600u) << std::oct << before;
     }
-
-    // A link that points nowhere is replaced by the file, which is the owner's alone too.
-    ASSERT_TRUE(QFile::remove(file));
-    ASSERT_TRUE(QFile::link(path(QStringLiteral("nowhere.ini")), file));
-    const mode_t mask = ::umask(022);
-    const int16_t saved = store.SaveSettings(file);
-    ::umask(mask);
-    ASSERT_EQ(saved, -1);
-    struct stat facts;
-    ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &facts), 0);
-    EXPECT_TRUE(S_ISREG(facts.st_mode));
-    EXPECT_EQ(facts.st_mode & 0777, 0600u);
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("nowhere.ini"))));
 }
 
 // A file that is there but could not be read, whole or in part, keeps its settings: the store
