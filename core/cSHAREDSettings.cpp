@@ -31,21 +31,10 @@ QString withoutCommas(QString name)
     return name.remove(QLatin1Char(','));
 }
 
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && text.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return text.mid(from, to - from);
-}
-
 // -1 for a true word, 0 for a false word (trimmed, in any case, English or the locale's), else 1.
 int truthOf(const QString &text)
 {
-    const QString word = trimmedBlanks(text).toUpper();
+    const QString word = Vb::Trim(text).toUpper();
     cSharedDateSubs &locale = gSharedDateSubs();
     if (word == QLatin1String("FALSE") || word == locale.FalseStr())
         return 0;
@@ -323,7 +312,7 @@ void cSHAREDSettings::LoadSettings(const QString &SettingsFile)
             if (comma < 0)
                 continue;
             const QString name = line.left(comma);
-            if (trimmedBlanks(name).isEmpty())
+            if (Vb::Trim(name).isEmpty())
                 continue;
             const QString value = line.mid(comma + 1);
             const int truth = truthOf(value);

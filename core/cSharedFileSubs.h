@@ -1,9 +1,22 @@
 #pragma once
 
+#include "core/cSHAREDDelay.h"
+#include "core/cSharedOSInfo.h"
+#include "core/cSharedProgress.h"
+#include "platform/runtime/Collection.h"
+#include "platform/runtime/VbDate.h"
+
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
+#include <memory>
+
+class PictureBox;
+class cSHAREDFiletype;
 
 // File and folder utilities: path strings, existence and write permission, folder creation,
 // erasing, whole text files, runtime file numbers and running files.
@@ -15,8 +28,10 @@
 // Trapped errors are logged as action lines through ErrorTrap under the routine's name and the
 // module tag "cFile". The class does not know the logger: the logger keeps a private instance of
 // it and connects itself to ErrorTrap and to setEventLogger.
-class cSharedFileSubs
+class cSharedFileSubs : public QObject
 {
+    Q_OBJECT
+
 public:
     // Path strings: they touch no file.
     QString PathOnly(const QString &PathPlusFile) const;
@@ -57,6 +72,8 @@ public:
     // a device, a pipe or a socket is refused unread.
     int16_t LoadTextFile(const QString &Filename, QString &TextString) const;
     int16_t ReadTextFile(const QString &Filename, QString &TextString) const;
+    // The file's bytes as they are, for formats that name their own code page (RTF).
+    int16_t LoadBinaryFile(const QString &Filename, QByteArray &Bytes) const;
     // False when nothing was written; adds no line end.
     int16_t WriteTextFile(const QString &Filename, const QString &TextString) const;
     int16_t SaveTextFile(const QString &Filename, const QString &TextString) const;
@@ -85,9 +102,135 @@ public:
     using EventLogger = std::function<void(const QString &message)>;
     static void setEventLogger(EventLogger logger);
 
+    // File and disk facts: one stat a call, nothing read. Sizes are 64-bit byte counts; dates are
+    // local, whole seconds, the zero date when there is none. A volume is named by any path on it;
+    // its space is the runtime's currency holding the bytes divided by 1000 (0 when unknown).
+    VbDate FileDate(const QString &Filename) const;
+    VbDate FolderDate(const QString &Foldername) const;
+    int64_t FileSize(const QString &Filename) const;
+    // Lines end at CR, LF or CR LF; a last line without an end counts. 0 for anything that is no
+    // regular file (a FIFO is never opened).
+    int32_t LinesInFile(const QString &Filename) const;
+    QString VolumeLabel(const QString &Drive) const;
+    Variant DiskFree(const QString &Driveletter) const;
+    Variant DiskSize(const QString &Driveletter) const;
+    // A new record with the path and name, and the date and size of an existing file.
+    std::shared_ptr<cSHAREDFiletype> FileObject(const QString &Filename) const;
+
+    // Folder listings into the caller's collection, created when the caller passes none. A folder
+    // that is missing or unreadable adds nothing. Names are taken as the file system gives them
+    // (never trimmed), each folder's entries in name order without regard to the case of ASCII
+    // letters. File listings take regular files (also through links); FIFOs, sockets and devices
+    // are passed over. A name that is not valid UTF-8 cannot be named again through a text: it is
+    // passed over with an action line. Collection errors (457 for a key already present) reach
+    // the caller.
+    //
+    // The extension filter: an empty list passes every file; otherwise a file passes when its name
+    // holds a "." and the text after the last one occurs anywhere in the list, in any case.
+    void FillFolders(const QString &BasePath, CollectionRef &SubFolders);
+    void FillFiles(const QString &BasePath, const QString &ValidExtensionList, CollectionRef &AllFiles);
+    void FillFilesAfterDate(const QString &BasePath, const QString &ValidExtensionList, CollectionRef &AllFiles,
+                            VbDate CutoffDate);
+    void FillFilesBeforeDate(const QString &BasePath, const QString &ValidExtensionList, CollectionRef &AllFiles,
+                             VbDate CutoffDate);
+    void FillFileObjects(const QString &BasePath, const QString &ValidExtensionList, CollectionRef &AllFiles);
+    // Recursive listings: the subtrees of a folder before its own files, keys relative to
+    // BasePath. Every folder is entered once (by device and inode), so a link to a parent folder
+    // ends the walk there. Each starts by clearing StopFillFiles and raises Count on every folder.
+    void FillFilesRecursed(const QString &BasePath, const QString &BaseFolder, const QString &ValidExtensionList,
+                           CollectionRef &AllFiles);
+    void FillFileObjectsRecursed(const QString &BasePath, const QString &BaseFolder,
+                                 const QString &ValidExtensionList, CollectionRef &AllFiles);
+    void FillFilesAfterDateRecursed(const QString &BasePath, const QString &BaseFolder,
+                                    const QString &ValidExtensionList, CollectionRef &AllFiles, VbDate CutoffDate);
+    void FillFilesBeforeDateRecursed(const QString &BasePath, const QString &BaseFolder,
+                                     const QString &ValidExtensionList, CollectionRef &AllFiles, VbDate CutoffDate);
+    // Every folder below, in pre-order, relative to BasePath. Does not clear StopFillFiles and
+    // does not create AllFolders: its errors are logged and the walk goes on.
+    void FillFoldersRecursed(const QString &BasePath, const QString &BaseFolder, CollectionRef &AllFolders);
+    // True stops the recursive listings at the next folder.
+    bool StopFillFiles = false;
+
+    // Raw access through a file descriptor with 64-bit positions. FileNumber is -1 when the file
+    // cannot be opened. BlockSize goes in as the bytes wanted and comes back as the bytes moved;
+    // it never reaches past Data, and a failed transfer moves nothing, gives 0 and is logged. An
+    // empty Data raises error 9.
+    void API_OpenFile(const QString &Filename, int32_t &FileNumber, int64_t &FileSize) const;
+    void API_FileSize(int32_t FileNumber, int64_t &FileSize) const;
+    void API_ReadFile(int32_t FileNumber, int64_t Position, int32_t &BlockSize, QByteArray &Data) const;
+    void API_WriteFile(int32_t FileNumber, int64_t Position, int32_t &BlockSize, const QByteArray &Data) const;
+    void API_CloseFile(int32_t FileNumber) const;
+    void API_SetEndOfFile(int32_t FileNumber, int64_t Position) const;
+
+    // Copying and moving. A copy writes a new file beside the destination and renames it over
+    // the destination only once it is whole, so a failed copy leaves the old destination as it
+    // was; a read-only destination is replaced. The copy takes the source's permissions and its
+    // last-write time. The NT platform family (cSharedOSInfo) copies in chunks and reports through
+    // mSharedCopyProgress, in units of 1000 bytes into the program-wide instance; the other family
+    // copies in blocks of 256,000 bytes, writing these two in bytes, raising Progress and drawing
+    // the bar on the picture box after every sixth block.
+    double CopyFileSize = 0;
+    double CopyFileProgress = 0;
+    double ReadCopyFileSize() const;
+    double ReadCopyFileProgress() const;
+    // A destination ending in "/" is a folder: the source's name is appended. 0 copied; 53 no
+    // source; 75 a read-only destination that cannot be made writable, or source and destination
+    // the same file; 1 the chunked copy failed; else the runtime's error that stopped the block copy.
+    int32_t CopyFileWithRetCode(const QString &Sourcefilename, const QString &DestFilename,
+                                PictureBox *StatusBar = nullptr);
+    int16_t CopyFile(const QString &Sourcefilename, const QString &DestFilename, PictureBox *StatusBar = nullptr);
+    // Copies when the source was written later than the destination (a missing file is oldest).
+    int16_t CopyFileIfNewer(const QString &Sourcefilename, const QString &DestFilename);
+    // Never replaces an existing destination; across file systems the source goes only once the
+    // copy is whole.
+    int16_t MoveFile(const QString &Sourcefilename, const QString &DestFilename);
+    // Every file of the tree into the same places below DestFolder, folders created as needed;
+    // an extension list or a date limits the files as the listings do. A file that fails is
+    // passed over.
+    void CopyFolder(const QString &SourceFolder, const QString &DestFolder, const QString &ExtensionList,
+                    VbDate AfterDate);
+    // Sets the last-write time from a local date, read with the offset in force on that date.
+    int16_t SetFileDateTime(const QString &Filename, VbDate TheDate) const;
+    // There are no short names here: the path itself when it exists, else empty.
+    QString GetShortName(const QString &sLongFileName) const;
+    // The kind of volume a path lies on, from the mount table; error 5 for empty text.
+    enum DriveKind : int32_t {
+        DriveUnknown = 0,
+        DriveNoRootDir = 1,
+        DriveRemovable = 2,
+        DriveFixed = 3,
+        DriveRemote = 4,
+        DriveCdrom = 5,
+        DriveRamdisk = 6,
+    };
+    int32_t DriveType(const QString &Path) const;
+
+signals:
+    // At the start of every folder of a recursive file listing: the items listed so far.
+    void Count(int32_t lCount);
+    // During a block copy, every sixth block: the destination, the bytes copied and the size.
+    void Progress(const QString &Filename, int64_t DoneSoFar, int64_t Total);
+
 private:
+    struct ListingFilter;
+    struct VisitedFolders;
+    void LocalFillFiles(const QString &BasePath, CollectionRef &AllFiles, const ListingFilter &filter);
+    void LocalFillFilesRecursed(const QString &BasePath, const QString &relative, CollectionRef &AllFiles,
+                                const ListingFilter &filter, VisitedFolders &visited);
+    void fillFoldersVisit(const QString &BasePath, const QString &BaseFolder, CollectionRef &AllFolders,
+                          VisitedFolders &visited);
+    static VbDate FileTimeToDate(const struct timespec &fileTime);
+    cSHAREDDelay m_delay;
+
+    bool CopyFileWithProgress(const QString &source, const QString &destination);
+    void blockCopy(const QString &source, const QString &destination);
+    QPointer<PictureBox> m_statusBar;
+    cSharedProgress m_progress;
+    cSharedOSInfo m_osInfo;
+
     static void logEvent(const QString &message);
     bool refusedReadOnly(const QString &Filename) const;
+    bool loadBytes(const QString &Filename, QByteArray &Bytes, const QString &routine) const;
 };
 
 // The program-wide instance, created on first use and never destroyed.

@@ -1,6 +1,8 @@
 // The path-string routines of cSharedFileSubs.
 #include "core/cSharedFileSubs.h"
 
+#include "platform/runtime/VbConv.h"
+
 #include <QStringList>
 
 namespace {
@@ -125,11 +127,5 @@ void cSharedFileSubs::CleanString(QString &StringToClean) const
     if (devices.contains(StringToClean))
         StringToClean += QLatin1Char('1');
     StringToClean.replace(QLatin1Char('"'), QLatin1Char(' '));
-    qsizetype first = 0;
-    qsizetype last = StringToClean.size();
-    while (first < last && StringToClean.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && StringToClean.at(last - 1) == QLatin1Char(' '))
-        --last;
-    StringToClean = StringToClean.mid(first, last - first);
+    StringToClean = Vb::Trim(StringToClean);
 }

@@ -71,11 +71,28 @@ bool cSharedFileSubs::refusedReadOnly(const QString &Filename) const
 
 int16_t cSharedFileSubs::LoadTextFile(const QString &Filename, QString &TextString) const
 {
-    if (!FileExists(Filename)) {
-        TextString.clear();
+    QByteArray bytes;
+    if (!loadBytes(Filename, bytes, QStringLiteral("LoadTextFile"))) {
+        if (!FileExists(Filename))
+            TextString.clear();
         return 0;
     }
-    ErrorTrap trap(QStringLiteral("LoadTextFile"), moduleTag);
+    TextString = CodePage::decode(bytes);
+    return -1;
+}
+
+int16_t cSharedFileSubs::LoadBinaryFile(const QString &Filename, QByteArray &Bytes) const
+{
+    return loadBytes(Filename, Bytes, QStringLiteral("LoadBinaryFile")) ? -1 : 0;
+}
+
+bool cSharedFileSubs::loadBytes(const QString &Filename, QByteArray &Bytes, const QString &routine) const
+{
+    if (!FileExists(Filename)) {
+        Bytes.clear();
+        return false;
+    }
+    ErrorTrap trap(routine, moduleTag);
     int fileNumber = 0;
     QByteArray bytes;
     // The bytes present at the open are the file; a step that fails ends the reading. Opened
@@ -87,10 +104,9 @@ int16_t cSharedFileSubs::LoadTextFile(const QString &Filename, QString &TextStri
     read = read && trap([&] { bytes = FileNumbers::getAll(fileNumber); });
     if (FileNumbers::isOpen(fileNumber))
         read = trap([&] { FileNumbers::close(fileNumber); }) && read;
-    if (!read)
-        return 0;
-    TextString = CodePage::decode(bytes);
-    return -1;
+    if (read)
+        Bytes = bytes;
+    return read;
 }
 
 int16_t cSharedFileSubs::ReadTextFile(const QString &Filename, QString &TextString) const

@@ -21,9 +21,10 @@ void cSharedHelp::ShowHelpFile(const QString &Helpfile)
     ErrorTrap trap(QStringLiteral("ShowHelpFile"), moduleTag);
     trap([&] {
         cSharedFileSubs &files = gSharedFileSubs();
-        if (files.FileExists(Helpfile))
-            files.RunFile(Helpfile, files.PathOnly(Helpfile));
-        else
+        if (files.FileExists(Helpfile)) {
+            if (files.RunFile(Helpfile, files.PathOnly(Helpfile)) <= 32)
+                gSharedWWW().TellNotOpened(Helpfile);
+        } else
             sayMissing(Helpfile);
     });
 }

@@ -17,23 +17,6 @@ constexpr int maxPendingActions = 20;
 
 // Trapped errors reach the log from the start of the program, before anybody asked for it.
 [[maybe_unused]] const bool errorTrapConnected = (cSharedLogging::connectErrorTrap(), true);
-
-// Writes lines to an open file number and closes it, also when a write fails.
-template <class Write>
-void writeThenClose(int fileNumber, Write write)
-{
-    try {
-        write();
-    } catch (...) {
-        try {
-            FileNumbers::close(fileNumber);
-        } catch (...) {
-            // The write error is the one the caller hears of.
-        }
-        throw;
-    }
-    FileNumbers::close(fileNumber);
-}
 }
 
 cSharedLogging &gSharedLogging()
@@ -113,7 +96,7 @@ void cSharedLogging::LogToFile(const QString &LogFilename, const QString &LogMes
     }
     const int fileNumber = FileNumbers::freeFile();
     FileNumbers::open(LogFilename, DeleteFirst ? FileNumbers::Mode::Output : FileNumbers::Mode::Append, fileNumber);
-    writeThenClose(fileNumber, [&] {
+    FileNumbers::writeThenClose(fileNumber, [&] {
         if (DeleteFirst)
             writeHeader(fileNumber);
         FileNumbers::printLine(fileNumber, FormatLogLine(int16_t(fileNumber), LogMessage, Clock::instance().now()));
@@ -173,7 +156,7 @@ void cSharedLogging::WriteActionsToLog()
     const int fileNumber = m_fileSubs.OpenAppendFile(m_logFilename);
     if (fileNumber <= 0)
         return;
-    writeThenClose(fileNumber, [&] {
+    FileNumbers::writeThenClose(fileNumber, [&] {
         while (!m_actions.isEmpty()) {
             FileNumbers::printLine(fileNumber, FormatLogLine(int16_t(fileNumber), m_actions.first(), m_actionTimes.first()));
             m_actions.removeFirst();

@@ -9,6 +9,17 @@
 
 namespace {
 const QString moduleTag = QStringLiteral("mSHAREDOSINFO");
+
+std::optional<int32_t> &familySet()
+{
+    static std::optional<int32_t> platformId;
+    return platformId;
+}
+}
+
+void cSharedOSInfo::setPlatformFamily(std::optional<int32_t> platformId)
+{
+    familySet() = platformId;
 }
 
 bool cSharedOSInfo::IsWindows95()
@@ -31,6 +42,8 @@ bool cSharedOSInfo::IsXPorGreater()
 
 int32_t cSharedOSInfo::GetWinPlatform()
 {
+    if (familySet())
+        return *familySet();
     int32_t platform = 0;
     ErrorTrap trap(QStringLiteral("GetWinPlatform"), moduleTag);
     trap([&] {

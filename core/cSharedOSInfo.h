@@ -27,6 +27,10 @@ public:
     int32_t GetWinPlatform();
     QString fOSName();
 
+    // The platform family every instance reports from now on (1 or 2), in place of the system's;
+    // nothing (std::nullopt) gives the system's again. For tests of the family's branches.
+    static void setPlatformFamily(std::optional<int32_t> platformId);
+
     // The Windows name of a version: "WinXP", "WINNT6+", ...; empty when nothing matches.
     static QString windowsName(int32_t platformId, int32_t majorVersion, int32_t minorVersion);
 

@@ -1,5 +1,7 @@
 #include "core/cSharedText.h"
 
+#include "platform/runtime/VbConv.h"
+
 #include "platform/runtime/ErrorTrap.h"
 #include "platform/seams/MessagePump.h"
 #include "platform/runtime/VbError.h"
@@ -21,24 +23,6 @@ QString beforeNul(const QString &text)
 {
     const qsizetype nul = text.indexOf(Nul);
     return nul < 0 ? text : text.left(nul);
-}
-
-QString rightTrimmed(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == Blank)
-        --end;
-    text.truncate(end);
-    return text;
-}
-
-QString trimmed(const QString &text)
-{
-    const QString right = rightTrimmed(text);
-    qsizetype start = 0;
-    while (start < right.size() && right.at(start) == Blank)
-        ++start;
-    return right.mid(start);
 }
 
 qsizetype codePointLength(const QString &text, qsizetype at)
@@ -207,12 +191,12 @@ int16_t cSharedText::StringsEqual(const QString &First, const QString &Second) c
 
 int16_t cSharedText::StringLower(const QString &First, const QString &Second) const
 {
-    return vbBool(trimmed(caseMapped(First, false)) < trimmed(caseMapped(Second, false)));
+    return vbBool(Vb::Trim(caseMapped(First, false)) < Vb::Trim(caseMapped(Second, false)));
 }
 
 int16_t cSharedText::StringHigher(const QString &First, const QString &Second) const
 {
-    return vbBool(trimmed(caseMapped(First, false)) > trimmed(caseMapped(Second, false)));
+    return vbBool(Vb::Trim(caseMapped(First, false)) > Vb::Trim(caseMapped(Second, false)));
 }
 
 int16_t cSharedText::StringContains(const QString &Parent, const QString &Child) const
@@ -273,7 +257,7 @@ void cSharedText::EatCrapFromEnd(QString &Content) const
 {
     trapped("EatCrapFromEnd", [&] {
         while (crapAtEdge(Content, true))
-            Content = rightTrimmed(Content.chopped(1));
+            Content = Vb::RTrim(Content.chopped(1));
     });
 }
 
@@ -292,7 +276,7 @@ int16_t cSharedText::Contains(const QString &StringToSearch, const QString &Stri
 
 QString cSharedText::TrimNull(const QString &sStringToTrim) const
 {
-    return rightTrimmed(beforeNul(sStringToTrim));
+    return Vb::RTrim(beforeNul(sStringToTrim));
 }
 
 QString cSharedText::cTrim(const QString &StringToTrim) const
@@ -302,7 +286,7 @@ QString cSharedText::cTrim(const QString &StringToTrim) const
 
 QString cSharedText::TrimcTrim(const QString &StringToTrim) const
 {
-    return trimmed(TrimNull(StringToTrim));
+    return Vb::Trim(TrimNull(StringToTrim));
 }
 
 void cSharedText::RemoveCRLFFromEnd(QString &BodyText) const
@@ -328,7 +312,7 @@ void cSharedText::RemoveNonAlphaNumeric(QString &StringToClean) const
                 || code == u' ')
                 kept += c;
         }
-        StringToClean = trimmed(kept);
+        StringToClean = Vb::Trim(kept);
     });
 }
 
@@ -358,7 +342,7 @@ void cSharedText::RemovePunctuation(QString &StringToClean) const
     trapped("RemovePunctuation", [&] {
         for (const char16_t mark : {u',', u'!', u':', u'.', u'?', u'-', u'\''})
             StringToClean.remove(QChar(mark));
-        StringToClean = trimmed(removedAll(trimmed(StringToClean), DoubleQuote));
+        StringToClean = Vb::Trim(removedAll(Vb::Trim(StringToClean), DoubleQuote));
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/cSHAREDSubs.h"
 #include "platform/runtime/ErrorTrap.h"
+#include "platform/seams/AppFacts.h"
+#include "platform/seams/DialogHost.h"
 #include "platform/seams/Shell.h"
 
 #include <QRegularExpression>
@@ -62,9 +64,21 @@ void cSharedWWW::WebSiteVisit(int32_t hWnd, const QString &Url)
 {
     ErrorTrap trap(QStringLiteral("WebSiteVisit"), moduleTag);
     trap([&] { gSHAREDSubs().BusyBGmouse(); });
-    // The shell's answer is not examined: when nothing opens the address, nobody is told.
-    trap([&] { Shell::instance().open(urlOf(Url)); });
+    bool opened = true;
+    trap([&] { opened = Shell::instance().open(urlOf(Url)); });
     trap([&] { gSHAREDSubs().NormalMouse(); });
+    if (!opened)
+        trap([&] { TellNotOpened(Url); });
+}
+
+void cSharedWWW::TellNotOpened(const QString &target)
+{
+    // A mail address carries the whole message in its query: the address alone says enough.
+    const QUrl url = urlOf(target);
+    const QString shown = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString(QUrl::RemoveQuery);
+    DialogHost::instance().messageBox(QStringLiteral("No browser or program on this computer could open ") + shown
+                                          + QLatin1Char('.'),
+                                      int(MsgBox::OKOnly) | MsgBox::Exclamation, AppFacts::title());
 }
 
 void cSharedWWW::SeekOnAmazon(const QString &SearchString, int16_t IsNotISBN, const QString &AssociatesID)

@@ -11,6 +11,7 @@
 #include "platform/seams/AppFacts.h"
 #include "platform/seams/DialogHost.h"
 #include "platform/runtime/ErrorTrap.h"
+#include "platform/forms/FormBuilder.h"
 #include "platform/forms/FormsRegistry.h"
 #include "platform/seams/MessagePump.h"
 
@@ -32,23 +33,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace FormBuilder;
+
 namespace {
 const QString moduleTag = QStringLiteral("fSHAREDErrorRpt");
 const QString crLf = QStringLiteral("\r\n");
 const QString noLogFile = QStringLiteral("No log file");
 constexpr int maxMailBody = 400;
-
-int twips(int value)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
-    return int(std::nearbyint(value * dpi / 1440.0));
-}
-
-void place(QWidget *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
 
 QFont boldSansSerif()
 {
@@ -61,8 +52,7 @@ QFont boldSansSerif()
 
 QPlainTextEdit *textBox(QWidget *parent, const char *name, const QString &toolTip, bool readOnly)
 {
-    auto *box = new QPlainTextEdit(parent);
-    box->setObjectName(QLatin1String(name));
+    auto *box = named(new QPlainTextEdit(parent), name);
     box->setToolTip(toolTip);
     box->setReadOnly(readOnly);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -70,20 +60,9 @@ QPlainTextEdit *textBox(QWidget *parent, const char *name, const QString &toolTi
     return box;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &toolTip = {})
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(toolTip);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QGroupBox *frame(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *f = new QGroupBox(caption, parent);
-    f->setObjectName(QLatin1String(name));
-    return f;
+    return named(new QGroupBox(caption, parent), name);
 }
 
 // A box shows one line break as "\n"; the report and the mail use CR LF.
@@ -186,10 +165,9 @@ fSHAREDErrorRpt::fSHAREDErrorRpt(QWidget *parent)
     setObjectName(QStringLiteral("fSHAREDErrorRpt"));
     setWindowTitle(QStringLiteral("Error Reporter"));
     setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
-    setFixedSize(twips(7404), twips(5748));
+    designSize(this, 7404, 5748);
 
-    Label1 = new QLabel(QStringLiteral("An error has ocurred:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = named(new QLabel(QStringLiteral("An error has ocurred:"), this), "Label1");
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setFont(boldSansSerif());
     place(Label1, 1035, 135, 5115, 315);
@@ -230,6 +208,7 @@ fSHAREDErrorRpt::fSHAREDErrorRpt(QWidget *parent)
     cmdEmail = button(this, "cmdEmail", QStringLiteral("Submit Error Report"),
                       QStringLiteral("You will get a chance to preview the report before sending."));
     place(cmdEmail, 6030, 5130, 1215, 555);
+    fitTexts(this);
 
     connect(cmdExit, &QPushButton::clicked, this, &fSHAREDErrorRpt::cmdExit_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &fSHAREDErrorRpt::cmdHelp_Click);
@@ -286,7 +265,8 @@ bool fSHAREDErrorRpt::eventFilter(QObject *watched, QEvent *event)
 
 void fSHAREDErrorRpt::Form_Load()
 {
-    Frame2->setTitle(gSharedLogging().CurrentLogFilename());
+    // A path is longer than any frame: the whole of it shows in the tool tip.
+    showElided(Frame2, gSharedLogging().CurrentLogFilename());
 }
 
 void fSHAREDErrorRpt::cmdExit_Click()
@@ -395,7 +375,7 @@ void fSHAREDErrorRpt::cmdViewReport_Click()
             file.clear();
     });
     trap([&] {
-        if (!file.isEmpty())
-            gSharedFileSubs().RunFile(file, QString());
+        if (!file.isEmpty() && gSharedFileSubs().RunFile(file, QString()) <= 32)
+            gSharedWWW().TellNotOpened(file);
     });
 }

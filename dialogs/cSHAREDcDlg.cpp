@@ -38,6 +38,7 @@ void cSHAREDcDlg::dropTemplateFlagWithoutModule()
 
 void cSHAREDcDlg::ShowOpen()
 {
+    m_fileDialog = true;
     const int16_t fileMustExist = FlagSet(m_flags, FileDialogFlag::FileMustExist) ? -1 : 0;
     const int16_t multiselect = FlagSet(m_flags, FileDialogFlag::AllowMultiSelect) ? -1 : 0;
     int16_t readOnly = FlagSet(m_flags, FileDialogFlag::ReadOnly) ? -1 : 0;
@@ -55,6 +56,7 @@ void cSHAREDcDlg::ShowOpen()
 
 void cSHAREDcDlg::ShowSave()
 {
+    m_fileDialog = true;
     try {
         const int16_t overwritePrompt = FlagSet(m_flags, FileDialogFlag::OverwritePrompt) ? -1 : 0;
         dropTemplateFlagWithoutModule();

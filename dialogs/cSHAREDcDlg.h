@@ -1,13 +1,17 @@
 #pragma once
 
 #include "dialogs/cSHAREDcDlgG.h"
+#include "platform/seams/PrinterSettings.h"
 
 #include <QFont>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 // The common dialogs as a control without a window: the caller sets the properties, calls a Show
 // member and reads the results back from the same properties. Every user creates its own; the
@@ -19,6 +23,43 @@
 class cSHAREDcDlg
 {
 public:
+    // The events a dialog hook raises through the relays below, while its dialog is open. A
+    // handler of DialogOK sets bCancel to keep the dialog open; one of WMCommand may change the
+    // message's arguments.
+    struct Events {
+        std::function<void(int32_t hDlg)> InitDialog;
+        std::function<void(int32_t hDlg)> FileChange;
+        std::function<void(int32_t hDlg)> FolderChange;
+        std::function<void(int16_t &bCancel)> DialogOK;
+        std::function<void(int32_t hDlg)> TypeChange;
+        std::function<void()> DialogClose;
+        std::function<void(int32_t hDlg, intptr_t &wParam, intptr_t &lParam)> WMCommand;
+    };
+    Events events;
+
+    // The relays the dialog hook calls. Each raises its event; the four that return a number
+    // return 0 whatever the handler did. Errors of the handlers are logged, except those of
+    // WMCommand, which go to the hook.
+    void WMCommand(int32_t hDlg, intptr_t &wParam, intptr_t &lParam);
+    void DialogClose();
+    int32_t TypeChange(int32_t hDlg);
+    int32_t InitDialog(int32_t hDlg);
+    int32_t FileChange(int32_t hDlg);
+    int32_t FolderChange(int32_t hDlg);
+    // True unless a handler of DialogOK set bCancel.
+    int16_t ConfirmOK();
+
+    // Moves the dialog window to the centre of oCentreTo's window, or of the desktop's work area
+    // without one; its size stays. After an open or save dialog hDlg is the dialog's inner page
+    // and its parent is the window that moves.
+    void CentreDialog(int32_t hDlg, const QWidget *oCentreTo);
+    // The dialog window's left and top edges, width and height in screen pixels; zeros for a
+    // window that does not exist.
+    void GetDialogSize(int32_t hDlg, int32_t &lL, int32_t &lT, int32_t &lW, int32_t &lH);
+
+    // Tells the help viewer where to place its window and how to show it.
+    void SetHelpPosition(int32_t X, int32_t y, int32_t DX, int32_t dy, int32_t eWindowType);
+
     // Splits Filename after a multi-select open dialog into the folder and the names. sFiles is
     // 1-based (element 0 unused). The list continues from iFileCount, and when sDir is not empty
     // the folder becomes an entry of the list. A plain path gives its folder and its name.
@@ -84,6 +125,9 @@ public:
     void setMaxFileSize(int32_t vNewValue) { m_maxFileSize = vNewValue; }
     int32_t Min() const { return m_min; }
     void setMin(int32_t vNewValue) { m_min = vNewValue; }
+    // The printer a confirmed print dialog makes current; a put shares the caller's object.
+    std::shared_ptr<PrinterSettings> Object() const { return m_object; }
+    void setObject(std::shared_ptr<PrinterSettings> vNewValue) { m_object = std::move(vNewValue); }
     int16_t PrinterDefault() const { return m_printerDefault; }
     void setPrinterDefault(int16_t vNewValue) { m_printerDefault = vNewValue; }
     int32_t ToPage() const { return m_toPage; }
@@ -97,6 +141,29 @@ public:
     void ShowOpen();
     // Flags read: &H2 ask before replacing a file; &H40 as for ShowOpen.
     void ShowSave();
+    // The colour dialog, starting from Color (a system-colour value names the colour it stands
+    // for). Flags read: &H100 any colour, &H2 open with the custom colours, &H4 never open them.
+    // Confirmed: Color holds the RGB value chosen.
+    void ShowColor();
+    // The font dialog on the font object, FontColor, Min, Max and flags. The flags receive the
+    // dialog's flags before it opens (&H1 screen fonts without &H2, &H100 with a colour, &H2000
+    // with a size limit, &H40 always; &H8, &H10 and &H200 cleared) and the returned flags after a
+    // confirmed choice. A cancel or a failure is logged, and raised as well when CancelError is set.
+    void ShowFont();
+    // The print dialog on the current printer. Flags read: &H2 page range, &H4 no selection,
+    // &H10 collate, &H20 print to file, &H80 no warning, &H80000 print to file disabled,
+    // &H100000 hidden. Confirmed: Copies, FromPage and ToPage hold the choice and, with an Object,
+    // the chosen printer is the current printer. Cancelled or failed: error 24000 "Cancelled"
+    // whatever CancelError holds. Copies beyond 16 bits: the overflow error before any dialog.
+    void ShowPrinter();
+    // Sends HelpCommand for Helpfile to the help viewer. Errors carry the source
+    // "<exe>.cSHAREDcDlg": 13705 for the commands &H201 and &H203, the system's error number and
+    // text when the viewer fails.
+    void ShowHelp();
+
+    // The 16 custom colours of the colour dialog, 0 to 15, each wrapper its own; -1 for another index.
+    int32_t CustomColor(int16_t I);
+    void setCustomColor(int16_t I, int32_t oValue);
 
     // The module of a dialog template. No dialog shows templates here; the number decides only
     // whether the template bit stays in the flags.
@@ -107,6 +174,12 @@ public:
 
 private:
     static bool FlagSet(int32_t flags, int32_t mask) { return (flags & mask) == mask; }
+    // The colour value a system-colour value stands for; -1 for a value that names no colour.
+    static int32_t TranslateColor(int32_t oColor);
+    // The system's text for an error number, "" when it has none.
+    static QString ApiError(int32_t code);
+    // The window the window routines act on: the parent of a file dialog's inner page.
+    int32_t dialogWindow(int32_t hDlg);
     void dropTemplateFlagWithoutModule();
     // Raises the cancel or failure error of the dialog just shown.
     void pCommonDialogError();
@@ -133,10 +206,13 @@ private:
     int32_t m_max = 0;
     int32_t m_maxFileSize = 0;
     int32_t m_min = 0;
+    std::shared_ptr<PrinterSettings> m_object;
     int16_t m_printerDefault = 0;
     int32_t m_toPage = 0;
     QString m_fileTitle;
+    int32_t m_printerDC = 0;
     std::unique_ptr<cSHAREDcDlgG> m_callLayer;
     int32_t m_hInstance = 0;
     int32_t m_templateName = 0;
+    bool m_fileDialog = false;
 };

@@ -19,13 +19,6 @@ constexpr int longestFilter = 32767;
 // What the dialog function returns for a dialog that failed (not 0, not 1).
 constexpr int32_t dialogFailed = -1;
 
-QWidget *ownerWindow(int32_t Owner)
-{
-    if (Owner == -1 || Owner == 0)
-        return nullptr;
-    return QWidget::find(WId(quint32(Owner)));
-}
-
 // The file buffer must hold the text it starts with.
 void checkFits(const QString &text, int bufferLength)
 {
@@ -42,6 +35,23 @@ int32_t returnValueOf(const FileDialogResult &result)
     }
     return 0;
 }
+}
+
+QWidget *cSHAREDcDlgG::ownerWindow(int32_t Owner)
+{
+    if (Owner == -1 || Owner == 0)
+        return nullptr;
+    return QWidget::find(WId(quint32(Owner)));
+}
+
+int32_t cSHAREDcDlgG::returnValueFor(DialogOutcome outcome)
+{
+    switch (outcome) {
+    case DialogOutcome::Chosen: return 1;
+    case DialogOutcome::Cancelled: return 0;
+    case DialogOutcome::Failed: return dialogFailed;
+    }
+    return 0;
 }
 
 QString cSHAREDcDlgG::exeBaseName()
@@ -97,6 +107,7 @@ FileDialogResult cSHAREDcDlgG::callDialog(FileDialogRequest &request, const QStr
         return FileDialogResult::cancelled();
     request.file = Filename;
     const FileDialogResult result = DialogHost::instance().fileDialog(request);
+    m_eventSink = nullptr;
     m_apiReturn = returnValueOf(result);
     if (result.outcome == FileDialogResult::Failed)
         m_extendedError = result.extendedError;

@@ -9,7 +9,6 @@
 #include "platform/forms/TranslatableForm.h"
 
 #include <QFileInfo>
-#include <QDir>
 #include <QFontDatabase>
 #include <QListWidget>
 #include <QWidget>
@@ -169,14 +168,13 @@ void cSharedLang::LoadAllLanguages()
     ErrorTrap trap(QStringLiteral("LoadAllLanguages"), moduleTag);
     m_languageFiles.clear();
     m_languageTitles.clear();
-    trap([&] {
-        const QStringList names = QDir(languagesFolder()).entryList(QDir::Files, QDir::Name);
-        for (const QString &name : names) {
-            if (name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
-                && !gSharedText().StringsEqual(name, QStringLiteral("template.txt")))
-                m_languageFiles.append(name);
-        }
-    });
+    CollectionRef names;
+    trap([&] { gSharedFileSubs().FillFiles(languagesFolder(), QStringLiteral(".txt"), names); });
+    for (int i = 1; names && i <= names->count(); ++i) {
+        const QString name = names->item(i).toString();
+        if (!gSharedText().StringsEqual(name, QStringLiteral("template.txt")))
+            m_languageFiles.append(name);
+    }
     for (qsizetype i = 0; i < m_languageFiles.size(); ++i) {
         const QStringList title = readLanguageLines(languagesFolder() + QLatin1Char('/') + m_languageFiles.at(i), true,
                                                     QStringLiteral("LoadAllLanguages"));

@@ -4,7 +4,9 @@
 #include "core/cSharedWWW.h"
 #include "platform/seams/AppFacts.h"
 #include "platform/seams/Clock.h"
+#include "platform/forms/FormBuilder.h"
 #include "platform/forms/FormsRegistry.h"
+#include "platform/forms/Twips.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -15,7 +17,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include <cmath>
+using namespace FormBuilder;
 
 namespace {
 const QString makerName = QStringLiteral("Zarnote Software");
@@ -78,20 +80,6 @@ QString exeTitle()
     return QFileInfo(AppFacts::exeName()).completeBaseName();
 }
 
-class Twips
-{
-public:
-    explicit Twips(const QWidget *widget) : m_dpi(widget->logicalDpiX()) {}
-    int px(double twips) const { return int(std::nearbyint(twips * m_dpi / 1440.0)); }
-    void place(QWidget *widget, double left, double top, double width, double height) const
-    {
-        widget->setGeometry(px(left), px(top), px(width), px(height));
-    }
-
-private:
-    int m_dpi;
-};
-
 QGroupBox *frame(QWidget *container)
 {
     auto *box = new QGroupBox(container);
@@ -107,9 +95,9 @@ QLabel *label(QWidget *container, const QString &text, Qt::Alignment alignment)
     return lbl;
 }
 
-QPixmap coverPicture(const Twips &twips, QRgb colour, double heightTwips)
+QPixmap coverPicture(const QWidget *form, QRgb colour, double heightTwips)
 {
-    QPixmap picture(twips.px(960), twips.px(heightTwips));
+    QPixmap picture(Twips::toPixelsX(960, form), Twips::toPixelsY(heightTwips, form));
     picture.fill(QColor(colour));
     QPainter painter(&picture);
     painter.setPen(QPen(Qt::white, 2));
@@ -125,64 +113,64 @@ fSHAREDAbout::fSHAREDAbout(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::M
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
-    const Twips twips(this);
-    setFixedSize(twips.px(7752), twips.px(5880));
+    designSize(this, 7752, 5880);
 
-    Frame1 = frame(this);
-    twips.place(Frame1, 96, 0, 7584, 444);
-    lblversion = label(Frame1, QString(), Qt::AlignHCenter);
-    twips.place(lblversion, 156, 156, 7332, 240);
+    Frame1 = named(frame(this), "Frame1");
+    place(Frame1, 96, 0, 7584, 444);
+    lblversion = named(label(Frame1, QString(), Qt::AlignHCenter), "lblversion");
+    place(lblversion, 156, 156, 7332, 240);
 
-    Frame2 = frame(this);
-    twips.place(Frame2, 96, 528, 7536, 1932);
-    lblAdvert = label(Frame2, QStringLiteral("Try my other free programs for writers"), Qt::AlignHCenter);
-    twips.place(lblAdvert, 192, 192, 5184, 300);
-    Label5 = linkLabel(Frame2, QStringLiteral("Why is this software free?"));
+    Frame2 = named(frame(this), "Frame2");
+    place(Frame2, 96, 528, 7536, 1932);
+    lblAdvert = named(label(Frame2, QStringLiteral("Try my other free programs for writers"), Qt::AlignHCenter), "lblAdvert");
+    place(lblAdvert, 192, 192, 5184, 300);
+    Label5 = named(linkLabel(Frame2, QStringLiteral("Why is this software free?")), "Label5");
     Label5->setAlignment(Qt::AlignCenter);
-    twips.place(Label5, 5328, 192, 2124, 252);
+    place(Label5, 5328, 192, 2124, 252);
     const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileIcon, QStyle::SP_DirIcon, QStyle::SP_DriveHDIcon,
                                                QStyle::SP_ComputerIcon, QStyle::SP_DesktopIcon, QStyle::SP_TrashIcon};
     for (int i = 0; i < int(std::size(programs)); ++i) {
         auto *icon = new QLabel(Frame2);
-        icon->setPixmap(style()->standardIcon(pictures[i % std::size(pictures)]).pixmap(twips.px(384)));
+        icon->setObjectName(QStringLiteral("Image1(%1)").arg(i));
+        icon->setPixmap(style()->standardIcon(pictures[i % std::size(pictures)]).pixmap(Twips::toPixelsX(384, this)));
         icon->setToolTip(QString::fromUtf8(programs[i].description));
         icon->setProperty("Tag", QString::fromUtf8(programs[i].page));
-        icon->resize(twips.px(384), twips.px(384));
         Image1.append(icon);
     }
-    lblAbout = label(Frame2, QStringLiteral("Hover the mouse over icons for details. Click icons to open in your browser."),
-                     Qt::AlignHCenter);
-    twips.place(lblAbout, 144, 1584, 7260, 324);
+    lblAbout = named(label(Frame2, QStringLiteral("Hover the mouse over icons for details. Click icons to open in your browser."),
+                     Qt::AlignHCenter), "lblAbout");
+    place(lblAbout, 144, 1584, 7260, 324);
 
-    Frame3 = frame(this);
-    twips.place(Frame3, 96, 2544, 7536, 2715);
-    Label2 = label(Frame3, QStringLiteral("I write novels too: quiet stories of the sea and the land."), Qt::AlignHCenter);
-    twips.place(Label2, 288, 240, 6948, 312);
-    Label3 = label(Frame3, QStringLiteral("Click a cover for more information -->"), Qt::AlignRight);
-    twips.place(Label3, 192, 960, 1896, 456);
+    Frame3 = named(frame(this), "Frame3");
+    place(Frame3, 96, 2544, 7536, 2715);
+    Label2 = named(label(Frame3, QStringLiteral("I write novels too: quiet stories of the sea and the land."), Qt::AlignHCenter), "Label2");
+    place(Label2, 288, 240, 6948, 312);
+    Label3 = named(label(Frame3, QStringLiteral("Click a cover for more information -->"), Qt::AlignRight), "Label3");
+    place(Label3, 192, 960, 1896, 456);
     const double coverLefts[] = {2352, 3696, 4992, 6336};
     for (int i = 0; i < int(std::size(books)); ++i) {
         const double height = i == 0 ? 1572 : 1560;
         auto *cover = new QLabel(Frame3);
-        cover->setPixmap(coverPicture(twips, books[i].cover, height));
+        cover->setObjectName(QStringLiteral("Image2(%1)").arg(i));
+        cover->setPixmap(coverPicture(this, books[i].cover, height));
         cover->setToolTip(QString::fromUtf8(books[i].title));
-        twips.place(cover, coverLefts[i], 600, 960, height);
+        place(cover, coverLefts[i], 600, 960, height);
         Image2.append(cover);
     }
-    Label1 = label(Frame3, QStringLiteral("Catch me on "), Qt::AlignRight);
-    twips.place(Label1, 240, 1584, 972, 204);
-    lblMySpace = linkLabel(Frame3, QStringLiteral("Myspace"));
-    twips.place(lblMySpace, 1296, 1584, 828, 252);
-    Label4 = label(Frame3, QStringLiteral("and"), Qt::AlignHCenter);
-    twips.place(Label4, 864, 1824, 300, 204);
-    lblFacebook = linkLabel(Frame3, QStringLiteral("Facebook"));
-    twips.place(lblFacebook, 1296, 1824, 780, 252);
+    Label1 = named(label(Frame3, QStringLiteral("Catch me on "), Qt::AlignRight), "Label1");
+    place(Label1, 240, 1584, 972, 204);
+    lblMySpace = named(linkLabel(Frame3, QStringLiteral("Myspace")), "lblMySpace");
+    place(lblMySpace, 1296, 1584, 828, 252);
+    Label4 = named(label(Frame3, QStringLiteral("and"), Qt::AlignHCenter), "Label4");
+    place(Label4, 864, 1824, 300, 204);
+    lblFacebook = named(linkLabel(Frame3, QStringLiteral("Facebook")), "lblFacebook");
+    place(lblFacebook, 1296, 1824, 780, 252);
 
-    cmdNewsSub = new QPushButton(QStringLiteral("News Widget"), this);
-    cmdNewsSub->setToolTip(QStringLiteral("Add my news widget to your iGoogle start page"));
-    twips.place(cmdNewsSub, 192, 5376, 1464, 384);
-    cmdExit = new QPushButton(QStringLiteral("Exit"), this);
-    twips.place(cmdExit, 6336, 5376, 1170, 384);
+    cmdNewsSub = button(this, "cmdNewsSub", QStringLiteral("News Widget"),
+                        QStringLiteral("Add my news widget to your iGoogle start page"));
+    place(cmdNewsSub, 192, 5376, 1464, 384);
+    cmdExit = button(this, "cmdExit", QStringLiteral("Exit"));
+    place(cmdExit, 6336, 5376, 1170, 384);
     connect(cmdNewsSub, &QPushButton::clicked, this, [this] { cmdNewsSub_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
@@ -198,6 +186,7 @@ fSHAREDAbout::fSHAREDAbout(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::M
         clickable->installEventFilter(this);
 
     Form_Load();
+    fitTexts(this);
 }
 
 QLabel *fSHAREDAbout::linkLabel(QWidget *container, const QString &text)
@@ -241,10 +230,9 @@ void fSHAREDAbout::Form_Load()
     lblversion->setText(AppFacts::title() + QStringLiteral(" version: ") + QString::number(AppFacts::versionMajor())
                         + QLatin1Char('.') + QString::number(AppFacts::versionMinor()) + QLatin1Char('.')
                         + QString::number(AppFacts::versionRevision()));
-    const Twips twips(this);
     const QList<QPointF> positions = iconPositions(7536, 384, 384, iconCount());
     for (int i = 0; i < iconCount(); ++i)
-        Image1[i]->move(twips.px(positions[i].x()), twips.px(positions[i].y()));
+        place(Image1[i], positions[i].x(), positions[i].y(), 384, 384);
 }
 
 QString fSHAREDAbout::iconTag(int Index) const

@@ -5,8 +5,10 @@
 #include "core/cSharedGetSpecialFolder.h"
 #include "core/cSharedLogging.h"
 #include "core/cSharedText.h"
+#include "core/cSharedWWW.h"
 #include "dialogs/cSharedFileSelect.h"
 #include "dialogs/fSHAREDAbout.h"
+#include "editor/EditorSettings.h"
 #include "editor/frmSettings.h"
 #include "text/cSharedHTML.h"
 #include "internet/UpdateInstaller.h"
@@ -52,10 +54,11 @@ int32_t clampedTarget(double value)
 // A setting read into a whole number at start-up; a value that is no number or does not fit
 // the field gives the default, so a hand-edited file never stops the start.
 template<typename Int, typename Convert>
-Int settingOrDefault(const QString &name, Int fallback, Convert convert)
+Int settingOrDefault(const EditorSettings::WholeNumber &setting, Convert convert)
 {
+    const Int fallback = Int(setting.fallback);
     try {
-        return convert(gSHAREDSettings().sGet(name, Variant(fallback)));
+        return convert(gSHAREDSettings().sGet(QString(setting.name), Variant(fallback)));
     } catch (const VbError &) {
         return fallback;
     }
@@ -104,8 +107,8 @@ void MainWindowController::Load(const QString &commandLine)
     }
     gSHAREDSettings().LoadSettings(m_dataFolder + QStringLiteral("/settings.ini"));
 
-    m_targetWords = settingOrDefault<int32_t>(QStringLiteral("Words"), 500, Vb::CLng);
-    m_autosaveSeconds = settingOrDefault<int16_t>(QStringLiteral("Seconds"), 300, Vb::CInt);
+    m_targetWords = settingOrDefault<int32_t>(EditorSettings::Words, Vb::CLng);
+    m_autosaveSeconds = settingOrDefault<int16_t>(EditorSettings::Seconds, Vb::CInt);
     m_recentPath = gSHAREDSettings().sGet(QStringLiteral("RecentPath"), Variant(m_dataFolder)).toString();
 
     // A document that could not be opened leaves the empty one, shown at once.
@@ -187,7 +190,9 @@ void MainWindowController::Quit()
 
 void MainWindowController::ViewLog()
 {
-    gSharedFileSubs().RunFile(gSharedLogging().CurrentLogFilename(), QString());
+    const QString log = gSharedLogging().CurrentLogFilename();
+    if (gSharedFileSubs().RunFile(log, QString()) <= 32)
+        gSharedWWW().TellNotOpened(log);
 }
 
 void MainWindowController::ShowAutobackupFolder()
@@ -410,9 +415,10 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
         StartTimer();
         return false;
     }
-    QString content;
+    // The bytes go to the box undecoded: rich text names its own code pages.
+    QByteArray content;
     // A file that is there but cannot be read opens nothing: the current document stays.
-    if (!files.LoadTextFile(DocPath, content) && files.FileExists(DocPath)) {
+    if (!files.LoadBinaryFile(DocPath, content) && files.FileExists(DocPath)) {
         DialogHost::instance().messageBox(QStringLiteral("Unable to read ") + DocPath,
                                           int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
         StartTimer();
@@ -422,7 +428,7 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
     ClearDocument();
     m_parts.box->setTextRTF(content);
     // The box holds the document now; a large file is not kept twice.
-    content = QString();
+    content = QByteArray();
     if (m_parts.box->lostObjectCount() > 0)
         m_unkeptObjectsFile = DocPath;
     ApplyDefaultFormat();
@@ -610,8 +616,9 @@ bool MainWindowController::ConfirmExit()
     StopTimer();
     if (!hasUnsavedText())
         return true;
+    // Enter keeps the text: No is the default answer.
     if (DialogHost::instance().messageBox(QStringLiteral("Are you sure you want to exit without saving?"),
-                                          MsgBox::YesNo, QString())
+                                          int(MsgBox::YesNo) | MsgBox::DefaultButton2, QString())
         == MsgBox::Yes)
         return true;
     StartTimer();
@@ -710,7 +717,7 @@ bool MainWindowController::confirmReplacingUnkeptObjects(const QString &path) co
     return DialogHost::instance().messageBox(
                path + QStringLiteral(" holds pictures or objects that Zarnote cannot keep. Saving replaces the file "
                                      "without them. Do you want to save it anyway?"),
-               int(MsgBox::YesNo) | MsgBox::Exclamation, QString())
+               int(MsgBox::YesNo) | MsgBox::Exclamation | MsgBox::DefaultButton2, QString())
            == MsgBox::Yes;
 }
 

@@ -91,6 +91,21 @@ public:
     void StopTimer();
     void StartTimer();
 
+    // Markup: tags wrapped around the selection, then the tagged spans of the whole text coloured
+    // (tags found in any case). Colouring is no change of the document: TextChanged keeps its value.
+    static constexpr int32_t EmphasisColour = 0x008000;   // dark green
+    static constexpr int32_t CommentColour = 0x808080;    // grey
+    // A formatting button by its key ("Bold", "Italics", "Underline", "Newline"); others do nothing.
+    void FormatButtonClick(const QString &Key);
+    void WrapSelection(const QString &StartTag, const QString &EndTag);
+    void HighlightMarkup();
+    void MarkBold();
+    void MarkEmphasis();
+    void MarkCommented();
+    // Colours the text between each StartTag and the next EndTag after it, in one edit of the box.
+    void MarkFormatting(RichTextBox &TB, const QString &StartTag, const QString &EndTag, int32_t Colour, bool AsBold,
+                        bool AsItalic);
+
     // State.
     int16_t TextChanged() const { return m_textChanged; }
     int32_t TargetWords() const { return m_targetWords; }

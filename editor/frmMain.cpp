@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QIcon>
+#include <QLayout>
 #include <QMenuBar>
 #include <QResizeEvent>
 
@@ -35,11 +36,18 @@ frmMain::frmMain(QWidget *parent)
     m_box->setParent(client);
     m_box->setObjectName(QStringLiteral("RichTextBox1"));
     m_box->setFont(QFont(QStringLiteral("Palatino"), 10));
+    m_box->setAccessibleName(QStringLiteral("Document text"));
+    // The text wraps to the box's width, so there is never anything to scroll across; a word
+    // longer than a line breaks where it must.
+    m_box->setLineWrapMode(QTextEdit::WidgetWidth);
+    m_box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     placeBox();
     setCentralWidget(client);
 
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
-    m_statusBar->setFixedHeight(Twips::toPixelsY(statusBarHeight, this));
+    // At least its design height, and as high as its panels' font needs.
+    m_statusBar->setMinimumHeight(Twips::toPixelsY(statusBarHeight, this));
     setStatusBar(m_statusBar);
 
     m_undo = new QAction(QStringLiteral("Undo"), this);
@@ -70,21 +78,65 @@ void frmMain::Load(const QString &commandLine)
     m_controller->Load(commandLine);
 }
 
+// The window shows first wide enough for the status bar's first texts, and widens for a wider font;
+// a later text never changes the user's size: a panel cuts it instead.
+void frmMain::fitStatusBar()
+{
+    ensurePolished();
+    if (QLayout *panels = m_statusBar->layout())
+        panels->activate();
+    const int wanted = m_statusBar->sizeHint().width();
+    if (width() < wanted)
+        resize(wanted, height());
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        fitStatusBar();
+    }
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitStatusBar();
+}
+
 void frmMain::buildMenus()
 {
     MainWindowController *c = m_controller.get();
     QMenuBar *bar = menuBar();
+    // Every menu and item carries its design name, for the control walk, the language files and
+    // assistive technology.
+    const auto menu = [bar](const char *name, const QString &caption) {
+        QMenu *added = bar->addMenu(caption);
+        added->setObjectName(QLatin1String(name));
+        added->menuAction()->setObjectName(QLatin1String(name));
+        return added;
+    };
+    const auto item = [c](QMenu *parent, const char *name, const QString &caption, void (MainWindowController::*command)()) {
+        QAction *added = parent->addAction(caption, c, command);
+        added->setObjectName(QLatin1String(name));
+        return added;
+    };
+    const auto separator = [](QMenu *parent, const char *name) { parent->addSeparator()->setObjectName(QLatin1String(name)); };
 
-    QMenu *file = bar->addMenu(QStringLiteral("File"));
-    file->addAction(QStringLiteral("Open"), c, &MainWindowController::Open);
-    file->addSeparator();
-    file->addAction(QStringLiteral("Save"), c, &MainWindowController::Save);
-    file->addAction(QStringLiteral("Save As ..."), c, &MainWindowController::SaveAs);
-    file->addSeparator();
-    file->addAction(QStringLiteral("Close"), c, &MainWindowController::Close);
-    file->addAction(QStringLiteral("Quit"), c, &MainWindowController::Quit);
+    QMenu *file = menu("mnuFile", QStringLiteral("File"));
+    item(file, "mnuFileOpen", QStringLiteral("Open"), &MainWindowController::Open);
+    separator(file, "pbarsep2");
+    item(file, "mnuFileSave", QStringLiteral("Save"), &MainWindowController::Save);
+    item(file, "mnuSaveAs", QStringLiteral("Save As ..."), &MainWindowController::SaveAs);
+    separator(file, "pbarsep1");
+    item(file, "mnuCloseFile", QStringLiteral("Close"), &MainWindowController::Close);
+    item(file, "mnuQuit", QStringLiteral("Quit"), &MainWindowController::Quit);
 
-    QMenu *edit = bar->addMenu(QStringLiteral("Edit"));
+    QMenu *edit = menu("mnuEdit", QStringLiteral("Edit"));
+    m_undo->setObjectName(QStringLiteral("mnuUndo"));
+    m_redo->setObjectName(QStringLiteral("mnuRedo"));
     m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     connect(m_undo, &QAction::triggered, c, &MainWindowController::Undo);
@@ -92,19 +144,20 @@ void frmMain::buildMenus()
     edit->addAction(m_undo);
     edit->addAction(m_redo);
 
-    QMenu *words = bar->addMenu(QStringLiteral("Words"));
-    words->addAction(QStringLiteral("Set target"), c, &MainWindowController::SetTarget);
-    words->addAction(QStringLiteral("Add 500"), c, &MainWindowController::Add500);
-    words->addAction(QStringLiteral("Add 1000"), c, &MainWindowController::Add1000);
+    QMenu *words = menu("mnuWords", QStringLiteral("Words"));
+    item(words, "mnuSetTarget", QStringLiteral("Set target"), &MainWindowController::SetTarget);
+    item(words, "mnuAdd500", QStringLiteral("Add 500"), &MainWindowController::Add500);
+    item(words, "mnuAdd1000", QStringLiteral("Add 1000"), &MainWindowController::Add1000);
 
-    QMenu *tools = bar->addMenu(QStringLiteral("Tools"));
-    tools->addAction(QStringLiteral("Settings"), c, &MainWindowController::Settings);
-    tools->addAction(QStringLiteral("Check for Update"), c, &MainWindowController::mnuCheckVersion_Click);
-    tools->addAction(QStringLiteral("View Zarnote log"), c, &MainWindowController::ViewLog);
+    QMenu *tools = menu("mnuTools", QStringLiteral("Tools"));
+    item(tools, "mnuSettings", QStringLiteral("Settings"), &MainWindowController::Settings);
+    item(tools, "mnuCheckForUpdate", QStringLiteral("Check for Update"), &MainWindowController::mnuCheckVersion_Click);
+    item(tools, "mnuViewLog", QStringLiteral("View Zarnote log"), &MainWindowController::ViewLog);
 
-    QMenu *help = bar->addMenu(QStringLiteral("Help"));
-    help->addAction(QStringLiteral("About"), c, &MainWindowController::About);
-    help->addAction(QStringLiteral("Where are the auto backups?"), c, &MainWindowController::ShowAutobackupFolder);
+    QMenu *help = menu("mnuHelp", QStringLiteral("Help"));
+    item(help, "mnuAbout", QStringLiteral("About"), &MainWindowController::About);
+    item(help, "mnuHelpAutobackups", QStringLiteral("Where are the auto backups?"),
+         &MainWindowController::ShowAutobackupFolder);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

@@ -33,11 +33,14 @@ public:
     QAction *mnuRedo() const { return m_redo; }
 
 protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildMenus();
+    void fitStatusBar();
     void layoutBox();
     void placeBox();
 
@@ -48,4 +51,5 @@ private:
     QAction *m_redo = nullptr;
     MainWindowLayout::Box m_boxTwips;   // the design place until the first resize
     std::unique_ptr<MainWindowController> m_controller;
+    bool m_shownOnce = false;
 };

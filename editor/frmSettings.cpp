@@ -1,9 +1,10 @@
 #include "editor/frmSettings.h"
 
 #include "core/cSHAREDSettings.h"
+#include "editor/EditorSettings.h"
+#include "platform/forms/FormBuilder.h"
 #include "platform/forms/FormsRegistry.h"
 #include "platform/seams/MessagePump.h"
-#include "platform/forms/ScaleUnits.h"
 #include "platform/runtime/Variant.h"
 #include "platform/runtime/VbConv.h"
 #include "platform/runtime/VbError.h"
@@ -15,22 +16,11 @@
 #include <limits>
 
 namespace {
-// The largest values the main window reads at start-up: "Seconds" as a 16-bit and "Words" as a
-// 32-bit integer.
-constexpr double largestSeconds = 32767;
-constexpr double largestWords = 2147483647;
-
-int pixels(const QWidget *widget, int twips)
-{
-    return int(Vb::roundHalfEven(ScaleUnits::scaleX(widget, twips, ScaleUnits::Twips, ScaleUnits::Pixels)));
-}
-
-// Places a control at its design position, given in twips.
+// Names a control and places it at its design position, given in twips.
 template <class Control>
-Control *place(QWidget *form, Control *control, const char *name, int left, int top, int width, int height)
+Control *place(Control *control, const char *name, int left, int top, int width, int height)
 {
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(pixels(form, left), pixels(form, top), pixels(form, width), pixels(form, height));
+    FormBuilder::place(FormBuilder::named(control, name), left, top, width, height);
     return control;
 }
 
@@ -66,21 +56,25 @@ frmSettings::frmSettings(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Settings"));
-    setFixedSize(pixels(this, 4392), pixels(this, 2124));
+    FormBuilder::designSize(this, 4392, 2124);
 
-    Label1 = place(this, new QLabel(QStringLiteral("Autosave every:"), this), "Label1", 384, 384, 1260, 252);
+    Label1 = place(new QLabel(QStringLiteral("Autosave every:"), this), "Label1", 384, 384, 1260, 252);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtSeconds = place(this, new QLineEdit(QStringLiteral("300"), this), "txtSeconds", 1776, 336, 588, 300);
+    txtSeconds = place(new QLineEdit(QStringLiteral("300"), this), "txtSeconds", 1776, 336, 588, 300);
     txtSeconds->setAlignment(Qt::AlignCenter);
     txtSeconds->setMaxLength(secondsLimit);
-    Label2 = place(this, new QLabel(QStringLiteral("seconds"), this), "Label2", 2544, 384, 1260, 252);
-    Label4 = place(this, new QLabel(QStringLiteral("Initial wordcount:"), this), "Label4", 288, 864, 1356, 252);
+    Label2 = place(new QLabel(QStringLiteral("seconds"), this), "Label2", 2544, 384, 1260, 252);
+    Label4 = place(new QLabel(QStringLiteral("Initial wordcount:"), this), "Label4", 288, 864, 1356, 252);
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtWords = place(this, new QLineEdit(QStringLiteral("500"), this), "txtWords", 1776, 816, 588, 300);
+    // Each label names its entry to assistive technology.
+    Label1->setBuddy(txtSeconds);
+    txtWords = place(new QLineEdit(QStringLiteral("500"), this), "txtWords", 1776, 816, 588, 300);
     txtWords->setAlignment(Qt::AlignCenter);
     txtWords->setMaxLength(wordsLimit);
-    Label3 = place(this, new QLabel(QStringLiteral("words"), this), "Label3", 2544, 864, 1260, 252);
-    cmdOK = place(this, new QPushButton(QStringLiteral("OK"), this), "cmdOK", 3120, 1536, 972, 396);
+    Label4->setBuddy(txtWords);
+    Label3 = place(new QLabel(QStringLiteral("words"), this), "Label3", 2544, 864, 1260, 252);
+    cmdOK = place(new QPushButton(QStringLiteral("OK"), this), "cmdOK", 3120, 1536, 972, 396);
+    FormBuilder::fitTexts(this);
     connect(cmdOK, &QPushButton::clicked, this, &frmSettings::cmdOK_Click);
 
     FormsRegistry::add(this);
@@ -89,29 +83,31 @@ frmSettings::frmSettings(QWidget *parent)
 
 void frmSettings::Form_Load()
 {
-    showText(txtSeconds, gSHAREDSettings().sGet(QStringLiteral("Seconds"), Variant(int32_t(300))).toString(),
+    using namespace EditorSettings;
+    showText(txtSeconds, gSHAREDSettings().sGet(QString(Seconds.name), Variant(Seconds.fallback)).toString(),
              secondsLimit);
-    if (readBox(txtSeconds) < 60)
-        showText(txtSeconds, QStringLiteral("60"), secondsLimit);
-    showText(txtWords, gSHAREDSettings().sGet(QStringLiteral("Words"), Variant(int32_t(500))).toString(), wordsLimit);
+    if (readBox(txtSeconds) < shortestInterval)
+        showText(txtSeconds, Vb::numberText(shortestInterval), secondsLimit);
+    showText(txtWords, gSHAREDSettings().sGet(QString(Words.name), Variant(Words.fallback)).toString(), wordsLimit);
     if (readBox(txtWords) <= 0)
-        showText(txtWords, QStringLiteral("500"), wordsLimit);
+        showText(txtWords, QString::number(Words.fallback), wordsLimit);
 }
 
 void frmSettings::cmdOK_Click()
 {
+    using namespace EditorSettings;
     const double seconds = readBox(txtSeconds);
-    if (seconds < 60)
-        showText(txtSeconds, QStringLiteral("60"), secondsLimit);
-    else if (seconds > largestSeconds)
-        showText(txtSeconds, Vb::numberText(largestSeconds), secondsLimit);
+    if (seconds < shortestInterval)
+        showText(txtSeconds, Vb::numberText(shortestInterval), secondsLimit);
+    else if (seconds > Seconds.largest)
+        showText(txtSeconds, Vb::numberText(Seconds.largest), secondsLimit);
     const double words = readBox(txtWords);
     if (words <= 0)
-        showText(txtWords, QStringLiteral("500"), wordsLimit);
-    else if (words > largestWords)
-        showText(txtWords, Vb::numberText(largestWords), wordsLimit);
-    gSHAREDSettings().sSet(QStringLiteral("Seconds"), Variant(readBox(txtSeconds)));
-    gSHAREDSettings().sSet(QStringLiteral("Words"), Variant(readBox(txtWords)));
+        showText(txtWords, QString::number(Words.fallback), wordsLimit);
+    else if (words > Words.largest)
+        showText(txtWords, Vb::numberText(Words.largest), wordsLimit);
+    gSHAREDSettings().sSet(QString(Seconds.name), Variant(readBox(txtSeconds)));
+    gSHAREDSettings().sSet(QString(Words.name), Variant(readBox(txtWords)));
     // Hiding ends the modal showing; the main window unloads the dialog.
     hide();
     MessagePump::doEvents();

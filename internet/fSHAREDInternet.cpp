@@ -1,5 +1,6 @@
 #include "internet/fSHAREDInternet.h"
 
+#include "platform/forms/FormBuilder.h"
 #include "platform/forms/FormsRegistry.h"
 
 #include <QGroupBox>
@@ -8,19 +9,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cmath>
+using FormBuilder::place;
 
 namespace {
-int twips(const QWidget *widget, int value)
-{
-    return int(std::nearbyint(value * widget->logicalDpiX() / 1440.0));
-}
-
-void place(QWidget *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twips(widget, left), twips(widget, top), twips(widget, width), twips(widget, height));
-}
-
 QLabel *centredLabel(QWidget *parent, const char *name)
 {
     auto *label = new QLabel(parent);
@@ -38,7 +29,7 @@ fSHAREDInternet::fSHAREDInternet(QWidget *parent)
 {
     setObjectName(QStringLiteral("fSHAREDInternet"));
     setWindowTitle(QStringLiteral("Internet"));
-    setFixedSize(twips(this, 4440), twips(this, 1752));
+    FormBuilder::designSize(this, 4440, 1752);
 
     Timer1 = m_transfer->timer();
 
@@ -54,6 +45,7 @@ fSHAREDInternet::fSHAREDInternet(QWidget *parent)
     place(lblFile, 60, 240, 4215, 315);
     lblProgress = centredLabel(this, "lblProgress");
     place(lblProgress, 60, 840, 4275, 315);
+    FormBuilder::fitTexts(this);
 
     connect(m_transfer, &Transfer::status, this, &fSHAREDInternet::Status);
     connect(m_transfer, &Transfer::progress, this, &fSHAREDInternet::Progress);

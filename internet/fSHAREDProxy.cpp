@@ -4,12 +4,11 @@
 #include "core/cSharedHelp.h"
 #include "internet/cSharedDecrypt.h"
 #include "internet/cSharedEncrypt.h"
-#include "internet/FormBuilder.h"
+#include "platform/forms/FormBuilder.h"
 #include "platform/seams/DialogHost.h"
 #include "platform/runtime/ErrorTrap.h"
 #include "platform/forms/FormsRegistry.h"
 #include "platform/seams/MessagePump.h"
-#include "platform/forms/Twips.h"
 #include "platform/runtime/VbConv.h"
 
 #include <QGroupBox>
@@ -36,7 +35,7 @@ fSHAREDProxy::fSHAREDProxy(QWidget *parent)
     setObjectName(QStringLiteral("fSHAREDProxy"));
     setWindowTitle(QStringLiteral("Proxy Setup"));
     setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
-    setFixedSize(Twips::toPixelsX(4800, this), Twips::toPixelsY(3420, this));
+    designSize(this, 4800, 3420);
 
     Frame1 = named(new QGroupBox(QStringLiteral("Proxy Settings"), this), "Frame1");
     place(Frame1, 120, 120, 4560, 2160);
@@ -47,6 +46,7 @@ fSHAREDProxy::fSHAREDProxy(QWidget *parent)
         place(label, 120, top, 1200, 315);
         box = named(new QLineEdit(Frame1), boxName);
         place(box, 1440, top, 2940, 315);
+        label->setBuddy(box);
     };
     row("Label1", QStringLiteral("Server:"), "txtServer", 300, Label1, txtServer);
     row("Label2", QStringLiteral("Port:"), "txtPort", 660, Label2, txtPort);
@@ -79,6 +79,8 @@ fSHAREDProxy::fSHAREDProxy(QWidget *parent)
     place(cmdHelp, 1852, 2880, 1095, 375);
     cmdOK = button(this, "cmdOK", QStringLiteral("OK"));
     place(cmdOK, 3585, 2880, 1095, 375);
+
+    fitTexts(this);
 
     connect(optNamed, &QRadioButton::clicked, Frame1, &QWidget::show);
     connect(optDefault, &QRadioButton::clicked, Frame1, &QWidget::hide);

@@ -11,14 +11,13 @@
 #include "internet/cSHAREDInternet.h"
 #include "internet/fSHAREDProxy.h"
 #include "internet/mSHAREDRevisionLetter.h"
-#include "internet/FormBuilder.h"
+#include "platform/forms/FormBuilder.h"
 #include "platform/seams/AppFacts.h"
 #include "platform/seams/Clock.h"
 #include "platform/seams/DialogHost.h"
 #include "platform/runtime/ErrorTrap.h"
 #include "platform/forms/FormsRegistry.h"
 #include "platform/seams/MessagePump.h"
-#include "platform/forms/Twips.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/runtime/VbConv.h"
 #include "platform/runtime/VbDate.h"
@@ -82,7 +81,7 @@ fSHAREDUpdater::fSHAREDUpdater(QWidget *parent)
     , cInternet(new cSHAREDInternet(this))
 {
     setObjectName(QStringLiteral("fSHAREDUpdater"));
-    setFixedSize(Twips::toPixelsX(7560, this), Twips::toPixelsY(4272, this));
+    designSize(this, 7560, 4272);
 
     Label2 = plainLabel(this, "Label2",
                         QStringLiteral("Privacy Guarantee: No information is sent from your computer when you check for updates."),
@@ -124,6 +123,7 @@ fSHAREDUpdater::fSHAREDUpdater(QWidget *parent)
     cmdDownloadInstall = button(this, "cmdDownloadInstall", QStringLiteral("Download and Install"),
                                 QStringLiteral("This will download the update package and update your copy of the program"));
     place(cmdDownloadInstall, 5535, 3645, 1815, 465);
+    fitTexts(this);
 
     connect(cmdCheckAgain, &QPushButton::clicked, this, &fSHAREDUpdater::cmdCheckAgain_Click);
     connect(cmdShowDetail, &QPushButton::clicked, this, &fSHAREDUpdater::cmdShowDetail_Click);

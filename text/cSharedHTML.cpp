@@ -24,17 +24,6 @@ bool isBlank(const QString &text)
     return true;
 }
 
-QString trimmedSpaces(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 // The first character of a text as a code point; none for an empty text or a lone surrogate.
 std::optional<char32_t> firstCharacter(const QString &text)
 {
@@ -284,7 +273,7 @@ QString cSharedHTML::CleanWord(const QString &Word)
         MyReplace(cleaned, QString::fromLatin1(from), QString::fromLatin1(to));
     for (const char *removed : {"-", "~", "(", ")", "{", "}"})
         RemoveChar(cleaned, QString::fromLatin1(removed));
-    return trimmedSpaces(cleaned);
+    return Vb::Trim(cleaned);
 }
 
 void cSharedHTML::RemoveExtraSpaces(QString &StringToClean)
@@ -301,7 +290,7 @@ void cSharedHTML::RemoveExtraSpaces(QString &StringToClean)
 QString cSharedHTML::ByteArrayToString(const QByteArray &ByteArray)
 {
     const qsizetype zero = ByteArray.indexOf('\0');
-    return trimmedSpaces(CodePage::decode(zero < 0 ? ByteArray : ByteArray.left(zero)));
+    return Vb::Trim(CodePage::decode(zero < 0 ? ByteArray : ByteArray.left(zero)));
 }
 
 int32_t cSharedHTML::cInstr(const QString &SearchIn, const QString &LookFor) const

@@ -27,6 +27,7 @@ void PictureBox::setBackColor(const QColor &colour)
 {
     m_backColor = colour;
     canvas().fill(m_backColor);
+    setAccessibleName(QString());
     update();
 }
 
@@ -67,6 +68,9 @@ void PictureBox::Print(const QString &text)
     painter.drawText(QRectF(at, QSizeF()), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
     m_currentX = 0;
     m_currentY += TextHeight(text);
+    // What is drawn is a picture to assistive technology; the texts printed are its words.
+    const QString shown = accessibleName();
+    setAccessibleName(shown.isEmpty() ? text : shown + QLatin1Char('\n') + text);
     update();
 }
 
@@ -75,6 +79,7 @@ void PictureBox::Cls()
     canvas().fill(m_backColor);
     m_currentX = 0;
     m_currentY = 0;
+    setAccessibleName(QString());
     update();
 }
 

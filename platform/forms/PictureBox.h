@@ -6,7 +6,8 @@
 
 // The form runtime's picture box: a widget that keeps what is drawn on it (a canvas of its own
 // size, so drawing persists) with the runtime's drawing state. Positions and text sizes are in
-// the box's own scale mode (ScaleUnits, twips unless set otherwise).
+// the box's own scale mode (ScaleUnits, twips unless set otherwise). The texts printed since the
+// box was last cleared are its accessible name.
 class PictureBox : public QWidget
 {
     Q_OBJECT

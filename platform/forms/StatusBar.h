@@ -6,8 +6,10 @@
 class QLabel;
 
 // The status-bar control of the forms: a row of text panels along the bottom edge, numbered
-// from 1, each at least its design width in twips and never narrower than its text (our fonts are
-// wider than the ones the widths were chosen for). The last panel takes the room left over.
+// from 1. A panel takes the width of its text where the window has room, and never less than its
+// design width in twips; the last panel takes the room left over. The window's size is the
+// user's: a longer text never widens it. A text that does not fit its panel is cut with "…", the
+// whole text in the panel's tool tip.
 class StatusBar : public QStatusBar
 {
     Q_OBJECT
@@ -25,5 +27,4 @@ private:
     QLabel *panel(int index) const;
 
     QList<QLabel *> m_panels;
-    QList<int> m_designWidths;   // pixels
 };

@@ -35,6 +35,16 @@ int toPixelsY(double twips, const QPaintDevice *device)
     return int(std::nearbyint(twips * dpiY(device) / perInch));
 }
 
+double pixelsPerTwipX(const QPaintDevice *device)
+{
+    return dpiX(device) / perInch;
+}
+
+double pixelsPerTwipY(const QPaintDevice *device)
+{
+    return dpiY(device) / perInch;
+}
+
 double fromPixelsX(int pixels, const QPaintDevice *device)
 {
     return pixels * perInch / dpiX(device);

@@ -3,6 +3,7 @@
 #include "platform/richtext/RtfProperty.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/runtime/VbError.h"
 
 #include <QHash>
@@ -141,10 +142,10 @@ QString RichTextBox::TextRTF() const
     return RtfWriter::write(*document());
 }
 
-void RichTextBox::setTextRTF(const QString &content)
+void RichTextBox::setTextRTF(const QByteArray &content)
 {
-    if (!content.startsWith(QLatin1String("{\\rtf"))) {
-        setText(content);
+    if (!content.startsWith("{\\rtf")) {
+        setText(CodePage::decode(content));
         return;
     }
     replaceAll([&] {
@@ -264,8 +265,13 @@ std::optional<int32_t> RichTextBox::SelColor() const
 void RichTextBox::setSelColor(int32_t color)
 {
     QTextCharFormat format;
-    format.setForeground(fromOleColor(color, palette()));
+    format.setForeground(colorOf(color));
     mergeChar(format);
+}
+
+QColor RichTextBox::colorOf(int32_t color) const
+{
+    return fromOleColor(color, palette());
 }
 
 std::optional<bool> RichTextBox::SelBold() const

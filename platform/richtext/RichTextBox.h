@@ -23,10 +23,12 @@ public:
 
     QString Text() const;
     void setText(const QString &text);
-    // Content that starts with "{\rtf" is read as rich text, anything else as plain text.
+    // The rich text is ASCII. Content that starts with "{\rtf" is read as rich text, its bytes
+    // decoded by the code pages that the text names; anything else is plain text in the system
+    // code page.
     QString TextRTF() const;
-    void setTextRTF(const QString &content);
-    // Pictures and objects of the last rich text set that could not be kept.
+    void setTextRTF(const QByteArray &content);
+    // Pictures, objects and footnotes of the last rich text set that could not be kept.
     int lostObjectCount() const { return m_lostObjects; }
 
     // Negative values raise error 380; values past the end stop at the end.
@@ -39,6 +41,8 @@ public:
 
     std::optional<int32_t> SelColor() const;
     void setSelColor(int32_t color);
+    // What a colour value shows in this box (system colours by its palette); error 380 for none.
+    QColor colorOf(int32_t color) const;
     std::optional<bool> SelBold() const;
     void setSelBold(bool on);
     std::optional<bool> SelItalic() const;

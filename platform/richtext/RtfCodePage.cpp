@@ -14,13 +14,14 @@ QByteArray decoderName(int codePage)
     case 949: return "windows-949";
     case 950: return "windows-950";
     case 10000: return "macintosh";
+    case 65001: return "UTF-8";
     default: return "windows-" + QByteArray::number(codePage);
     }
 }
 
 bool isMultiBytePage(int codePage)
 {
-    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 65001;
 }
 
 // Decoders write U+001A or U+FFFD for bytes that a page leaves undefined.

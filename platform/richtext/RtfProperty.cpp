@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextBlockFormat>
+#include <QTextTableFormat>
 
 #include <algorithm>
 #include <cmath>
@@ -56,4 +57,96 @@ int RtfProperty::rightIndent(const QTextBlockFormat &format)
 {
     return format.hasProperty(RightIndentTwips) ? format.intProperty(RightIndentTwips)
                                                 : pixelsToTwips(format.rightMargin());
+}
+
+void RtfProperty::setTabStops(QTextBlockFormat &format, const QList<TabStop> &stops)
+{
+    QString encoded;
+    QList<QTextOption::Tab> positions;
+    for (const TabStop &stop : stops) {
+        if (!encoded.isEmpty())
+            encoded += u';';
+        encoded += QString::number(stop.twips) + u',' + QString::number(int(stop.kind)) + u','
+                   + QString::number(stop.leader);
+        // The layout has no bar tabs: a bar marks a place, it aligns no text.
+        if (stop.kind == TabStop::Bar)
+            continue;
+        const QTextOption::TabType type = stop.kind == TabStop::Right    ? QTextOption::RightTab
+                                          : stop.kind == TabStop::Center ? QTextOption::CenterTab
+                                          : stop.kind == TabStop::Decimal ? QTextOption::DelimiterTab
+                                                                          : QTextOption::LeftTab;
+        positions.append(QTextOption::Tab(twipsToPixels(stop.twips), type,
+                                          stop.kind == TabStop::Decimal ? QChar(u'.') : QChar()));
+    }
+    if (stops.isEmpty()) {
+        format.clearProperty(TabStops);
+        format.clearProperty(QTextFormat::TabPositions);
+        return;
+    }
+    format.setProperty(TabStops, encoded);
+    format.setTabPositions(positions);
+}
+
+QList<RtfProperty::TabStop> RtfProperty::tabStops(const QTextBlockFormat &format)
+{
+    QList<TabStop> stops;
+    if (format.hasProperty(TabStops)) {
+        const QString encoded = format.stringProperty(TabStops);
+        for (const QStringView entry : QStringView(encoded).split(u';')) {
+            const QList<QStringView> parts = entry.split(u',');
+            if (parts.size() != 3)
+                continue;
+            TabStop stop;
+            stop.twips = parts[0].toInt();
+            stop.kind = TabStop::Kind(std::clamp(parts[1].toInt(), int(TabStop::Left), int(TabStop::Bar)));
+            stop.leader = parts[2].toInt();
+            stops.append(stop);
+        }
+        return stops;
+    }
+    for (const QTextOption::Tab &tab : format.tabPositions()) {
+        TabStop stop;
+        stop.twips = pixelsToTwips(tab.position);
+        stop.kind = tab.type == QTextOption::RightTab    ? TabStop::Right
+                    : tab.type == QTextOption::CenterTab ? TabStop::Center
+                    : tab.type == QTextOption::DelimiterTab ? TabStop::Decimal
+                                                            : TabStop::Left;
+        stops.append(stop);
+    }
+    return stops;
+}
+
+void RtfProperty::setCellEdges(QTextTableFormat &format, const QList<int> &edges)
+{
+    QString encoded;
+    QList<QTextLength> widths;
+    int previous = 0;
+    for (const int edge : edges) {
+        if (!encoded.isEmpty())
+            encoded += u';';
+        encoded += QString::number(edge);
+        widths.append(QTextLength(QTextLength::FixedLength, std::max(twipsToPixels(edge - previous), 1.0)));
+        previous = edge;
+    }
+    format.setProperty(CellEdgesTwips, encoded);
+    format.setColumnWidthConstraints(widths);
+}
+
+QList<int> RtfProperty::cellEdges(const QTextTableFormat &format)
+{
+    QList<int> edges;
+    if (format.hasProperty(CellEdgesTwips)) {
+        const QString encoded = format.stringProperty(CellEdgesTwips);
+        for (const QStringView edge : QStringView(encoded).split(u';', Qt::SkipEmptyParts))
+            edges.append(edge.toInt());
+        return edges;
+    }
+    int edge = 0;
+    for (const QTextLength &width : format.columnWidthConstraints()) {
+        if (width.type() != QTextLength::FixedLength)
+            return {};
+        edge += pixelsToTwips(width.rawValue());
+        edges.append(edge);
+    }
+    return edges;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QTextFormat>
 
 class QTextBlockFormat;
+class QTextTableFormat;
 
 // Format properties that keep what RTF states in twips exactly (the layout works in pixels) and
 // the original bytes of a picture, so that writing gives back what was read.
@@ -16,7 +18,31 @@ enum : int {
     ImageData,
     ImageWidthTwips,
     ImageHeightTwips,
+    // Block formats: the tab stops as written by encodeTabStops.
+    TabStops,
+    // Table formats: the right edges of the cells (\cellx) in twips, ";" between them.
+    CellEdgesTwips,
 };
+
+// A tab stop of a paragraph: \tx with its alignment (\tqr, \tqc, \tqdec, or \tb for a bar)
+// and its leader (\tldot 1, \tlhyph 2, \tlul 3, \tlth 4, \tleq 5, \tlmdot 6).
+struct TabStop {
+    enum Kind : int { Left, Right, Center, Decimal, Bar };
+    int twips = 0;
+    Kind kind = Left;
+    int leader = 0;
+    bool operator==(const TabStop &) const = default;
+};
+
+// Sets the tab stops of a paragraph and the layout's tab positions that show them.
+void setTabStops(QTextBlockFormat &format, const QList<TabStop> &stops);
+// The tab stops of a paragraph; a paragraph that did not come through the reader gives its
+// layout tab positions.
+QList<TabStop> tabStops(const QTextBlockFormat &format);
+
+// The cell edges of a table in twips; set with the column widths that show them.
+void setCellEdges(QTextTableFormat &format, const QList<int> &edges);
+QList<int> cellEdges(const QTextTableFormat &format);
 
 // Sets the indents of a paragraph in twips (\li, \fi, \ri) and the layout margins that show them.
 void setIndents(QTextBlockFormat &format, int left, int first, int right);

@@ -4,16 +4,18 @@
 #include "platform/richtext/RtfProperty.h"
 
 #include <QCryptographicHash>
-#include <QHash>
 #include <QImage>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -25,85 +27,110 @@ enum class Cmd {
     Unknown,
     Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
     FontTable, FontCharset, FontCodePage, Font, ColorTable, Red, Green, Blue,
+    StyleSheet, Style, OutlineLevel,
     Plain, Bold, Italic, Underline, UnderlineNone, Strike, Color, Background, FontSize,
     Super, Sub, NoSuperSub, Up, Down,
     Pard, Par, Line, Tab, LeftIndent, RightIndent, FirstIndent,
     AlignLeft, AlignCenter, AlignRight, AlignJustify,
-    Break, Cell, Row,
+    TabPosition, BarTab, TabRight, TabCenter, TabDecimal, TabLeader,
+    Page, PageBreakBefore, Section,
+    TableRow, CellEdge, InTable, TableDepth, Cell, Row, NestedCell, NestedRow, TableEnd,
+    Field, FieldInstruction, FieldResult,
+    Footnote, FootnoteMark, Annotation, ListText,
     Unicode, UnicodeSkip, Bin,
     SkipDestination, Picture, PngBlip, JpegBlip, OtherBlip,
     PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
-    ShapePicture, Object, Result, Shape,
+    ShapePicture, Object, Result, Shape, ShapeInstruction, ShapeName, ShapeValue,
+    ShapeLeft, ShapeTop, ShapeRight, ShapeBottom,
     Special,
 };
 
 struct Word {
     Cmd cmd;
-    char16_t character = 0;
+    char16_t character = 0; // the character of a special, the leader of a tab leader
 };
 
-const std::unordered_map<std::u16string_view, Word> &words()
+const std::unordered_map<std::string_view, Word> &words()
 {
-    static const std::unordered_map<std::u16string_view, Word> table = {
-        {u"ansi", {Cmd::Ansi}}, {u"mac", {Cmd::Mac}}, {u"pc", {Cmd::Pc}}, {u"pca", {Cmd::Pca}},
-        {u"ansicpg", {Cmd::AnsiCpg}}, {u"deff", {Cmd::Deff}},
-        {u"fonttbl", {Cmd::FontTable}}, {u"fcharset", {Cmd::FontCharset}}, {u"cpg", {Cmd::FontCodePage}},
-        {u"f", {Cmd::Font}}, {u"colortbl", {Cmd::ColorTable}},
-        {u"red", {Cmd::Red}}, {u"green", {Cmd::Green}}, {u"blue", {Cmd::Blue}},
-        {u"plain", {Cmd::Plain}}, {u"b", {Cmd::Bold}}, {u"i", {Cmd::Italic}},
-        {u"ul", {Cmd::Underline}}, {u"uld", {Cmd::Underline}}, {u"uldash", {Cmd::Underline}},
-        {u"uldashd", {Cmd::Underline}}, {u"uldashdd", {Cmd::Underline}}, {u"uldb", {Cmd::Underline}},
-        {u"ulhwave", {Cmd::Underline}}, {u"ulldash", {Cmd::Underline}}, {u"ulth", {Cmd::Underline}},
-        {u"ulthd", {Cmd::Underline}}, {u"ulthdash", {Cmd::Underline}}, {u"ulthdashd", {Cmd::Underline}},
-        {u"ulthdashdd", {Cmd::Underline}}, {u"ulthldash", {Cmd::Underline}},
-        {u"ululdbwave", {Cmd::Underline}}, {u"ulw", {Cmd::Underline}}, {u"ulwave", {Cmd::Underline}},
-        {u"ulnone", {Cmd::UnderlineNone}}, {u"strike", {Cmd::Strike}}, {u"striked", {Cmd::Strike}},
-        {u"cf", {Cmd::Color}}, {u"highlight", {Cmd::Background}}, {u"cb", {Cmd::Background}},
-        {u"chcbpat", {Cmd::Background}}, {u"fs", {Cmd::FontSize}},
-        {u"super", {Cmd::Super}}, {u"sub", {Cmd::Sub}}, {u"nosupersub", {Cmd::NoSuperSub}},
-        {u"up", {Cmd::Up}}, {u"dn", {Cmd::Down}},
-        {u"pard", {Cmd::Pard}}, {u"par", {Cmd::Par}}, {u"line", {Cmd::Line}}, {u"tab", {Cmd::Tab}},
-        {u"li", {Cmd::LeftIndent}}, {u"ri", {Cmd::RightIndent}}, {u"fi", {Cmd::FirstIndent}},
-        {u"ql", {Cmd::AlignLeft}}, {u"qc", {Cmd::AlignCenter}}, {u"qr", {Cmd::AlignRight}},
-        {u"qj", {Cmd::AlignJustify}}, {u"qd", {Cmd::AlignJustify}},
-        {u"page", {Cmd::Break}}, {u"sect", {Cmd::Break}},
-        {u"cell", {Cmd::Cell}}, {u"nestcell", {Cmd::Cell}}, {u"row", {Cmd::Row}}, {u"nestrow", {Cmd::Row}},
-        {u"emdash", {Cmd::Special, 0x2014}}, {u"endash", {Cmd::Special, 0x2013}},
-        {u"lquote", {Cmd::Special, 0x2018}}, {u"rquote", {Cmd::Special, 0x2019}},
-        {u"ldblquote", {Cmd::Special, 0x201c}}, {u"rdblquote", {Cmd::Special, 0x201d}},
-        {u"bullet", {Cmd::Special, 0x2022}},
-        {u"u", {Cmd::Unicode}}, {u"uc", {Cmd::UnicodeSkip}}, {u"bin", {Cmd::Bin}},
-        {u"pict", {Cmd::Picture}}, {u"pngblip", {Cmd::PngBlip}}, {u"jpegblip", {Cmd::JpegBlip}},
-        {u"emfblip", {Cmd::OtherBlip}}, {u"wmetafile", {Cmd::OtherBlip}}, {u"macpict", {Cmd::OtherBlip}},
-        {u"pmmetafile", {Cmd::OtherBlip}}, {u"dibitmap", {Cmd::OtherBlip}}, {u"wbitmap", {Cmd::OtherBlip}},
-        {u"picw", {Cmd::PicW}}, {u"pich", {Cmd::PicH}}, {u"picwgoal", {Cmd::PicWGoal}},
-        {u"pichgoal", {Cmd::PicHGoal}}, {u"picscalex", {Cmd::PicScaleX}}, {u"picscaley", {Cmd::PicScaleY}},
-        {u"shppict", {Cmd::ShapePicture}}, {u"object", {Cmd::Object}}, {u"result", {Cmd::Result}},
-        {u"shp", {Cmd::Shape}},
-        // Destinations whose content is no body text.
-        {u"stylesheet", {Cmd::SkipDestination}}, {u"info", {Cmd::SkipDestination}},
-        {u"header", {Cmd::SkipDestination}}, {u"headerl", {Cmd::SkipDestination}},
-        {u"headerr", {Cmd::SkipDestination}}, {u"headerf", {Cmd::SkipDestination}},
-        {u"footer", {Cmd::SkipDestination}}, {u"footerl", {Cmd::SkipDestination}},
-        {u"footerr", {Cmd::SkipDestination}}, {u"footerf", {Cmd::SkipDestination}},
-        {u"fldinst", {Cmd::SkipDestination}}, {u"footnote", {Cmd::SkipDestination}},
-        {u"annotation", {Cmd::SkipDestination}}, {u"ftnsep", {Cmd::SkipDestination}},
-        {u"ftnsepc", {Cmd::SkipDestination}}, {u"aftnsep", {Cmd::SkipDestination}},
-        {u"aftnsepc", {Cmd::SkipDestination}}, {u"ftncn", {Cmd::SkipDestination}},
-        {u"aftncn", {Cmd::SkipDestination}}, {u"xe", {Cmd::SkipDestination}},
-        {u"tc", {Cmd::SkipDestination}}, {u"txe", {Cmd::SkipDestination}},
-        {u"rxe", {Cmd::SkipDestination}}, {u"nonshppict", {Cmd::SkipDestination}},
-        {u"listtable", {Cmd::SkipDestination}}, {u"listoverridetable", {Cmd::SkipDestination}},
-        {u"revtbl", {Cmd::SkipDestination}}, {u"rsidtbl", {Cmd::SkipDestination}},
-        {u"filetbl", {Cmd::SkipDestination}}, {u"objdata", {Cmd::SkipDestination}},
-        {u"objclass", {Cmd::SkipDestination}}, {u"template", {Cmd::SkipDestination}},
-        {u"pgdsctbl", {Cmd::SkipDestination}}, {u"bkmkstart", {Cmd::SkipDestination}},
-        {u"bkmkend", {Cmd::SkipDestination}},
+    static const std::unordered_map<std::string_view, Word> table = {
+        {"ansi", {Cmd::Ansi}}, {"mac", {Cmd::Mac}}, {"pc", {Cmd::Pc}}, {"pca", {Cmd::Pca}},
+        {"ansicpg", {Cmd::AnsiCpg}}, {"deff", {Cmd::Deff}},
+        {"fonttbl", {Cmd::FontTable}}, {"fcharset", {Cmd::FontCharset}}, {"cpg", {Cmd::FontCodePage}},
+        {"f", {Cmd::Font}}, {"colortbl", {Cmd::ColorTable}},
+        {"red", {Cmd::Red}}, {"green", {Cmd::Green}}, {"blue", {Cmd::Blue}},
+        {"stylesheet", {Cmd::StyleSheet}}, {"s", {Cmd::Style}}, {"outlinelevel", {Cmd::OutlineLevel}},
+        {"plain", {Cmd::Plain}}, {"b", {Cmd::Bold}}, {"i", {Cmd::Italic}},
+        {"ul", {Cmd::Underline}}, {"uld", {Cmd::Underline}}, {"uldash", {Cmd::Underline}},
+        {"uldashd", {Cmd::Underline}}, {"uldashdd", {Cmd::Underline}}, {"uldb", {Cmd::Underline}},
+        {"ulhwave", {Cmd::Underline}}, {"ulldash", {Cmd::Underline}}, {"ulth", {Cmd::Underline}},
+        {"ulthd", {Cmd::Underline}}, {"ulthdash", {Cmd::Underline}}, {"ulthdashd", {Cmd::Underline}},
+        {"ulthdashdd", {Cmd::Underline}}, {"ulthldash", {Cmd::Underline}},
+        {"ululdbwave", {Cmd::Underline}}, {"ulw", {Cmd::Underline}}, {"ulwave", {Cmd::Underline}},
+        {"ulnone", {Cmd::UnderlineNone}}, {"strike", {Cmd::Strike}}, {"striked", {Cmd::Strike}},
+        {"cf", {Cmd::Color}}, {"highlight", {Cmd::Background}}, {"cb", {Cmd::Background}},
+        {"chcbpat", {Cmd::Background}}, {"fs", {Cmd::FontSize}},
+        {"super", {Cmd::Super}}, {"sub", {Cmd::Sub}}, {"nosupersub", {Cmd::NoSuperSub}},
+        {"up", {Cmd::Up}}, {"dn", {Cmd::Down}},
+        {"pard", {Cmd::Pard}}, {"par", {Cmd::Par}}, {"line", {Cmd::Line}}, {"tab", {Cmd::Tab}},
+        {"li", {Cmd::LeftIndent}}, {"ri", {Cmd::RightIndent}}, {"fi", {Cmd::FirstIndent}},
+        {"ql", {Cmd::AlignLeft}}, {"qc", {Cmd::AlignCenter}}, {"qr", {Cmd::AlignRight}},
+        {"qj", {Cmd::AlignJustify}}, {"qd", {Cmd::AlignJustify}},
+        {"tx", {Cmd::TabPosition}}, {"tb", {Cmd::BarTab}},
+        {"tqr", {Cmd::TabRight}}, {"tqc", {Cmd::TabCenter}}, {"tqdec", {Cmd::TabDecimal}},
+        {"tldot", {Cmd::TabLeader, 1}}, {"tlhyph", {Cmd::TabLeader, 2}}, {"tlul", {Cmd::TabLeader, 3}},
+        {"tlth", {Cmd::TabLeader, 4}}, {"tleq", {Cmd::TabLeader, 5}}, {"tlmdot", {Cmd::TabLeader, 6}},
+        {"page", {Cmd::Page}}, {"pagebb", {Cmd::PageBreakBefore}}, {"sect", {Cmd::Section}},
+        {"trowd", {Cmd::TableRow}}, {"cellx", {Cmd::CellEdge}}, {"intbl", {Cmd::InTable}},
+        {"itap", {Cmd::TableDepth}}, {"cell", {Cmd::Cell}}, {"row", {Cmd::Row}},
+        {"nestcell", {Cmd::NestedCell}}, {"nestrow", {Cmd::NestedRow}}, {"abiendtable", {Cmd::TableEnd}},
+        {"field", {Cmd::Field}}, {"fldinst", {Cmd::FieldInstruction}}, {"fldrslt", {Cmd::FieldResult}},
+        {"footnote", {Cmd::Footnote}}, {"chftn", {Cmd::FootnoteMark}}, {"annotation", {Cmd::Annotation}},
+        {"listtext", {Cmd::ListText}}, {"pntext", {Cmd::ListText}},
+        {"emdash", {Cmd::Special, 0x2014}}, {"endash", {Cmd::Special, 0x2013}},
+        {"lquote", {Cmd::Special, 0x2018}}, {"rquote", {Cmd::Special, 0x2019}},
+        {"ldblquote", {Cmd::Special, 0x201c}}, {"rdblquote", {Cmd::Special, 0x201d}},
+        {"bullet", {Cmd::Special, 0x2022}},
+        {"u", {Cmd::Unicode}}, {"uc", {Cmd::UnicodeSkip}}, {"bin", {Cmd::Bin}},
+        {"pict", {Cmd::Picture}}, {"pngblip", {Cmd::PngBlip}}, {"jpegblip", {Cmd::JpegBlip}},
+        {"emfblip", {Cmd::OtherBlip}}, {"wmetafile", {Cmd::OtherBlip}}, {"macpict", {Cmd::OtherBlip}},
+        {"pmmetafile", {Cmd::OtherBlip}}, {"dibitmap", {Cmd::OtherBlip}}, {"wbitmap", {Cmd::OtherBlip}},
+        {"picw", {Cmd::PicW}}, {"pich", {Cmd::PicH}}, {"picwgoal", {Cmd::PicWGoal}},
+        {"pichgoal", {Cmd::PicHGoal}}, {"picscalex", {Cmd::PicScaleX}}, {"picscaley", {Cmd::PicScaleY}},
+        {"shppict", {Cmd::ShapePicture}}, {"object", {Cmd::Object}}, {"result", {Cmd::Result}},
+        {"shp", {Cmd::Shape}}, {"shpinst", {Cmd::ShapeInstruction}}, {"sn", {Cmd::ShapeName}},
+        {"sv", {Cmd::ShapeValue}}, {"shpleft", {Cmd::ShapeLeft}}, {"shptop", {Cmd::ShapeTop}},
+        {"shpright", {Cmd::ShapeRight}}, {"shpbottom", {Cmd::ShapeBottom}},
+        // Destinations whose content is no body text. The numbering of old files ({\pn})
+        // shows itself again in {\pntext}.
+        {"info", {Cmd::SkipDestination}},
+        {"header", {Cmd::SkipDestination}}, {"headerl", {Cmd::SkipDestination}},
+        {"headerr", {Cmd::SkipDestination}}, {"headerf", {Cmd::SkipDestination}},
+        {"footer", {Cmd::SkipDestination}}, {"footerl", {Cmd::SkipDestination}},
+        {"footerr", {Cmd::SkipDestination}}, {"footerf", {Cmd::SkipDestination}},
+        {"ftnsep", {Cmd::SkipDestination}},
+        {"ftnsepc", {Cmd::SkipDestination}}, {"aftnsep", {Cmd::SkipDestination}},
+        {"aftnsepc", {Cmd::SkipDestination}}, {"ftncn", {Cmd::SkipDestination}},
+        {"aftncn", {Cmd::SkipDestination}}, {"xe", {Cmd::SkipDestination}},
+        {"tc", {Cmd::SkipDestination}}, {"txe", {Cmd::SkipDestination}},
+        {"rxe", {Cmd::SkipDestination}}, {"nonshppict", {Cmd::SkipDestination}},
+        {"listtable", {Cmd::SkipDestination}}, {"listoverridetable", {Cmd::SkipDestination}},
+        {"revtbl", {Cmd::SkipDestination}}, {"rsidtbl", {Cmd::SkipDestination}},
+        {"filetbl", {Cmd::SkipDestination}}, {"objdata", {Cmd::SkipDestination}},
+        {"objclass", {Cmd::SkipDestination}}, {"template", {Cmd::SkipDestination}},
+        {"pgdsctbl", {Cmd::SkipDestination}}, {"bkmkstart", {Cmd::SkipDestination}},
+        {"bkmkend", {Cmd::SkipDestination}}, {"pn", {Cmd::SkipDestination}},
+        {"shprslt", {Cmd::SkipDestination}}, {"datafield", {Cmd::SkipDestination}},
     };
     return table;
 }
 
-enum class Dest { Text, Skip, FontTable, ColorTable, Picture };
+// Where the text of a group goes. Field instructions, list texts and shape property names
+// are gathered apart; footnotes go to the notes kept after the body.
+enum class Dest { Text, Skip, FontTable, ColorTable, StyleSheet, Picture, Instruction, Note, ListText,
+                  ShapeName, ShapeValue };
+
+// The groups that begin something that ends with them.
+enum class Opens { Nothing, Shape, Note, ListText, Instruction };
 
 enum class Blip { None, Png, Jpeg, Other };
 
@@ -111,6 +138,11 @@ constexpr int maxWordLetters = 32;
 constexpr int maxFontNameLength = 256;
 constexpr int maxIndentTwips = 31680;
 constexpr int maxHalfPoints = 3276;
+constexpr int maxTabStops = 64;
+constexpr int maxColumns = 64;
+constexpr int maxInstructionLength = 4096;
+constexpr int maxListTextLength = 256;
+constexpr int maxShapeNameLength = 64;
 
 struct CharState {
     int font = -1; // -1: the document's default font
@@ -122,6 +154,7 @@ struct CharState {
     int color = 0; // colour-table index; 0 is automatic
     int background = 0;
     int vertical = 0; // 1 superscript, 2 subscript
+    int link = 0; // 1-based index of the link address; 0: no link
     bool operator==(const CharState &) const = default;
 };
 
@@ -130,14 +163,25 @@ struct ParaState {
     int right = 0;
     int first = 0;
     Qt::Alignment alignment = Qt::AlignLeft;
+    int style = 0;
+    int outline = -1; // \outlinelevel; -1: the style's
+    bool pageBreakBefore = false;
+    bool inTable = false;
+    RtfProperty::TabStop::Kind tabKind = RtfProperty::TabStop::Left; // for the next \tx
+    int tabLeader = 0;
+    int tabCount = 0;
+    std::array<RtfProperty::TabStop, maxTabStops> tabs{};
 };
 
 struct Group {
     CharState character;
     ParaState paragraph;
     Dest dest = Dest::Text;
+    Dest resume = Dest::Text; // where an object's \result goes
+    Opens opens = Opens::Nothing;
     int unicodeSkip = 1;
     bool inObject = false;
+    bool inShape = false;
 };
 
 struct FontEntry {
@@ -148,6 +192,7 @@ struct FontEntry {
 struct PictureState {
     Blip blip = Blip::None;
     bool binary = false;
+    bool inShape = false;
     QByteArray data;
     int pendingNibble = -1;
     int width = 0, height = 0, widthGoal = 0, heightGoal = 0;
@@ -160,7 +205,7 @@ int clamp(int value, int limit)
     return std::clamp(value, -limit, limit);
 }
 
-int hexValue(char16_t c)
+int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -171,26 +216,86 @@ int hexValue(char16_t c)
     return -1;
 }
 
-bool isLetter(char16_t c)
+bool isLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isDigit(char16_t c)
+bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-// Plain text characters: everything but the syntax characters, line ends and controls.
-bool isPlainText(char16_t c)
+// Plain text bytes: everything but the syntax characters, line ends and controls.
+bool isPlainText(char c)
 {
-    return c != '\\' && c != '{' && c != '}' && (c >= 0x20 || c == '\t');
+    const uchar b = uchar(c);
+    return c != '\\' && c != '{' && c != '}' && (b >= 0x20 || c == '\t');
+}
+
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// The level of a heading style by its name ("heading 1" … "heading 9"); 0 for other styles.
+int headingLevelOfName(QStringView name)
+{
+    const QStringView trimmed = name.trimmed();
+    if (trimmed.size() != 9 || !trimmed.startsWith(u"heading ", Qt::CaseInsensitive))
+        return 0;
+    const char16_t digit = trimmed.at(8).unicode();
+    return digit >= '1' && digit <= '9' ? digit - '0' : 0;
+}
+
+// The address of a HYPERLINK field instruction, with its \l bookmark as the fragment; empty
+// for every other field.
+QString hyperlinkTarget(QStringView instruction)
+{
+    QStringList tokens;
+    qsizetype i = 0;
+    const qsizetype n = instruction.size();
+    while (i < n) {
+        while (i < n && instruction[i].isSpace())
+            ++i;
+        if (i >= n)
+            break;
+        if (instruction[i] == u'"') {
+            const qsizetype close = instruction.indexOf(u'"', i + 1);
+            const qsizetype end = close < 0 ? n : close;
+            tokens.append(instruction.mid(i + 1, end - i - 1).toString());
+            i = end + 1;
+        } else {
+            const qsizetype start = i;
+            while (i < n && !instruction[i].isSpace())
+                ++i;
+            tokens.append(instruction.mid(start, i - start).toString());
+        }
+    }
+    if (tokens.isEmpty() || tokens.first().compare(u"HYPERLINK", Qt::CaseInsensitive) != 0)
+        return {};
+    QString address, bookmark;
+    for (qsizetype t = 1; t < tokens.size(); ++t) {
+        const QString &token = tokens[t];
+        if (token.startsWith(u'\\')) {
+            // \l names a bookmark, \o a tip and \t a target frame; the others take no argument.
+            if (token == u"\\l" && t + 1 < tokens.size())
+                bookmark = tokens[++t];
+            else if ((token == u"\\o" || token == u"\\t") && t + 1 < tokens.size())
+                ++t;
+        } else if (address.isEmpty()) {
+            address = token;
+        }
+    }
+    if (!bookmark.isEmpty())
+        address += u'#' + bookmark;
+    return address;
 }
 
 class Parser
 {
 public:
-    Parser(QStringView input, QTextDocument *document)
+    Parser(QByteArrayView input, QTextDocument *document)
         : m_in(input)
         , m_document(document)
         , m_cursor(document)
@@ -202,17 +307,27 @@ public:
 private:
     Group &top() { return m_groups.back(); }
     bool skipping() const { return m_overflow > 0 || m_groups.empty() || m_groups.back().dest == Dest::Skip; }
+    // Destinations whose text passes through emitChar.
+    bool gathersText() const
+    {
+        const Dest dest = m_groups.back().dest;
+        return dest == Dest::Text || dest == Dest::Note || dest == Dest::Instruction || dest == Dest::ListText
+               || dest == Dest::ShapeName;
+    }
 
     void openGroup();
     bool closeGroup();
+    void endDestination(const Group &closing);
     void controlWord();
     void controlSymbol();
     void plainText();
     void command(const Word &word, bool hasParam, int param);
-    void fontTableText(QStringView text);
-    void colorTableText(QStringView text);
-    void pictureText(QStringView text);
+    void nameText(QByteArrayView text);
+    void nameCharacter(char16_t c);
+    void colorTableText(QByteArrayView text);
+    void pictureText(QByteArrayView text);
 
+    void emitBytes(QByteArrayView text);
     void emitText(QStringView text);
     void emitChar(char16_t c);
     void emitCodePoint(char32_t c);
@@ -221,17 +336,26 @@ private:
     void flushBytes();
     void flushRun();
     void endParagraph();
+    void finish();
     void commitFont();
+    void commitStyle();
     void finishPicture();
     void insertImage(const QByteArray &bytes, const PictureState &picture);
     void skipBinary(int count);
 
+    void place();
+    void enterCell();
+    void endCell();
+    void endRow();
+    void leaveTable();
+
     QTextCharFormat charFormat(const CharState &state) const;
-    static QTextBlockFormat blockFormat(const ParaState &paragraph);
+    QTextBlockFormat blockFormat(const ParaState &paragraph) const;
+    QTextBlockFormat currentBlockFormat();
     RtfCodePage &codePage(int page);
     int currentCodePage() const;
 
-    QStringView m_in;
+    QByteArrayView m_in;
     qsizetype m_pos = 0;
     QTextDocument *m_document;
     QTextCursor m_cursor;
@@ -255,14 +379,40 @@ private:
     std::vector<QColor> m_colors; // invalid colour: automatic
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
+    std::unordered_map<int, int> m_styleLevels; // style number to heading level
+    int m_styleNumber = 0;
+    int m_styleOutline = -1;
+    QString m_styleName;
     PictureState m_picture;
+
+    std::vector<QString> m_links;
+    int m_fieldLink = 0;
+    QString m_instruction;
+    QString m_listText;
+    QString m_notes; // one "\n" after every paragraph of a footnote
+    int m_noteCount = 0;
+    QString m_shapeName;
+    bool m_shapeHasPicture = false;
+    int m_shapeLeft = 0, m_shapeTop = 0, m_shapeRight = 0, m_shapeBottom = 0;
+
+    QTextTable *m_table = nullptr;
+    int m_row = 0;
+    int m_column = 0;
+    bool m_rowOpen = false;  // after \trowd, until \row
+    bool m_rowEnded = false; // the next cell begins a new row
+    bool m_inCell = false;   // the cursor stands in the cell at m_row, m_column
+    std::array<int, maxColumns> m_cellEdges{};
+    int m_edgeCount = 0;
+    bool m_swallowPar = false;
 
     QByteArray m_bytes;
     int m_bytesCodePage = 0;
     QString m_run;
     CharState m_runState;
     bool m_paragraphHasContent = false;
-    bool m_pendingCell = false;
+    bool m_placed = false;           // the current paragraph knows whether it stands in a table
+    bool m_blockFromParagraphEnd = false; // the current block was begun by \par
+    bool m_breakBefore = false;      // a \page stands before the current paragraph
 };
 
 RtfReader::Result Parser::run()
@@ -276,7 +426,7 @@ RtfReader::Result Parser::run()
 
     const qsizetype n = m_in.size();
     while (m_pos < n && !m_done) {
-        const char16_t c = m_in[m_pos].unicode();
+        const char c = m_in[m_pos];
         if (c == '{') {
             ++m_pos;
             openGroup();
@@ -287,8 +437,7 @@ RtfReader::Result Parser::run()
         } else if (c == '\\') {
             if (m_pos + 1 >= n)
                 break;
-            const char16_t next = m_in[m_pos + 1].unicode();
-            if (isLetter(next))
+            if (isLetter(m_in[m_pos + 1]))
                 controlWord();
             else
                 controlSymbol();
@@ -299,14 +448,39 @@ RtfReader::Result Parser::run()
     // A truncated file: what was read stays.
     if (!m_groups.empty() && m_groups.back().dest == Dest::Picture)
         finishPicture();
+    finish();
+    m_cursor.endEditBlock();
+    return m_result;
+}
+
+void Parser::finish()
+{
     flushBytes();
     if (m_highSurrogate)
         emitChar(0);
     flushRun();
-    if (!m_groups.empty())
-        m_cursor.setBlockFormat(blockFormat(m_groups.back().paragraph));
-    m_cursor.endEditBlock();
-    return m_result;
+    if (m_groups.empty())
+        m_groups.push_back(Group());
+    if (m_table) {
+        // The table ends the document; the block after it is the one the document keeps.
+        if (m_inCell)
+            endCell();
+        leaveTable();
+    } else if (!m_paragraphHasContent && m_blockFromParagraphEnd) {
+        // A final \par ends the last paragraph; it begins no empty one.
+        m_cursor.deletePreviousChar();
+    } else {
+        m_cursor.setBlockFormat(currentBlockFormat());
+    }
+    if (m_notes.isEmpty())
+        return;
+    // The box cannot show footnotes: their text follows the body, so that no word is lost.
+    if (m_cursor.block().length() > 1)
+        m_cursor.insertBlock(QTextBlockFormat(), charFormat(CharState()));
+    else
+        m_cursor.setBlockFormat(QTextBlockFormat());
+    m_notes.chop(1);
+    m_cursor.insertText(m_notes, charFormat(CharState()));
 }
 
 void Parser::openGroup()
@@ -324,6 +498,7 @@ void Parser::openGroup()
         return;
     }
     Group group = m_groups.back();
+    group.opens = Opens::Nothing;
     // Groups nested in a picture hold its properties, not its data.
     if (group.dest == Dest::Picture)
         group.dest = Dest::Skip;
@@ -341,11 +516,15 @@ bool Parser::closeGroup()
     }
     if (m_groups.empty())
         return false;
-    const Group closing = m_groups.back();
+    const Group &closing = m_groups.back();
     if (closing.dest == Dest::FontTable)
         commitFont();
+    if (closing.dest == Dest::StyleSheet)
+        commitStyle();
     if (closing.dest == Dest::Picture && qsizetype(m_groups.size()) == m_picture.depth)
         finishPicture();
+    if (closing.opens != Opens::Nothing)
+        endDestination(closing);
     if (m_groups.size() == 1) {
         // Text after the closing brace of the document is no part of it.
         m_done = true;
@@ -355,28 +534,64 @@ bool Parser::closeGroup()
     return true;
 }
 
+void Parser::endDestination(const Group &closing)
+{
+    switch (closing.opens) {
+    case Opens::Nothing: break;
+    case Opens::Shape:
+        // A shape whose picture the box shows is kept; any other shape is not.
+        if (!m_shapeHasPicture)
+            ++m_result.lostObjects;
+        break;
+    case Opens::Note:
+        if (!m_notes.endsWith(u'\n'))
+            m_notes += u'\n';
+        break;
+    case Opens::Instruction: {
+        const QString target = hyperlinkTarget(m_instruction);
+        m_instruction.clear();
+        m_fieldLink = 0;
+        if (!target.isEmpty()) {
+            m_links.push_back(target);
+            m_fieldLink = int(m_links.size());
+        }
+        break;
+    }
+    case Opens::ListText:
+        // The number or bullet of a list item as the writer showed it; a text of blanks only
+        // (a heading without its number) shows nothing.
+        if (!isBlank(m_listText)) {
+            const QString text = m_listText;
+            top().dest = Dest::Text;
+            emitText(text);
+        }
+        m_listText.clear();
+        break;
+    }
+}
+
 void Parser::controlWord()
 {
     const qsizetype n = m_in.size();
     qsizetype i = m_pos + 1;
     const qsizetype start = i;
-    while (i < n && isLetter(m_in[i].unicode()))
+    while (i < n && isLetter(m_in[i]))
         ++i;
     const qsizetype letters = i - start;
     bool negative = false;
-    if (i + 1 < n && m_in[i] == u'-' && isDigit(m_in[i + 1].unicode())) {
+    if (i + 1 < n && m_in[i] == '-' && isDigit(m_in[i + 1])) {
         negative = true;
         ++i;
     }
     bool hasParam = false;
     long long value = 0;
-    while (i < n && isDigit(m_in[i].unicode())) {
+    while (i < n && isDigit(m_in[i])) {
         hasParam = true;
         if (value <= INT_MAX)
-            value = value * 10 + (m_in[i].unicode() - '0');
+            value = value * 10 + (m_in[i] - '0');
         ++i;
     }
-    if (i < n && m_in[i] == u' ')
+    if (i < n && m_in[i] == ' ')
         ++i;
     m_pos = i;
     if (negative)
@@ -387,8 +602,8 @@ void Parser::controlWord()
         m_star = false;
         return;
     }
-    const QStringView name = m_in.mid(start, letters);
-    const auto found = words().find(std::u16string_view(name.utf16(), size_t(name.size())));
+    const QByteArrayView name = m_in.sliced(start, letters);
+    const auto found = words().find(std::string_view(name.data(), size_t(name.size())));
     const Word word = found == words().end() ? Word{Cmd::Unknown} : found->second;
 
     if (word.cmd == Cmd::Bin) {
@@ -401,14 +616,24 @@ void Parser::controlWord()
     if (m_star) {
         m_star = false;
         // \* marks a destination that a reader may skip unless it knows it.
-        if (word.cmd != Cmd::ShapePicture) {
+        if (word.cmd == Cmd::Unknown) {
             top().dest = Dest::Skip;
             return;
         }
     }
     if (top().dest == Dest::Skip) {
-        if (word.cmd == Cmd::Result && top().inObject)
-            top().dest = Dest::Text;
+        // Objects show their result; shapes hold their picture in a property.
+        if (word.cmd == Cmd::Result && top().inObject) {
+            top().dest = top().resume;
+        } else if (top().inShape) {
+            switch (word.cmd) {
+            case Cmd::ShapeName: case Cmd::ShapeValue: case Cmd::ShapeLeft: case Cmd::ShapeTop: case Cmd::ShapeRight:
+            case Cmd::ShapeBottom:
+                command(word, hasParam, param);
+                break;
+            default: break;
+            }
+        }
         return;
     }
     if (m_fallbackToSkip > 0) {
@@ -421,13 +646,13 @@ void Parser::controlWord()
 
 void Parser::controlSymbol()
 {
-    const char16_t symbol = m_in[m_pos + 1].unicode();
+    const char symbol = m_in[m_pos + 1];
     m_pos += 2;
     if (symbol == '\'') {
         int value = 0;
         int digits = 0;
-        while (digits < 2 && m_pos < m_in.size() && hexValue(m_in[m_pos].unicode()) >= 0) {
-            value = value * 16 + hexValue(m_in[m_pos].unicode());
+        while (digits < 2 && m_pos < m_in.size() && hexValue(m_in[m_pos]) >= 0) {
+            value = value * 16 + hexValue(m_in[m_pos]);
             ++m_pos;
             ++digits;
         }
@@ -437,11 +662,10 @@ void Parser::controlSymbol()
             --m_fallbackToSkip;
             return;
         }
-        const Dest dest = top().dest;
-        if (dest == Dest::Text)
+        if (gathersText())
             emitByte(uchar(value));
-        else if (dest == Dest::FontTable && m_fontName.size() < maxFontNameLength)
-            m_fontName += QChar(codePage(m_fontCodePage ? m_fontCodePage : m_documentCodePage).character(uchar(value)));
+        else if (top().dest == Dest::FontTable || top().dest == Dest::StyleSheet)
+            nameCharacter(codePage(m_fontCodePage ? m_fontCodePage : m_documentCodePage).character(uchar(value)));
         return;
     }
     if (symbol == '*') {
@@ -456,39 +680,36 @@ void Parser::controlSymbol()
         return;
     }
     flushBytes();
-    const Dest dest = top().dest;
     char16_t character = 0;
     switch (symbol) {
-    case '\\': case '{': case '}': character = symbol; break;
+    case '\\': case '{': case '}': character = char16_t(symbol); break;
     case '~': character = 0x00a0; break;
     case '-': character = 0x00ad; break;
     case '_': character = 0x2011; break;
     case '\t': character = '\t'; break;
     case '\r': case '\n':
-        if (dest == Dest::Text)
-            endParagraph();
+        emitChar(QChar::ParagraphSeparator);
         return;
     default: return; // \| \: and unknown symbols carry no text
     }
-    const QChar text(character);
-    if (dest == Dest::Text)
-        emitText(QStringView(&text, 1));
-    else if (dest == Dest::FontTable)
-        fontTableText(QStringView(&text, 1));
+    if (gathersText())
+        emitChar(character);
+    else if (top().dest == Dest::FontTable || top().dest == Dest::StyleSheet)
+        nameCharacter(character);
 }
 
 void Parser::plainText()
 {
     const qsizetype n = m_in.size();
     // Line ends and controls in the file are no text.
-    if (!isPlainText(m_in[m_pos].unicode())) {
+    if (!isPlainText(m_in[m_pos])) {
         ++m_pos;
         return;
     }
     qsizetype end = m_pos;
-    while (end < n && isPlainText(m_in[end].unicode()))
+    while (end < n && isPlainText(m_in[end]))
         ++end;
-    QStringView text = m_in.mid(m_pos, end - m_pos);
+    QByteArrayView text = m_in.sliced(m_pos, end - m_pos);
     m_pos = end;
     if (text.isEmpty() || skipping())
         return;
@@ -496,16 +717,18 @@ void Parser::plainText()
     if (m_fallbackToSkip > 0) {
         const qsizetype dropped = std::min<qsizetype>(m_fallbackToSkip, text.size());
         m_fallbackToSkip -= int(dropped);
-        text = text.mid(dropped);
+        text = text.sliced(dropped);
         if (text.isEmpty())
             return;
     }
     switch (top().dest) {
-    case Dest::Text: flushBytes(); emitText(text); break;
-    case Dest::FontTable: fontTableText(text); break;
+    case Dest::Text: case Dest::Note: case Dest::Instruction: case Dest::ListText: case Dest::ShapeName:
+        emitBytes(text);
+        break;
+    case Dest::FontTable: case Dest::StyleSheet: nameText(text); break;
     case Dest::ColorTable: colorTableText(text); break;
     case Dest::Picture: pictureText(text); break;
-    case Dest::Skip: break;
+    case Dest::Skip: case Dest::ShapeValue: break;
     }
 }
 
@@ -515,6 +738,7 @@ void Parser::command(const Word &word, bool hasParam, int param)
     CharState &ch = g.character;
     ParaState &para = g.paragraph;
     const bool on = !hasParam || param != 0;
+    const bool body = g.dest == Dest::Text;
     switch (word.cmd) {
     case Cmd::Unknown: break;
     case Cmd::Ansi: m_documentCodePage = 1252; break;
@@ -556,8 +780,29 @@ void Parser::command(const Word &word, bool hasParam, int param)
     case Cmd::Red: m_red = std::clamp(param, 0, 255); m_colorSet = true; break;
     case Cmd::Green: m_green = std::clamp(param, 0, 255); m_colorSet = true; break;
     case Cmd::Blue: m_blue = std::clamp(param, 0, 255); m_colorSet = true; break;
+    case Cmd::StyleSheet:
+        g.dest = Dest::StyleSheet;
+        m_styleName.clear();
+        m_styleNumber = 0;
+        m_styleOutline = -1;
+        break;
+    case Cmd::Style:
+        if (g.dest == Dest::StyleSheet)
+            m_styleNumber = param;
+        else
+            para.style = param;
+        break;
+    case Cmd::OutlineLevel:
+        if (g.dest == Dest::StyleSheet)
+            m_styleOutline = param;
+        else
+            para.outline = std::clamp(param, 0, 9);
+        break;
     case Cmd::Plain: {
+        // A link holds over \plain: it is the field's, not a character format.
+        const int link = ch.link;
         ch = CharState();
+        ch.link = link;
         break;
     }
     case Cmd::Bold: ch.bold = on; break;
@@ -577,10 +822,21 @@ void Parser::command(const Word &word, bool hasParam, int param)
     // Raised and lowered text, as some writers give super- and subscripts.
     case Cmd::Up: ch.vertical = !hasParam || param > 0 ? 1 : 0; break;
     case Cmd::Down: ch.vertical = !hasParam || param > 0 ? 2 : 0; break;
-    case Cmd::Pard: para = ParaState(); break;
+    case Cmd::Pard:
+        para = ParaState();
+        // An empty paragraph that states its own properties is one the writer meant.
+        if (body)
+            m_blockFromParagraphEnd = false;
+        break;
     case Cmd::Par:
-        if (g.dest == Dest::Text)
-            endParagraph();
+        if (body && m_swallowPar) {
+            m_swallowPar = false;
+            if (!m_paragraphHasContent) {
+                place();
+                break;
+            }
+        }
+        emitChar(QChar::ParagraphSeparator);
         break;
     case Cmd::Line: emitChar(QChar::LineSeparator); break;
     case Cmd::Tab: emitChar('\t'); break;
@@ -591,19 +847,105 @@ void Parser::command(const Word &word, bool hasParam, int param)
     case Cmd::AlignCenter: para.alignment = Qt::AlignHCenter; break;
     case Cmd::AlignRight: para.alignment = Qt::AlignRight; break;
     case Cmd::AlignJustify: para.alignment = Qt::AlignJustify; break;
-    case Cmd::Break:
-        // A page or section break between paragraphs adds no empty paragraph.
-        if (g.dest == Dest::Text && m_paragraphHasContent)
+    case Cmd::TabRight: para.tabKind = RtfProperty::TabStop::Right; break;
+    case Cmd::TabCenter: para.tabKind = RtfProperty::TabStop::Center; break;
+    case Cmd::TabDecimal: para.tabKind = RtfProperty::TabStop::Decimal; break;
+    case Cmd::TabLeader: para.tabLeader = word.character; break;
+    case Cmd::TabPosition:
+    case Cmd::BarTab:
+        if (para.tabCount < maxTabStops) {
+            RtfProperty::TabStop &stop = para.tabs[size_t(para.tabCount++)];
+            stop.twips = std::clamp(param, 0, maxIndentTwips);
+            stop.kind = word.cmd == Cmd::BarTab ? RtfProperty::TabStop::Bar : para.tabKind;
+            stop.leader = para.tabLeader;
+        }
+        para.tabKind = RtfProperty::TabStop::Left;
+        para.tabLeader = 0;
+        break;
+    case Cmd::Page:
+        // A page break begins the next paragraph on a new page; it adds no empty paragraph.
+        if (body && !m_inCell) {
+            if (m_paragraphHasContent)
+                endParagraph();
+            m_breakBefore = true;
+        }
+        break;
+    case Cmd::PageBreakBefore: para.pageBreakBefore = true; break;
+    case Cmd::Section:
+        if (body && m_paragraphHasContent)
             endParagraph();
         break;
+    case Cmd::TableRow:
+        if (body) {
+            // A row begins a paragraph of its own.
+            if (m_paragraphHasContent && !m_inCell)
+                endParagraph();
+            m_rowOpen = true;
+            m_edgeCount = 0;
+        }
+        break;
+    case Cmd::CellEdge:
+        if (body && m_edgeCount < maxColumns)
+            m_cellEdges[size_t(m_edgeCount++)] = std::clamp(param, 0, 4 * maxIndentTwips);
+        break;
+    case Cmd::InTable:
+        if (body && m_paragraphHasContent && !m_inCell)
+            endParagraph();
+        para.inTable = true;
+        break;
+    case Cmd::TableDepth: para.inTable = param > 0; break;
     case Cmd::Cell:
-        if (g.dest == Dest::Text)
-            m_pendingCell = true;
+        if (body)
+            endCell();
         break;
     case Cmd::Row:
-        if (g.dest == Dest::Text) {
-            m_pendingCell = false;
-            endParagraph();
+        if (body)
+            endRow();
+        break;
+    // A table inside a cell reads as lines of that cell, its cells apart by tabs.
+    case Cmd::NestedCell: emitChar('\t'); break;
+    case Cmd::NestedRow: emitChar(QChar::ParagraphSeparator); break;
+    case Cmd::TableEnd: m_swallowPar = true; break;
+    case Cmd::Field: m_fieldLink = 0; break;
+    case Cmd::FieldInstruction:
+        if (body || g.dest == Dest::Note) {
+            g.dest = Dest::Instruction;
+            g.opens = Opens::Instruction;
+            m_instruction.clear();
+        } else {
+            g.dest = Dest::Skip;
+        }
+        break;
+    case Cmd::FieldResult:
+        if (m_fieldLink > 0)
+            ch.link = m_fieldLink;
+        break;
+    case Cmd::Footnote:
+        if (body) {
+            ++m_result.lostObjects;
+            ++m_noteCount;
+            g.dest = Dest::Note;
+            g.opens = Opens::Note;
+        } else {
+            g.dest = Dest::Skip;
+        }
+        break;
+    case Cmd::FootnoteMark:
+        if (body || g.dest == Dest::Note)
+            emitText(QString::number(body ? m_noteCount + 1 : m_noteCount));
+        break;
+    case Cmd::Annotation:
+        if (body)
+            ++m_result.lostObjects;
+        g.dest = Dest::Skip;
+        break;
+    case Cmd::ListText:
+        if (body) {
+            g.dest = Dest::ListText;
+            g.opens = Opens::ListText;
+            m_listText.clear();
+        } else {
+            g.dest = Dest::Skip;
         }
         break;
     case Cmd::Special: emitChar(word.character); break;
@@ -611,10 +953,10 @@ void Parser::command(const Word &word, bool hasParam, int param)
         long long code = param;
         if (code < 0)
             code += 65536;
-        if (g.dest == Dest::FontTable) {
+        if (g.dest == Dest::FontTable || g.dest == Dest::StyleSheet) {
             // Font names beyond the font's code page, such as CJK family names.
-            if (code > 0 && code <= 0xffff && m_fontName.size() < maxFontNameLength)
-                m_fontName += QChar(char16_t(code));
+            if (code > 0 && code <= 0xffff)
+                nameCharacter(char16_t(code));
         } else if (code >= 0 && code <= 0x10ffff) {
             emitCodePoint(char32_t(code));
         } else {
@@ -626,13 +968,14 @@ void Parser::command(const Word &word, bool hasParam, int param)
     case Cmd::UnicodeSkip: g.unicodeSkip = std::clamp(param, 0, 255); break;
     case Cmd::SkipDestination: g.dest = Dest::Skip; break;
     case Cmd::Picture:
-        if (g.dest != Dest::Text) {
+        if (!body && g.dest != Dest::ShapeValue) {
             g.dest = Dest::Skip;
             break;
         }
-        g.dest = Dest::Picture;
         m_picture = PictureState();
+        m_picture.inShape = g.dest == Dest::ShapeValue;
         m_picture.depth = qsizetype(m_groups.size());
+        g.dest = Dest::Picture;
         break;
     case Cmd::PngBlip: if (g.dest == Dest::Picture) m_picture.blip = Blip::Png; break;
     case Cmd::JpegBlip: if (g.dest == Dest::Picture) m_picture.blip = Blip::Jpeg; break;
@@ -645,25 +988,66 @@ void Parser::command(const Word &word, bool hasParam, int param)
     case Cmd::PicScaleY: m_picture.scaleY = std::clamp(param, 1, 10000); break;
     case Cmd::ShapePicture: break;
     case Cmd::Object:
-    case Cmd::Shape:
-        if (g.dest == Dest::Text)
+        if (body)
             ++m_result.lostObjects;
+        g.resume = g.dest;
         g.dest = Dest::Skip;
-        g.inObject = word.cmd == Cmd::Object;
+        g.inObject = true;
         break;
+    case Cmd::Shape:
+        if (body) {
+            g.opens = Opens::Shape;
+            g.inShape = true;
+            m_shapeHasPicture = false;
+            m_shapeLeft = m_shapeTop = m_shapeRight = m_shapeBottom = 0;
+        }
+        g.dest = Dest::Skip;
+        break;
+    case Cmd::ShapeInstruction: break;
+    case Cmd::ShapeName:
+        if (g.inShape) {
+            g.dest = Dest::ShapeName;
+            m_shapeName.clear();
+        }
+        break;
+    case Cmd::ShapeValue:
+        // The picture of a shape is its "pib" property; "fillBlip" and the others are no
+        // content of their own.
+        if (g.inShape)
+            g.dest = m_shapeName == u"pib" ? Dest::ShapeValue : Dest::Skip;
+        break;
+    case Cmd::ShapeLeft: m_shapeLeft = param; break;
+    case Cmd::ShapeTop: m_shapeTop = param; break;
+    case Cmd::ShapeRight: m_shapeRight = param; break;
+    case Cmd::ShapeBottom: m_shapeBottom = param; break;
     case Cmd::Result: break;
     case Cmd::Bin: break;
     }
 }
 
-void Parser::fontTableText(QStringView text)
+void Parser::nameText(QByteArrayView text)
 {
-    for (const QChar c : text) {
-        if (c == u';')
-            commitFont();
-        else if (m_fontName.size() < maxFontNameLength)
-            m_fontName += c;
+    const int page = m_fontCodePage ? m_fontCodePage : m_documentCodePage;
+    for (const char c : text) {
+        const uchar b = uchar(c);
+        nameCharacter(b < 0x80 ? char16_t(b) : codePage(page).character(b));
     }
+}
+
+// A character of a font name or a style name; ";" ends the entry.
+void Parser::nameCharacter(char16_t c)
+{
+    const bool fonts = top().dest == Dest::FontTable;
+    if (c == u';') {
+        if (fonts)
+            commitFont();
+        else
+            commitStyle();
+        return;
+    }
+    QString &name = fonts ? m_fontName : m_styleName;
+    if (name.size() < maxFontNameLength)
+        name += QChar(c);
 }
 
 void Parser::commitFont()
@@ -675,10 +1059,22 @@ void Parser::commitFont()
     m_fonts[m_fontNumber] = FontEntry{name, m_fontCodePage};
 }
 
-void Parser::colorTableText(QStringView text)
+void Parser::commitStyle()
 {
-    for (const QChar c : text) {
-        if (c != u';')
+    if (!m_styleName.isEmpty() || m_styleOutline >= 0) {
+        const int level = m_styleOutline >= 0 && m_styleOutline < 9 ? m_styleOutline + 1 : headingLevelOfName(m_styleName);
+        if (level > 0)
+            m_styleLevels[m_styleNumber] = level;
+    }
+    m_styleName.clear();
+    m_styleNumber = 0;
+    m_styleOutline = -1;
+}
+
+void Parser::colorTableText(QByteArrayView text)
+{
+    for (const char c : text) {
+        if (c != ';')
             continue;
         m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
         m_red = m_green = m_blue = 0;
@@ -686,10 +1082,10 @@ void Parser::colorTableText(QStringView text)
     }
 }
 
-void Parser::pictureText(QStringView text)
+void Parser::pictureText(QByteArrayView text)
 {
-    for (const QChar c : text) {
-        const int v = hexValue(c.unicode());
+    for (const char c : text) {
+        const int v = hexValue(c);
         if (v < 0)
             continue;
         if (m_picture.pendingNibble < 0) {
@@ -704,10 +1100,11 @@ void Parser::pictureText(QStringView text)
 void Parser::skipBinary(int count)
 {
     const qsizetype left = m_in.size() - m_pos;
-    m_pos += std::clamp<qsizetype>(count, 0, left);
-    // Binary picture data cannot survive a decoded text.
+    const qsizetype taken = std::clamp<qsizetype>(count, 0, left);
+    // Binary picture data is kept; binary data anywhere else is no text.
     if (m_overflow == 0 && !m_groups.empty() && top().dest == Dest::Picture)
-        m_picture.binary = true;
+        m_picture.data.append(m_in.sliced(m_pos, taken));
+    m_pos += taken;
 }
 
 void Parser::finishPicture()
@@ -715,21 +1112,30 @@ void Parser::finishPicture()
     PictureState picture = std::move(m_picture);
     m_picture = PictureState();
     top().dest = Dest::Skip;
-    const bool keepable = !picture.binary && (picture.blip == Blip::Png || picture.blip == Blip::Jpeg);
+    const bool keepable = picture.blip == Blip::Png || picture.blip == Blip::Jpeg;
     if (keepable && !QImage::fromData(picture.data).isNull())
         insertImage(picture.data, picture);
-    else
+    else if (!picture.inShape)
         ++m_result.lostObjects;
 }
 
 void Parser::insertImage(const QByteArray &bytes, const PictureState &picture)
 {
     const QImage image = QImage::fromData(bytes);
-    // Bitmaps give their size in pixels; the goal sizes are twips.
+    // Bitmaps give their size in pixels; the goal sizes are twips. A shape gives its own size.
     const int width = picture.widthGoal > 0 ? picture.widthGoal : RtfProperty::pixelsToTwips(image.width());
     const int height = picture.heightGoal > 0 ? picture.heightGoal : RtfProperty::pixelsToTwips(image.height());
-    const int shownWidth = int(qint64(width) * picture.scaleX / 100);
-    const int shownHeight = int(qint64(height) * picture.scaleY / 100);
+    int shownWidth = int(std::nearbyint(double(width) * picture.scaleX / 100));
+    int shownHeight = int(std::nearbyint(double(height) * picture.scaleY / 100));
+    if (picture.inShape) {
+        m_shapeHasPicture = true;
+        const long long shapeWidth = (long long)m_shapeRight - m_shapeLeft;
+        const long long shapeHeight = (long long)m_shapeBottom - m_shapeTop;
+        if (shapeWidth > 0 && shapeHeight > 0 && shapeWidth <= INT_MAX && shapeHeight <= INT_MAX) {
+            shownWidth = int(shapeWidth);
+            shownHeight = int(shapeHeight);
+        }
+    }
 
     const QString name = QStringLiteral("rtf-image:")
         + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
@@ -743,15 +1149,25 @@ void Parser::insertImage(const QByteArray &bytes, const PictureState &picture)
     format.setProperty(RtfProperty::ImageWidthTwips, shownWidth);
     format.setProperty(RtfProperty::ImageHeightTwips, shownHeight);
 
-    if (m_pendingCell) {
-        const char16_t tab = '\t';
-        m_pendingCell = false;
-        m_run += QChar(tab);
-        m_runState = top().character;
-    }
+    place();
     flushRun();
     m_cursor.insertImage(format);
     m_paragraphHasContent = true;
+    m_swallowPar = false;
+}
+
+void Parser::emitBytes(QByteArrayView text)
+{
+    for (const char c : text) {
+        const uchar b = uchar(c);
+        if (b >= 0x80) {
+            emitByte(b);
+            continue;
+        }
+        if (!m_bytes.isEmpty())
+            flushBytes();
+        emitChar(char16_t(b));
+    }
 }
 
 void Parser::emitText(QStringView text)
@@ -792,8 +1208,12 @@ void Parser::emitChar(char16_t c)
     if (QChar::isLowSurrogate(c))
         c = 0xfffd;
     if (c == QChar::ParagraphSeparator) {
-        if (!m_groups.empty() && top().dest == Dest::Text)
+        if (m_groups.empty())
+            return;
+        if (top().dest == Dest::Text)
             endParagraph();
+        else if (top().dest == Dest::Note)
+            m_notes += u'\n';
         return;
     }
     // Controls, frame marks and object marks are no text of their own.
@@ -804,18 +1224,33 @@ void Parser::emitChar(char16_t c)
 
 void Parser::appendToRun(QStringView text)
 {
-    if (m_groups.empty() || top().dest != Dest::Text)
+    if (m_groups.empty())
         return;
+    switch (top().dest) {
+    case Dest::Text: break;
+    case Dest::Note: m_notes += text; return;
+    case Dest::Instruction:
+        if (m_instruction.size() < maxInstructionLength)
+            m_instruction += text;
+        return;
+    case Dest::ListText:
+        if (m_listText.size() < maxListTextLength)
+            m_listText += text;
+        return;
+    case Dest::ShapeName:
+        if (m_shapeName.size() < maxShapeNameLength)
+            m_shapeName += text;
+        return;
+    default: return;
+    }
+    place();
     const CharState &state = top().character;
     if (!m_run.isEmpty() && !(state == m_runState))
         flushRun();
     m_runState = state;
-    if (m_pendingCell) {
-        m_pendingCell = false;
-        m_run += u'\t';
-    }
     m_run += text;
     m_paragraphHasContent = true;
+    m_swallowPar = false;
 }
 
 void Parser::emitByte(uchar byte)
@@ -854,12 +1289,116 @@ void Parser::endParagraph()
     flushBytes();
     if (m_highSurrogate)
         emitChar(0);
+    place();
     flushRun();
-    m_pendingCell = false;
-    const QTextBlockFormat block = blockFormat(top().paragraph);
+    const QTextBlockFormat block = currentBlockFormat();
     m_cursor.setBlockFormat(block);
-    m_cursor.insertBlock(block, charFormat(top().character));
+    QTextBlockFormat next = block;
+    next.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    m_cursor.insertBlock(next, charFormat(top().character));
     m_paragraphHasContent = false;
+    m_placed = false;
+    m_blockFromParagraphEnd = true;
+}
+
+// The first content of a paragraph decides whether it stands in a table: inside a row, or
+// marked \intbl. Writers put \intbl inside groups or reset it with \pard in a cell, so a row
+// holds its paragraphs until \row.
+void Parser::place()
+{
+    if (m_placed)
+        return;
+    m_placed = true;
+    if (m_rowOpen || top().paragraph.inTable)
+        enterCell();
+    else if (m_table)
+        leaveTable();
+}
+
+void Parser::enterCell()
+{
+    if (m_inCell)
+        return;
+    flushRun();
+    if (!m_table) {
+        // A table begins a paragraph of its own.
+        if (m_paragraphHasContent)
+            endParagraph();
+        QTextTableFormat format;
+        format.setCellPadding(2);
+        format.setCellSpacing(0);
+        format.setBorderCollapse(true);
+        if (m_edgeCount > 0)
+            RtfProperty::setCellEdges(format, QList<int>(m_cellEdges.begin(), m_cellEdges.begin() + m_edgeCount));
+        m_table = m_cursor.insertTable(1, std::max(m_edgeCount, 1), format);
+        m_row = 0;
+        m_column = 0;
+    } else if (m_rowEnded) {
+        // Rows come in doubling steps (the table rebuilds its grid after each step); the rows
+        // left over go when the table ends.
+        ++m_row;
+        if (m_row >= m_table->rows())
+            m_table->appendRows(m_table->rows());
+        m_column = 0;
+    }
+    m_rowEnded = false;
+    if (m_column >= m_table->columns()) {
+        // Rows with more cells widen the table; past the limit, the last cell takes the rest.
+        if (m_column < maxColumns)
+            m_table->appendColumns(m_column + 1 - m_table->columns());
+        else
+            m_column = m_table->columns() - 1;
+    }
+    m_cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
+    m_inCell = true;
+    m_blockFromParagraphEnd = false;
+}
+
+void Parser::endCell()
+{
+    // Text before the first cell stays a paragraph of its own.
+    if (!m_inCell && m_placed && m_paragraphHasContent)
+        endParagraph();
+    m_placed = true;
+    enterCell();
+    flushRun();
+    const QTextTableCell cell = m_table->cellAt(m_row, m_column);
+    // Writers that end every paragraph with \par (pandoc) give a cell no empty last paragraph.
+    if (!m_paragraphHasContent && m_blockFromParagraphEnd && m_cursor.block() != cell.firstCursorPosition().block())
+        m_cursor.deletePreviousChar();
+    else
+        m_cursor.setBlockFormat(currentBlockFormat());
+    m_inCell = false;
+    m_placed = false;
+    m_paragraphHasContent = false;
+    m_blockFromParagraphEnd = false;
+    m_column = std::min(m_column + 1, maxColumns);
+}
+
+void Parser::endRow()
+{
+    if (m_inCell)
+        endCell();
+    m_rowOpen = false;
+    m_rowEnded = m_table != nullptr;
+    m_column = 0;
+    if (!m_paragraphHasContent)
+        m_placed = false;
+}
+
+void Parser::leaveTable()
+{
+    flushRun();
+    if (m_table->rows() > m_row + 1)
+        m_table->removeRows(m_row + 1, m_table->rows() - m_row - 1);
+    m_cursor = m_table->lastCursorPosition();
+    m_cursor.movePosition(QTextCursor::NextBlock);
+    m_table = nullptr;
+    m_rowEnded = false;
+    m_inCell = false;
+    m_column = 0;
+    m_row = 0;
+    m_blockFromParagraphEnd = false;
 }
 
 QTextCharFormat Parser::charFormat(const CharState &state) const
@@ -885,14 +1424,40 @@ QTextCharFormat Parser::charFormat(const CharState &state) const
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (state.vertical == 2)
         format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (state.link > 0) {
+        format.setAnchor(true);
+        format.setAnchorHref(m_links[size_t(state.link - 1)]);
+    }
     return format;
 }
 
-QTextBlockFormat Parser::blockFormat(const ParaState &p)
+QTextBlockFormat Parser::blockFormat(const ParaState &p) const
 {
     QTextBlockFormat block;
     RtfProperty::setIndents(block, p.left, p.first, p.right);
     block.setAlignment(p.alignment);
+    if (p.tabCount > 0)
+        RtfProperty::setTabStops(block, QList<RtfProperty::TabStop>(p.tabs.begin(), p.tabs.begin() + p.tabCount));
+    int level = 0;
+    if (p.outline >= 0) {
+        level = p.outline < 9 ? p.outline + 1 : 0;
+    } else if (const auto style = m_styleLevels.find(p.style); style != m_styleLevels.end()) {
+        level = style->second;
+    }
+    if (level > 0)
+        block.setHeadingLevel(level);
+    if (p.pageBreakBefore)
+        block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    return block;
+}
+
+// The format of the paragraph that ends now; a page break before it holds for it alone.
+QTextBlockFormat Parser::currentBlockFormat()
+{
+    QTextBlockFormat block = blockFormat(top().paragraph);
+    if (m_breakBefore)
+        block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    m_breakBefore = false;
     return block;
 }
 
@@ -915,7 +1480,7 @@ int Parser::currentCodePage() const
 
 }
 
-RtfReader::Result RtfReader::read(QStringView rtf, QTextDocument *document)
+RtfReader::Result RtfReader::read(QByteArrayView rtf, QTextDocument *document)
 {
     Parser parser(rtf, document);
     return parser.run();

@@ -1,25 +1,28 @@
 #pragma once
 
-#include <QStringView>
+#include <QByteArrayView>
 
 class QTextDocument;
 
 // Reads rich-text format into a QTextDocument: text, character formats (font, size, bold,
-// italic, underline, strike-out, colours, super- and subscript), paragraph indents and
-// alignment, tables flattened to tabs and paragraphs, and PNG and JPEG pictures. Malformed input
-// is read as far as it makes sense, in linear time and bounded memory; it never fails.
+// italic, underline, strike-out, colours, super- and subscript), links (HYPERLINK fields),
+// paragraph indents, alignment, tab stops, page breaks and heading levels, tables, list
+// bullets and numbers as the file shows them, and PNG and JPEG pictures (also inside shapes).
+// Malformed input is read as far as it makes sense, in linear time and bounded memory; it never
+// fails.
 class RtfReader
 {
 public:
     struct Result {
-        // Pictures and embedded objects that could not be kept (other picture formats, OLE
-        // objects, drawing shapes): writing the document back would lose them.
+        // What the document cannot hold, so that writing it back would lose it: pictures of
+        // other formats, OLE objects, drawing shapes, footnotes and comments.
         int lostObjects = 0;
     };
 
-    // Replaces the whole content of the document. Characters above 127 that stand in the text
-    // unescaped are taken as they are (the caller has decoded the file already).
-    static Result read(QStringView rtf, QTextDocument *document);
+    // Replaces the whole content of the document. The input is the file's bytes: text is
+    // decoded by the file's own code pages (\ansicpg, the fonts' \fcharset and \cpg), with
+    // Windows-1252 where the file names none.
+    static Result read(QByteArrayView rtf, QTextDocument *document);
 
     // Groups nested deeper than this are skipped with their content.
     static constexpr int maxGroupDepth = 1000;

@@ -8,10 +8,15 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -46,7 +51,12 @@ private:
     QString familyOf(const QTextCharFormat &format) const;
     RunState stateOf(const QTextCharFormat &format);
     void writeHeader();
-    void writeBlock(const QTextBlock &block);
+    void writeFrame(const QTextFrame *frame);
+    void writeTable(const QTextTable *table);
+    void writeBlock(const QTextBlock &block, bool inTable);
+    void writeParagraphFormat(const QTextBlockFormat &format, bool inTable);
+    void openLink(const QString &address);
+    void closeLink();
     void writeState(const RunState &to);
     void writeText(QStringView text);
     void writeImage(const QTextImageFormat &format);
@@ -57,23 +67,90 @@ private:
     QByteArray m_out;
     QStringList m_fonts;
     std::vector<QRgb> m_colors;
+    std::array<bool, 10> m_headingLevels{}; // the heading levels the text uses
     RunState m_state;
+    RunState m_outsideLink; // the state that a link's field group returns to
+    int m_paragraphs = 0;   // paragraphs written so far
 };
+
+// A block that only marks where a table begins holds no paragraph. The document ends it with
+// U+FDD0, as it ends an empty cell; the mark's next block stands in the table it begins.
+bool isFrameMark(const QTextBlock &block, const QTextTable *around)
+{
+    constexpr char16_t beginningOfFrame = 0xfdd0;
+    return block.length() == 1 && block.document()->characterAt(block.position()) == QChar(beginningOfFrame)
+           && block.next().isValid() && QTextCursor(block.next()).currentTable() != around;
+}
 
 QString Writer::run()
 {
     m_out.reserve(m_document.characterCount() + m_document.characterCount() / 8 + 512);
     collectTables();
     writeHeader();
-    bool first = true;
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        if (!first)
-            m_out += "\\par\r\n";
-        first = false;
-        writeBlock(block);
-    }
+    writeFrame(m_document.rootFrame());
     m_out += '}';
     return QString::fromLatin1(m_out);
+}
+
+// Every paragraph ends with \par, the last one too, as readers expect.
+void Writer::writeFrame(const QTextFrame *frame)
+{
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (const QTextFrame *child = it.currentFrame()) {
+            if (const auto *table = qobject_cast<const QTextTable *>(child))
+                writeTable(table);
+            else
+                writeFrame(child);
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid() || isFrameMark(block, nullptr))
+            continue;
+        // A page break before a paragraph is \page after the one before it, which every reader
+        // knows; the first paragraph has none before it and takes \pagebb.
+        if ((block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && m_paragraphs > 0)
+            m_out += "\\page\r\n";
+        writeBlock(block, false);
+        m_out += "\\par\r\n";
+    }
+}
+
+// Rows of cells; the paragraphs of a cell apart by \par, the last one ended by \cell. A table
+// inside a cell gives its paragraphs to that cell.
+void Writer::writeTable(const QTextTable *table)
+{
+    const int columns = table->columns();
+    QList<int> edges = RtfProperty::cellEdges(table->format());
+    if (edges.size() != columns) {
+        // A table without widths of its own shares the width of a letter page's text.
+        edges.clear();
+        for (int c = 1; c <= columns; ++c)
+            edges.append(9360 * c / columns);
+    }
+    for (int r = 0; r < table->rows(); ++r) {
+        m_out += "\\trowd\\trgaph108";
+        for (const int edge : edges)
+            word("cellx", edge);
+        m_out += "\r\n";
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c) {
+                // The place of a merged cell stays an empty cell.
+                m_out += "\\pard\\intbl \\cell ";
+                continue;
+            }
+            const QTextBlock last = cell.lastCursorPosition().block();
+            for (QTextBlock block = cell.firstCursorPosition().block(); block.isValid(); block = block.next()) {
+                if (!isFrameMark(block, table)) {
+                    writeBlock(block, true);
+                    m_out += block == last ? "\\cell " : "\\par\r\n";
+                }
+                if (block == last)
+                    break;
+            }
+        }
+        m_out += "\\row\r\n";
+    }
 }
 
 QString Writer::familyOf(const QTextCharFormat &format) const
@@ -121,6 +198,9 @@ void Writer::collectTables()
             if (format.hasProperty(QTextFormat::BackgroundBrush))
                 colorIndex(format.background(), true);
         }
+        const int level = block.blockFormat().headingLevel();
+        if (level > 0 && level < int(m_headingLevels.size()))
+            m_headingLevels[size_t(level)] = true;
     }
     if (m_fonts.isEmpty())
         fontIndex(m_document.defaultFont().family());
@@ -170,6 +250,16 @@ void Writer::writeHeader()
         }
         m_out += '}';
     }
+    // Heading styles by the names that word processors know, for the levels the text uses.
+    if (std::find(m_headingLevels.begin(), m_headingLevels.end(), true) != m_headingLevels.end()) {
+        m_out += "{\\stylesheet{\\s0 Normal;}";
+        for (size_t level = 1; level < m_headingLevels.size(); ++level) {
+            if (m_headingLevels[level])
+                m_out += "{\\s" + QByteArray::number(qsizetype(level)) + "\\outlinelevel"
+                         + QByteArray::number(qsizetype(level - 1)) + " heading " + QByteArray::number(qsizetype(level)) + ";}";
+        }
+        m_out += '}';
+    }
     m_out += "\r\n";
     // The state after the header: the first font at 12 points, nothing else.
     m_state = RunState();
@@ -182,10 +272,18 @@ void Writer::word(const char *name, int value)
     m_out += QByteArray::number(value);
 }
 
-void Writer::writeBlock(const QTextBlock &block)
+void Writer::writeParagraphFormat(const QTextBlockFormat &format, bool inTable)
 {
-    const QTextBlockFormat format = block.blockFormat();
     m_out += "\\pard";
+    if (inTable)
+        m_out += "\\intbl";
+    const int level = format.headingLevel();
+    if (level > 0 && level < int(m_headingLevels.size())) {
+        word("s", level);
+        word("outlinelevel", level - 1);
+    }
+    if ((format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && m_paragraphs == 0 && !inTable)
+        m_out += "\\pagebb";
     if (const int left = RtfProperty::leftIndent(format))
         word("li", left);
     if (const int right = RtfProperty::rightIndent(format))
@@ -199,12 +297,44 @@ void Writer::writeBlock(const QTextBlock &block)
         m_out += "\\qr";
     else if (alignment & Qt::AlignJustify)
         m_out += "\\qj";
+    static const char *const leaders[] = {"", "\\tldot", "\\tlhyph", "\\tlul", "\\tlth", "\\tleq", "\\tlmdot"};
+    for (const RtfProperty::TabStop &stop : RtfProperty::tabStops(format)) {
+        switch (stop.kind) {
+        case RtfProperty::TabStop::Right: m_out += "\\tqr"; break;
+        case RtfProperty::TabStop::Center: m_out += "\\tqc"; break;
+        case RtfProperty::TabStop::Decimal: m_out += "\\tqdec"; break;
+        case RtfProperty::TabStop::Left: case RtfProperty::TabStop::Bar: break;
+        }
+        if (stop.leader > 0 && stop.leader < int(std::size(leaders)))
+            m_out += leaders[stop.leader];
+        word(stop.kind == RtfProperty::TabStop::Bar ? "tb" : "tx", stop.twips);
+    }
     m_out += ' ';
+}
 
+void Writer::writeBlock(const QTextBlock &block, bool inTable)
+{
+    writeParagraphFormat(block.blockFormat(), inTable);
+    ++m_paragraphs;
+    QString link;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
-        writeState(stateOf(format));
+        const QString address = format.isAnchor() ? format.anchorHref() : QString();
+        if (address != link) {
+            if (!link.isEmpty())
+                closeLink();
+            if (!address.isEmpty())
+                openLink(address);
+            link = address;
+        }
+        const RunState to = stateOf(format);
+        // Highlight ends with its group: readers take \highlight0 differently.
+        const bool grouped = to.background != 0;
+        const RunState outside = m_state;
+        if (grouped)
+            m_out += '{';
+        writeState(to);
         if (format.isImageFormat()) {
             // Equal pictures side by side share one fragment, one object mark each.
             for (qsizetype i = 0; i < fragment.length(); ++i)
@@ -212,7 +342,30 @@ void Writer::writeBlock(const QTextBlock &block)
         } else {
             writeText(fragment.text());
         }
+        if (grouped) {
+            m_out += '}';
+            m_state = outside;
+        }
     }
+    if (!link.isEmpty())
+        closeLink();
+}
+
+// A link is a HYPERLINK field; its text is the field's result.
+void Writer::openLink(const QString &address)
+{
+    m_outsideLink = m_state;
+    m_out += "{\\field{\\*\\fldinst HYPERLINK \"";
+    QString quoted = address;
+    quoted.replace(u'"', QLatin1String("%22"));
+    writeTextEscaped(quoted, m_out);
+    m_out += "\"}{\\fldrslt ";
+}
+
+void Writer::closeLink()
+{
+    m_out += "}}";
+    m_state = m_outsideLink;
 }
 
 void Writer::writeState(const RunState &to)
@@ -268,6 +421,8 @@ void Writer::writeTextEscaped(QStringView text, QByteArray &out) const
         // Other controls and object marks without their object carry no text.
         if (c < 0x80 || c == QChar::ObjectReplacementCharacter)
             continue;
+        // \uN with the Windows-1252 byte, or "?", for readers that know no Unicode.
+        out += "\\u" + QByteArray::number(int(int16_t(c)));
         const int byte = CodePage::windows1252Byte(c);
         if (byte >= 0) {
             static const char hex[] = "0123456789abcdef";
@@ -275,7 +430,7 @@ void Writer::writeTextEscaped(QStringView text, QByteArray &out) const
             out += hex[byte >> 4];
             out += hex[byte & 15];
         } else {
-            out += "\\u" + QByteArray::number(int(int16_t(c))) + '?';
+            out += "\\'3f";
         }
     }
 }

@@ -5,11 +5,12 @@
 class QTextDocument;
 
 // Writes a QTextDocument as rich-text format that other word processors read: a font table and
-// a colour table of what the text uses, per paragraph its indents in twips and its alignment,
-// per run font, size, bold, italic, underline, strike-out, colours and super- or subscript,
-// PNG and JPEG pictures. The output is ASCII: Windows-1252 characters as \'hh, every other one
-// as \uN with a "?" fallback. No \par follows the last paragraph, so reading the output gives
-// the same paragraphs again.
+// a colour table of what the text uses, heading styles, per paragraph its indents in twips, its
+// alignment, tab stops, page break and heading level, per run font, size, bold, italic,
+// underline, strike-out, colours and super- or subscript, links as HYPERLINK fields, tables as
+// rows and cells, PNG and JPEG pictures. The output is ASCII: characters beyond it as \uN with
+// the Windows-1252 byte as the fallback (\'3f where there is none). Every paragraph ends with
+// \par, so reading the output gives the same paragraphs again.
 class RtfWriter
 {
 public:

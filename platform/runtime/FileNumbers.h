@@ -39,6 +39,24 @@ QByteArray getAll(int fileNumber);
 // Put #n in Binary mode at the current position.
 void putBytes(int fileNumber, const QByteArray &bytes);
 
+// Writes to an open file number and closes it, also when a write fails; the write's error is the
+// one raised.
+template<class Write>
+void writeThenClose(int fileNumber, Write write)
+{
+    try {
+        write();
+    } catch (...) {
+        try {
+            close(fileNumber);
+        } catch (...) {
+            // The write error is the one the caller hears of.
+        }
+        throw;
+    }
+    close(fileNumber);
+}
+
 // Tests: the next whole-file read fails with error 57 (device I/O error) once this many bytes
 // were read (a disk that fails midway, which root cannot produce with chmod). Negative turns it off.
 void failNextReadAfterBytesForTesting(qint64 bytes);

@@ -42,4 +42,8 @@ QString numberText(double value, QChar decimalPoint = QLatin1Char('.'));
 QString Format(const Variant &value, const QString &picture);
 // Rounds halves to even, as the runtime does.
 double roundHalfEven(double value);
+
+// Trim: blanks (code 32) off both ends; tabs and line ends stay. RTrim: off the end only.
+QString Trim(const QString &text);
+QString RTrim(const QString &text);
 }

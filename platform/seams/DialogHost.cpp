@@ -1,19 +1,32 @@
 #include "platform/seams/DialogHost.h"
 
 #include "platform/seams/AppFacts.h"
+#include "platform/seams/PrinterRegistry.h"
 #include "platform/seams/Seam.h"
 
+#include <QColorDialog>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
+
+#include <climits>
+#include <cmath>
 
 namespace {
 // Ends a local event loop when the watched window is hidden or goes away.
@@ -74,6 +87,59 @@ QString qtNameFilter(const QString &description, const QString &pattern)
     return description.trimmed() + QStringLiteral(" (") + globs.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
+QColor qtColor(RgbValue rgb)
+{
+    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+}
+
+RgbValue rgbValue(const QColor &color)
+{
+    return RgbValue(color.red()) | RgbValue(color.green()) << 8 | RgbValue(color.blue()) << 16;
+}
+
+double screenDpiY()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+// The family's style nearest to the font's slant and weight, upright widths first. Qt's font
+// dialog opens a font without a style name on a style of its own choosing (an oblique one, say).
+QString nearestStyle(const QFont &font)
+{
+    static const QStringList widths{QStringLiteral("Condensed"), QStringLiteral("Narrow"), QStringLiteral("Expanded"),
+                                    QStringLiteral("Extended"), QStringLiteral("Wide")};
+    QString best;
+    int bestScore = INT_MAX;
+    for (const QString &style : QFontDatabase::styles(font.family())) {
+        const bool slanted = QFontDatabase::font(font.family(), style, 12).style() != QFont::StyleNormal;
+        int score = qAbs(QFontDatabase::weight(font.family(), style) - font.weight());
+        if (slanted != font.italic())
+            score += 10000;
+        for (const QString &width : widths)
+            if (style.contains(width, Qt::CaseInsensitive))
+                score += 1000;
+        if (score < bestScore) {
+            bestScore = score;
+            best = style;
+        }
+    }
+    return best;
+}
+
+// The current printer, set up for a dialog; nullptr, after telling the user, when there is none.
+std::unique_ptr<QPrinter> currentPrinter()
+{
+    const PrinterSettings *current = PrinterRegistry::instance().currentPrinter();
+    if (!current) {
+        DialogHost::instance().messageBox(QStringLiteral("No printers are installed."), MsgBox::Exclamation, {});
+        return nullptr;
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(current->deviceName), QPrinter::HighResolution);
+    current->applyTo(*printer);
+    return printer;
+}
+
 QMessageBox::Icon iconFor(int style)
 {
     switch (style & MsgBox::iconMask) {
@@ -127,6 +193,24 @@ FileDialogResult FileDialogResult::failed(int extendedError)
     result.outcome = Failed;
     result.extendedError = extendedError;
     return result;
+}
+
+QString LogicalFont::family() const
+{
+    const qsizetype end = faceName.indexOf('\0');
+    return QString::fromUtf8(end < 0 ? faceName : faceName.left(end));
+}
+
+void LogicalFont::setFamily(const QString &name)
+{
+    // Whole characters only, so a cut never leaves half of a multi-byte character behind.
+    QString cut = name.left(faceNameSize - 1);
+    QByteArray bytes = cut.toUtf8();
+    while (bytes.size() > faceNameSize - 1) {
+        cut.chop(cut.size() >= 2 && cut.back().isLowSurrogate() ? 2 : 1);
+        bytes = cut.toUtf8();
+    }
+    faceName = bytes + QByteArray(faceNameSize - bytes.size(), '\0');
 }
 
 DialogHost &DialogHost::instance()
@@ -243,4 +327,158 @@ FileDialogResult QtDialogHost::fileDialog(const FileDialogRequest &request)
     const int filterIndex = nameFilters.isEmpty() ? request.filterIndex
                                                   : int(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
     return FileDialogResult::chosen(request, dialog.selectedFiles(), filterIndex);
+}
+
+ColorDialogResult QtDialogHost::colorDialog(const ColorDialogRequest &request)
+{
+    QColorDialog dialog(request.owner);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    for (int i = 0; i < int(request.customColors.size()); ++i)
+        QColorDialog::setCustomColor(i, qtColor(request.customColors[size_t(i)]));
+    if (request.flags & ColorDialogFlag::RgbInit)
+        dialog.setCurrentColor(qtColor(request.color));
+    dialog.setWindowModality(request.owner ? Qt::WindowModal : Qt::NonModal);
+    waitUntilHidden(&dialog);
+
+    ColorDialogResult result;
+    for (int i = 0; i < int(result.customColors.size()); ++i)
+        result.customColors[size_t(i)] = rgbValue(QColorDialog::customColor(i));
+    if (dialog.result() != QDialog::Accepted)
+        return result;
+    result.outcome = DialogOutcome::Chosen;
+    result.color = rgbValue(dialog.selectedColor());
+    return result;
+}
+
+FontDialogResult QtDialogHost::fontDialog(const FontDialogRequest &request)
+{
+    QFont start;
+    if (!request.font.family().isEmpty())
+        start.setFamily(request.font.family());
+    if (request.pointSize > 0)
+        start.setPointSizeF(request.pointSize / 10.0);
+    if (request.font.weight > 0)
+        start.setWeight(QFont::Weight(qBound(1, int(request.font.weight), 1000)));
+    start.setItalic(request.font.italic != 0);
+    start.setUnderline(request.font.underline != 0);
+    start.setStrikeOut(request.font.strikeOut != 0);
+    start.setStyleName(nearestStyle(start));
+
+    QFontDialog dialog(start, request.owner);
+    // The dialog offers whole sizes only; a size the user leaves as it opened keeps its tenths.
+    const double openedSize = dialog.currentFont().pointSizeF();
+    QFontDialog::FontDialogOptions options = QFontDialog::DontUseNativeDialog;
+    if (request.flags & FontDialogFlag::ScalableOnly)
+        options |= QFontDialog::ScalableFonts;
+    if (request.flags & FontDialogFlag::FixedPitchOnly)
+        options |= QFontDialog::MonospacedFonts;
+    dialog.setOptions(options);
+    dialog.setWindowModality(request.owner ? Qt::WindowModal : Qt::NonModal);
+    waitUntilHidden(&dialog);
+
+    FontDialogResult result;
+    if (dialog.result() != QDialog::Accepted)
+        return result;
+    QFont chosen = dialog.selectedFont();
+    double points = chosen.pointSizeF();
+    if (request.pointSize > 0 && points == openedSize)
+        points = request.pointSize / 10.0;
+    if (request.flags & FontDialogFlag::LimitSize) {
+        if (request.sizeMin > 0 && points < request.sizeMin)
+            points = request.sizeMin;
+        if (request.sizeMax > 0 && points > request.sizeMax)
+            points = request.sizeMax;
+    }
+    result.outcome = DialogOutcome::Chosen;
+    result.pointSize = int(std::nearbyint(points * 10));
+    result.font.height = -int32_t(std::nearbyint(points * screenDpiY() / 72.0));
+    result.font.weight = chosen.weight();
+    result.font.italic = chosen.italic() ? 255 : 0;
+    result.font.underline = chosen.underline() ? 255 : 0;
+    result.font.strikeOut = chosen.strikeOut() ? 255 : 0;
+    result.font.setFamily(chosen.family());
+    result.flags = request.flags;
+    result.color = request.color;
+    result.fontType = FontType::Screen | (chosen.weight() >= QFont::DemiBold ? FontType::Bold : FontType::Regular)
+                      | (chosen.italic() ? FontType::Italic : 0);
+    return result;
+}
+
+PrintDialogResult QtDialogHost::printDialog(const PrintDialogRequest &request)
+{
+    PrintDialogResult result;
+    const std::unique_ptr<QPrinter> printer = currentPrinter();
+    if (!printer) {
+        result.outcome = DialogOutcome::Failed;
+        result.extendedError = PrintDialogError::NoDefaultPrinter;
+        return result;
+    }
+    QPrintDialog dialog(printer.get(), request.owner);
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize
+                                                       | QAbstractPrintDialog::PrintCollateCopies;
+    if (!(request.flags & (PrintDialogFlag::DisablePrintToFile | PrintDialogFlag::HidePrintToFile)))
+        options |= QAbstractPrintDialog::PrintToFile;
+    if (!(request.flags & PrintDialogFlag::NoSelection))
+        options |= QAbstractPrintDialog::PrintSelection;
+    if (!(request.flags & PrintDialogFlag::NoPageNums))
+        options |= QAbstractPrintDialog::PrintPageRange;
+    dialog.setOptions(options);
+    dialog.setMinMax(request.minPage, request.maxPage);
+    const bool rangeFits = request.fromPage >= request.minPage && request.toPage <= request.maxPage
+                           && request.fromPage <= request.toPage;
+    if ((request.flags & PrintDialogFlag::PageNums) && rangeFits) {
+        dialog.setFromTo(request.fromPage, request.toPage);
+        dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+    } else if (request.flags & PrintDialogFlag::Selection) {
+        dialog.setPrintRange(QAbstractPrintDialog::Selection);
+    }
+    dialog.setWindowModality(request.owner ? Qt::WindowModal : Qt::NonModal);
+    waitUntilHidden(&dialog);
+    if (dialog.result() != QDialog::Accepted)
+        return result;
+
+    result.outcome = DialogOutcome::Chosen;
+    result.flags = request.flags & ~(PrintDialogFlag::PageNums | PrintDialogFlag::Selection | PrintDialogFlag::Collate
+                                     | PrintDialogFlag::PrintToFile);
+    if (dialog.printRange() == QAbstractPrintDialog::PageRange)
+        result.flags |= PrintDialogFlag::PageNums;
+    else if (dialog.printRange() == QAbstractPrintDialog::Selection)
+        result.flags |= PrintDialogFlag::Selection;
+    if (!printer->outputFileName().isEmpty())
+        result.flags |= PrintDialogFlag::PrintToFile;
+    result.fromPage = int16_t(printer->fromPage());
+    result.toPage = int16_t(printer->toPage());
+    result.settings = PrinterSettings::of(*printer);
+    if (request.flags & PrintDialogFlag::UseDevModeCopiesAndCollate) {
+        result.copies = 1;
+    } else {
+        result.copies = result.settings.copies;
+        if (printer->collateCopies())
+            result.flags |= PrintDialogFlag::Collate;
+    }
+    return result;
+}
+
+PageSetupResult QtDialogHost::pageSetupDialog(const PageSetupRequest &request)
+{
+    PageSetupResult result;
+    const std::unique_ptr<QPrinter> printer = currentPrinter();
+    if (!printer) {
+        result.outcome = DialogOutcome::Failed;
+        result.extendedError = PrintDialogError::NoDefaultPrinter;
+        return result;
+    }
+    QPageSetupDialog dialog(printer.get(), request.owner);
+    dialog.setWindowModality(request.owner ? Qt::WindowModal : Qt::NonModal);
+    waitUntilHidden(&dialog);
+    if (dialog.result() != QDialog::Accepted)
+        return result;
+    const PageMargins::Unit unit = (request.flags & PageSetupFlag::InHundredthsOfMillimetres)
+                                       ? PageMargins::HundredthsOfAMillimetre
+                                       : PageMargins::ThousandthsOfAnInch;
+    result.outcome = DialogOutcome::Chosen;
+    result.margins = PageMargins::of(printer->pageLayout(), unit);
+    result.minMargins = PageMargins::minimumOf(printer->pageLayout(), unit);
+    result.settings = PrinterSettings::of(*printer);
+    return result;
 }

@@ -72,5 +72,20 @@ TEST_F(cSharedHelpTest, ShowHelpFileRunsAnExistingFileAndReportsAMissingOne)
     gSharedHelp().ShowHelpFile(missing);
     EXPECT_EQ(shell.opened.size() + shell.started.size(), 0);
     EXPECT_EQ(dialogs.pending(), 0);
+
+    // There, but nothing on the desktop opens it: the user hears of it.
+    shell.succeed = false;
+    dialogs.answerMessageBox(MsgBox::OK, QStringLiteral("could open ") + manual);
+    gSharedHelp().ShowHelpFile(manual);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(cSharedHelpTest, AHelpPageNoBrowserOpensIsToldToTheUser)
+{
+    const QString page = writeFile(QStringLiteral("Help/Index.htm"));
+    shell.succeed = false;
+    dialogs.answerMessageBox(MsgBox::OK, QStringLiteral("No browser or program on this computer could open ") + page);
+    gSharedHelp().ShowHelp(0);
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 }

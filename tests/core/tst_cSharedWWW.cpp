@@ -1,6 +1,7 @@
 #include "core/cSharedWWW.h"
 
 #include "tests/support/RecordingShell.h"
+#include "tests/support/ScriptedDialogHost.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,33 @@ TEST(cSharedWWW, WebSiteVisitHandsEveryKindOfAddressToTheShell)
     EXPECT_EQ(RecordingShell::installed().opened.at(2).toLocalFile(), QStringLiteral("/tmp/some folder/Letter.txt"));
 }
 
-TEST(cSharedWWW, AFailingShellIsNotReported)
+// When no browser or launcher answers, the user hears of it; a mail address is named without the
+// message it carries.
+TEST(cSharedWWW, AnAddressNothingOpensIsToldToTheUser)
 {
+    ScriptedDialogHost &dialogs = ScriptedDialogHost::installed();
     RecordingShell::installed().succeed = false;
+    const struct {
+        const char *address;
+        const char *named;
+    } cases[] = {
+        {"https://zarnote.example/page.htm", "https://zarnote.example/page.htm"},
+        {"mailto:bugs@zarnote.example?subject=Bug%20Report&body=secret%20log", "mailto:bugs@zarnote.example"},
+        {"/tmp/some folder/FullLog.txt", "/tmp/some folder/FullLog.txt"},
+    };
+    for (const auto &c : cases) {
+        dialogs.reset();
+        dialogs.answerMessageBox(MsgBox::OK);
+        gSharedWWW().WebSiteVisit(0, QString::fromUtf8(c.address));
+        ASSERT_EQ(dialogs.requests().size(), 1) << c.address;
+        EXPECT_EQ(dialogs.requests().at(0).prompt.toStdString(),
+                  std::string("No browser or program on this computer could open ") + c.named + ".");
+        EXPECT_EQ(dialogs.requests().at(0).style & MsgBox::buttonsMask, MsgBox::OKOnly);
+    }
+    dialogs.reset();
+    RecordingShell::installed().succeed = true;
     gSharedWWW().WebSiteVisit(0, QStringLiteral("https://zarnote.example/"));
-    EXPECT_EQ(RecordingShell::installed().opened.size(), 1);
+    EXPECT_TRUE(dialogs.requests().isEmpty());
 }
 
 TEST(cSharedWWW, SeekOnAmazonCleansTheTitleIntoSearchWords)

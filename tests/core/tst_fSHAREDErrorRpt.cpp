@@ -144,7 +144,11 @@ TEST_F(fSHAREDErrorRptTest, ShowsTheErrorBesideTheLogAndLeavesWithExit)
         EXPECT_TRUE(control<QPlainTextEdit>(form, "txtError")->isReadOnly());
         EXPECT_EQ(str(control<QPlainTextEdit>(form, "txtLog")->toPlainText()),
                   "1 09:00:00, Log file created \n1 09:00:01, Program startup\n");
-        EXPECT_EQ(control<QGroupBox>(form, "Frame2")->title(), logFile);
+        // The log's path, cut to the frame where it is too long, whole in the tool tip.
+        const QString title = control<QGroupBox>(form, "Frame2")->title();
+        EXPECT_EQ(control<QGroupBox>(form, "Frame2")->toolTip(), logFile);
+        EXPECT_TRUE(title == logFile || (title.contains(QChar(0x2026)) && logFile.endsWith(title.section(QChar(0x2026), 1))))
+            << str(title);
         EXPECT_EQ(str(control<QGroupBox>(form, "Frame1")->title()), "Error Details");
         EXPECT_EQ(str(control<QGroupBox>(form, "Frame3")->title()), "Enter your own comments here");
 

@@ -1,6 +1,7 @@
 #include "dialogs/cSHAREDcDlg.h"
 
 #include "tests/support/ScriptedDialogHost.h"
+#include "tests/support/VbTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,6 @@ namespace {
 ScriptedDialogHost &host()
 {
     return ScriptedDialogHost::installed();
-}
-
-// The error a statement raised, or none.
-std::optional<VbError> raisedBy(const std::function<void()> &statement)
-{
-    try {
-        statement();
-    } catch (const VbError &error) {
-        return error;
-    }
-    return std::nullopt;
 }
 }
 

@@ -56,12 +56,13 @@ waitFor 60 backedUpWhole || fail "no autobackup holds the typed text"
 # The close box: the window manager's request to close the window.
 /usr/bin/python3 "$(dirname "$0")/e2e_close_window.py" "$window"
 waitFor 30 visibleWindow '^Zarnote$' || fail "no exit question"
-# "Are you sure you want to exit without saving?": Return presses its Yes. A key that came
-# before the box could take it is pressed again.
+# "Are you sure you want to exit without saving?": Return would keep the text (No is the
+# default); the Yes button's key Y leaves. A key that came before the box could take it is
+# pressed again.
 for _ in 1 2 3; do
     if question=$(visibleWindow '^Zarnote$'); then
         xdotool windowfocus --sync "$question" 2>/dev/null || true
-        xdotool key Return
+        xdotool key y
     fi
     waitFor 10 ended && break
 done

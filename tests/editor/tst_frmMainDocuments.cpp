@@ -189,6 +189,8 @@ TEST_F(DocumentsTest, SavingOverAFileWithUnkeptPicturesAsksFirst)
     dialogs().answerMessageBox(MsgBox::No, path("pictures.rtf") + " holds pictures or objects that Zarnote cannot keep");
     c().Save();
     EXPECT_EQ(TestFiles::contentOf(path("pictures.rtf")), original);
+    // Enter keeps the pictures: No is the default answer.
+    EXPECT_EQ(dialogs().requests().last().style & (MsgBox::DefaultButton2 | MsgBox::DefaultButton3), MsgBox::DefaultButton2);
     EXPECT_EQ(c().TextChanged(), -1);
     EXPECT_TRUE(window->Timer1().isActive());
 

@@ -13,6 +13,9 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QMenuBar>
 
 #include <sys/time.h>
@@ -237,6 +240,8 @@ TEST_F(StartupTest, ExitQuestionAnsweredNoKeepsTheWindowAndRunsTheTimerAgain)
     type("Unsaved");
     dialogs().answerMessageBox(MsgBox::No, "Are you sure you want to exit without saving?");
     c().Quit();
+    // Enter answers No: the text stays.
+    EXPECT_EQ(dialogs().requests().last().style & (MsgBox::DefaultButton2 | MsgBox::DefaultButton3), MsgBox::DefaultButton2);
     EXPECT_EQ(RecordingAppControl::installed().endRequests, 0);
     EXPECT_TRUE(window->Timer1().isActive());
     EXPECT_FALSE(QFileInfo::exists(dataFolder + "/settings.ini"));
@@ -326,6 +331,13 @@ TEST_F(StartupTest, ToolsAndHelpCommands)
     c().ViewLog();
     ASSERT_EQ(RecordingShell::installed().opened.size(), 1);
     EXPECT_EQ(RecordingShell::installed().opened[0].toLocalFile(), dataFolder + "/log.txt");
+    EXPECT_TRUE(dialogs().requests().isEmpty());
+    // No program answers for the log: the user hears of it.
+    RecordingShell::installed().succeed = false;
+    dialogs().answerMessageBox(MsgBox::OK, "could open " + dataFolder + "/log.txt");
+    c().ViewLog();
+    EXPECT_EQ(dialogs().pending(), 0);
+    RecordingShell::installed().succeed = true;
 
     dialogs().answerMessageBox(MsgBox::OK);
     c().ShowAutobackupFolder();
@@ -337,10 +349,47 @@ TEST_F(StartupTest, ToolsAndHelpCommands)
 TEST_F(StartupTest, MenusCarryTheirCaptionsAndShortcuts)
 {
     start();
-    QStringList titles;
-    for (QAction *menu : window->menuBar()->actions())
-        titles << menu->text();
-    EXPECT_EQ(titles, QStringList({"File", "Edit", "Words", "Tools", "Help"}));
+    // Every menu and item, in order, by its design name, so the control walk, the language files
+    // and assistive technology find it.
+    QStringList items;
+    for (QAction *menu : window->menuBar()->actions()) {
+        items << menu->objectName() + " " + menu->text();
+        for (QAction *item : menu->menu()->actions())
+            items << "  " + item->objectName() + " " + (item->isSeparator() ? "-" : item->text());
+    }
+    EXPECT_EQ(items, QStringList({"mnuFile File",           "  mnuFileOpen Open",
+                                  "  pbarsep2 -",           "  mnuFileSave Save",
+                                  "  mnuSaveAs Save As ...", "  pbarsep1 -",
+                                  "  mnuCloseFile Close",   "  mnuQuit Quit",
+                                  "mnuEdit Edit",           "  mnuUndo Undo",
+                                  "  mnuRedo Redo",         "mnuWords Words",
+                                  "  mnuSetTarget Set target", "  mnuAdd500 Add 500",
+                                  "  mnuAdd1000 Add 1000",  "mnuTools Tools",
+                                  "  mnuSettings Settings", "  mnuCheckForUpdate Check for Update",
+                                  "  mnuViewLog View Zarnote log", "mnuHelp Help",
+                                  "  mnuAbout About",       "  mnuHelpAutobackups Where are the auto backups?"}));
+    window->findChild<QAction *>("mnuAdd500")->trigger();
+    EXPECT_EQ(c().TargetWords(), 1000);
+    EXPECT_FALSE(window->RichTextBox1()->accessibleName().isEmpty());
     EXPECT_EQ(window->mnuUndo()->shortcut(), QKeySequence("Ctrl+Z"));
     EXPECT_EQ(window->mnuRedo()->shortcut(), QKeySequence("Ctrl+Y"));
+}
+
+// The box wraps to its width, a word longer than a line included: nothing to scroll across.
+TEST_F(StartupTest, TheBoxWrapsToItsWidthWithoutAHorizontalScrollBar)
+{
+    start();
+    window->show();
+    QStringList paragraphs;
+    for (int i = 0; i < 200; ++i)
+        paragraphs << QString("Paragraph %1 of a long document, with words enough to wrap across the box.").arg(i);
+    paragraphs << QString(300, QChar('x'));
+    paragraphs << QStringList(QList<QString>(60, "word")).join(QChar(0xA0));
+    paragraphs << QStringList(QList<QString>(40, "col")).join("\t");
+    window->RichTextBox1()->setText(paragraphs.join("\n"));
+    c().ApplyDefaultFormat();
+    QApplication::processEvents();
+    RichTextBox *box = window->RichTextBox1();
+    EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+    EXPECT_LE(box->document()->size().width(), box->viewport()->width());
 }

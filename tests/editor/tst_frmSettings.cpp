@@ -77,9 +77,18 @@ TEST_F(frmSettingsTest, ShowsItsControlsWithTheirTexts)
     EXPECT_EQ(form.findChild<QPushButton *>(QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));
     EXPECT_EQ(box(&form, "txtSeconds")->maxLength(), 4);
     EXPECT_EQ(box(&form, "txtWords")->maxLength(), 5);
-    // Design positions in twips, at 15 twips a pixel.
-    EXPECT_EQ(box(&form, "txtSeconds")->geometry(), QRect(118, 22, 39, 20));
-    EXPECT_EQ(form.size(), QSize(293, 142));
+    // Design positions in twips, at no less than 15 twips a pixel; the layout stretches as a
+    // whole where the font needs it.
+    const double across = form.width() / 4392.0;
+    const double down = form.height() / 2124.0;
+    EXPECT_GE(form.width(), 293);
+    EXPECT_GE(form.height(), 142);
+    EXPECT_NEAR(box(&form, "txtSeconds")->x(), 1776 * across, 1);
+    EXPECT_NEAR(box(&form, "txtSeconds")->y(), 336 * down, 1);
+    EXPECT_NEAR(box(&form, "txtWords")->y(), 816 * down, 1);
+    // Each label names its entry.
+    EXPECT_EQ(form.findChild<QLabel *>("Label1")->buddy(), box(&form, "txtSeconds"));
+    EXPECT_EQ(form.findChild<QLabel *>("Label4")->buddy(), box(&form, "txtWords"));
 }
 
 TEST_F(frmSettingsTest, OKStoresTheBoxesAsNumbersWithinTheirLimits)

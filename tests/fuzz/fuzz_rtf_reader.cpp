@@ -21,11 +21,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString input = QString::fromLatin1(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
     QTextDocument first;
     RtfReader::read(input, &first);
     QTextDocument second;
-    RtfReader::read(RtfWriter::write(first), &second);
+    RtfReader::read(RtfWriter::write(first).toLatin1(), &second);
     if (second.toRawText() != first.toRawText())
         std::abort();
     return 0;

@@ -15,6 +15,10 @@ const char *kindName(ScriptedDialogHost::Kind kind)
     case ScriptedDialogHost::Kind::InputBox: return "input box";
     case ScriptedDialogHost::Kind::Form: return "form";
     case ScriptedDialogHost::Kind::FileDialog: return "file dialog";
+    case ScriptedDialogHost::Kind::ColorDialog: return "colour dialog";
+    case ScriptedDialogHost::Kind::FontDialog: return "font dialog";
+    case ScriptedDialogHost::Kind::PrintDialog: return "print dialog";
+    case ScriptedDialogHost::Kind::PageSetupDialog: return "page-setup dialog";
     }
     return "dialog";
 }
@@ -57,23 +61,36 @@ int refusal(int style)
 
 void ScriptedDialogHost::answerMessageBox(int answer, const QString &promptContains)
 {
-    m_queue.append({Kind::MessageBox, answer, {}, false, promptContains, {}, {}});
+    Answer queued;
+    queued.kind = Kind::MessageBox;
+    queued.button = answer;
+    queued.expect = promptContains;
+    m_queue.append(queued);
 }
 
 void ScriptedDialogHost::answerInputBox(const QString &text, bool cancel)
 {
-    m_queue.append({Kind::InputBox, 0, text, cancel, {}, {}, {}});
+    Answer answer;
+    answer.kind = Kind::InputBox;
+    answer.text = text;
+    answer.cancel = cancel;
+    m_queue.append(answer);
 }
 
 void ScriptedDialogHost::handleForm(std::function<void(QWidget *)> user, const QString &formName)
 {
-    m_queue.append({Kind::Form, 0, {}, false, formName, std::move(user), {}});
+    Answer answer;
+    answer.kind = Kind::Form;
+    answer.expect = formName;
+    answer.user = std::move(user);
+    m_queue.append(answer);
 }
 
 void ScriptedDialogHost::queueFileDialog(FileDialogCheck check,
                                          std::function<FileDialogResult(const FileDialogRequest &)> user)
 {
-    Answer answer{Kind::FileDialog, 0, {}, false, {}, {}, {}};
+    Answer answer;
+    answer.kind = Kind::FileDialog;
     answer.fileUser = [check = std::move(check), user = std::move(user)](const FileDialogRequest &request) {
         if (check)
             check(request);
@@ -127,6 +144,98 @@ void ScriptedDialogHost::failFileDialog(int extendedError, FileDialogCheck check
                     [extendedError](const FileDialogRequest &) { return FileDialogResult::failed(extendedError); });
 }
 
+void ScriptedDialogHost::answerColorDialog(std::function<ColorDialogResult(const ColorDialogRequest &)> user)
+{
+    Answer answer;
+    answer.kind = Kind::ColorDialog;
+    answer.colorUser = std::move(user);
+    m_queue.append(answer);
+}
+
+void ScriptedDialogHost::chooseColor(RgbValue color)
+{
+    answerColorDialog([color](const ColorDialogRequest &request) { return colorChosen(request, color); });
+}
+
+void ScriptedDialogHost::cancelColorDialog()
+{
+    answerColorDialog([](const ColorDialogRequest &request) {
+        ColorDialogResult result;
+        result.customColors = request.customColors;
+        return result;
+    });
+}
+
+void ScriptedDialogHost::answerFontDialog(std::function<FontDialogResult(const FontDialogRequest &)> user)
+{
+    Answer answer;
+    answer.kind = Kind::FontDialog;
+    answer.fontUser = std::move(user);
+    m_queue.append(answer);
+}
+
+void ScriptedDialogHost::cancelFontDialog()
+{
+    answerFontDialog([](const FontDialogRequest &) { return FontDialogResult{}; });
+}
+
+void ScriptedDialogHost::answerPrintDialog(std::function<PrintDialogResult(const PrintDialogRequest &)> user)
+{
+    Answer answer;
+    answer.kind = Kind::PrintDialog;
+    answer.printUser = std::move(user);
+    m_queue.append(answer);
+}
+
+void ScriptedDialogHost::confirmPrintDialog(const PrinterSettings &settings)
+{
+    answerPrintDialog([settings](const PrintDialogRequest &request) {
+        PrintDialogResult result;
+        result.outcome = DialogOutcome::Chosen;
+        result.flags = request.flags;
+        result.fromPage = request.fromPage;
+        result.toPage = request.toPage;
+        result.copies = 1;
+        result.settings = settings;
+        return result;
+    });
+}
+
+void ScriptedDialogHost::cancelPrintDialog()
+{
+    answerPrintDialog([](const PrintDialogRequest &) { return PrintDialogResult{}; });
+}
+
+void ScriptedDialogHost::answerPageSetupDialog(std::function<PageSetupResult(const PageSetupRequest &)> user)
+{
+    Answer answer;
+    answer.kind = Kind::PageSetupDialog;
+    answer.pageSetupUser = std::move(user);
+    m_queue.append(answer);
+}
+
+ColorDialogResult ScriptedDialogHost::colorChosen(const ColorDialogRequest &request, RgbValue color)
+{
+    ColorDialogResult result;
+    result.outcome = DialogOutcome::Chosen;
+    result.color = color;
+    result.customColors = request.customColors;
+    return result;
+}
+
+FontDialogResult ScriptedDialogHost::fontKept(const FontDialogRequest &request)
+{
+    FontDialogResult result;
+    result.outcome = DialogOutcome::Chosen;
+    result.font = request.font;
+    result.pointSize = request.pointSize;
+    result.flags = request.flags;
+    result.color = request.color;
+    result.fontType = FontType::Screen | (request.font.weight >= 600 ? FontType::Bold : FontType::Regular)
+                      | (request.font.italic ? FontType::Italic : 0);
+    return result;
+}
+
 QString ScriptedDialogHost::withNuls(const QString &text)
 {
     QString converted = text;
@@ -145,6 +254,7 @@ bool ScriptedDialogHost::takeAnswer(Kind kind, const Request &request, Answer *a
     m_requests.append(request);
     const QString what = request.kind == Kind::Form         ? request.formName
                          : request.kind == Kind::FileDialog ? request.fileDialog.title
+                         : request.kind == Kind::FontDialog ? request.fontDialog.font.family()
                                                             : request.prompt;
     if (m_queue.isEmpty()) {
         ADD_FAILURE() << "unexpected " << kindName(kind) << ": " << what.toStdString();
@@ -165,8 +275,13 @@ bool ScriptedDialogHost::takeAnswer(Kind kind, const Request &request, Answer *a
 
 int ScriptedDialogHost::messageBox(const QString &prompt, int style, const QString &title)
 {
+    Request record;
+    record.kind = Kind::MessageBox;
+    record.prompt = prompt;
+    record.title = title;
+    record.style = style;
     Answer answer;
-    if (!takeAnswer(Kind::MessageBox, {Kind::MessageBox, prompt, title, {}, style, {}, {}}, &answer))
+    if (!takeAnswer(Kind::MessageBox, record, &answer))
         return refusal(style);
     return answer.button;
 }
@@ -174,8 +289,13 @@ int ScriptedDialogHost::messageBox(const QString &prompt, int style, const QStri
 QString ScriptedDialogHost::inputBox(const QString &prompt, const QString &title, const QString &defaultText,
                                      bool *cancelled)
 {
+    Request record;
+    record.kind = Kind::InputBox;
+    record.prompt = prompt;
+    record.title = title;
+    record.defaultText = defaultText;
     Answer answer;
-    const bool taken = takeAnswer(Kind::InputBox, {Kind::InputBox, prompt, title, defaultText, 0, {}, {}}, &answer);
+    const bool taken = takeAnswer(Kind::InputBox, record, &answer);
     const bool cancel = !taken || answer.cancel;
     if (cancelled)
         *cancelled = cancel;
@@ -189,8 +309,12 @@ void ScriptedDialogHost::showModal(QWidget *form, QWidget *owner)
     const QString name = form->objectName().isEmpty() ? QString::fromLatin1(form->metaObject()->className())
                                                       : form->objectName();
     QPointer<QWidget> guard(form);
+    Request record;
+    record.kind = Kind::Form;
+    record.title = form->windowTitle();
+    record.formName = name;
     Answer answer;
-    const bool taken = takeAnswer(Kind::Form, {Kind::Form, {}, form->windowTitle(), {}, 0, name, {}}, &answer);
+    const bool taken = takeAnswer(Kind::Form, record, &answer);
     form->show();
     if (taken && answer.user)
         answer.user(form);
@@ -203,12 +327,70 @@ void ScriptedDialogHost::showModal(QWidget *form, QWidget *owner)
 
 FileDialogResult ScriptedDialogHost::fileDialog(const FileDialogRequest &request)
 {
-    Request record{Kind::FileDialog, {}, request.title, request.file, request.flags, {}, request};
+    Request record;
+    record.kind = Kind::FileDialog;
+    record.title = request.title;
+    record.defaultText = request.file;
+    record.style = request.flags;
+    record.fileDialog = request;
     checkRecord(request);
     Answer answer;
     if (!takeAnswer(Kind::FileDialog, record, &answer))
         return FileDialogResult::cancelled();
     return answer.fileUser(request);
+}
+
+ColorDialogResult ScriptedDialogHost::colorDialog(const ColorDialogRequest &request)
+{
+    Request record;
+    record.kind = Kind::ColorDialog;
+    record.style = request.flags;
+    record.colorDialog = request;
+    Answer answer;
+    if (!takeAnswer(Kind::ColorDialog, record, &answer)) {
+        ColorDialogResult cancelled;
+        cancelled.customColors = request.customColors;
+        return cancelled;
+    }
+    return answer.colorUser(request);
+}
+
+FontDialogResult ScriptedDialogHost::fontDialog(const FontDialogRequest &request)
+{
+    Request record;
+    record.kind = Kind::FontDialog;
+    record.style = request.flags;
+    record.fontDialog = request;
+    if (request.font.faceName.size() != LogicalFont::faceNameSize || !request.font.faceName.endsWith('\0'))
+        ADD_FAILURE() << "the face name is not a NUL-ended field of 32 bytes";
+    Answer answer;
+    if (!takeAnswer(Kind::FontDialog, record, &answer))
+        return {};
+    return answer.fontUser(request);
+}
+
+PrintDialogResult ScriptedDialogHost::printDialog(const PrintDialogRequest &request)
+{
+    Request record;
+    record.kind = Kind::PrintDialog;
+    record.style = request.flags;
+    record.printDialog = request;
+    Answer answer;
+    if (!takeAnswer(Kind::PrintDialog, record, &answer))
+        return {};
+    return answer.printUser(request);
+}
+
+PageSetupResult ScriptedDialogHost::pageSetupDialog(const PageSetupRequest &request)
+{
+    Request record;
+    record.kind = Kind::PageSetupDialog;
+    record.style = request.flags;
+    record.pageSetupDialog = request;
+    Answer answer;
+    if (!takeAnswer(Kind::PageSetupDialog, record, &answer))
+        return {};
+    return answer.pageSetupUser(request);
 }
 
 ScriptedDialogHost &ScriptedDialogHost::installed()

@@ -13,15 +13,19 @@
 class ScriptedDialogHost : public DialogHost
 {
 public:
-    enum class Kind { MessageBox, InputBox, Form, FileDialog };
+    enum class Kind { MessageBox, InputBox, Form, FileDialog, ColorDialog, FontDialog, PrintDialog, PageSetupDialog };
     struct Request {
-        Kind kind;
+        Kind kind = Kind::MessageBox;
         QString prompt;
         QString title;
         QString defaultText;
         int style = 0;
         QString formName;   // objectName of the form, else its class name
         FileDialogRequest fileDialog;
+        ColorDialogRequest colorDialog;
+        FontDialogRequest fontDialog;
+        PrintDialogRequest printDialog;
+        PageSetupRequest pageSetupDialog;
     };
     // Looks at a file dialog's request before the scripted user acts (EXPECT_EQ on its fields).
     using FileDialogCheck = std::function<void(const FileDialogRequest &)>;
@@ -45,6 +49,28 @@ public:
     // The next file dialog fails with the extended error.
     void failFileDialog(int extendedError, FileDialogCheck check = {});
 
+    // The next colour dialog: `user` looks at the request and acts (see the helpers below).
+    void answerColorDialog(std::function<ColorDialogResult(const ColorDialogRequest &)> user);
+    // The next colour dialog: the user picks `color` and confirms; the custom colours stay.
+    void chooseColor(RgbValue color);
+    void cancelColorDialog();
+    // The next font dialog: `user` looks at the request and acts.
+    void answerFontDialog(std::function<FontDialogResult(const FontDialogRequest &)> user);
+    void cancelFontDialog();
+
+    // The next print dialog: `user` looks at the request and acts.
+    void answerPrintDialog(std::function<PrintDialogResult(const PrintDialogRequest &)> user);
+    // The next print dialog: the user confirms `settings` (the chosen printer's) as they are.
+    void confirmPrintDialog(const PrinterSettings &settings);
+    void cancelPrintDialog();
+    // The next page-setup dialog: `user` looks at the request and acts.
+    void answerPageSetupDialog(std::function<PageSetupResult(const PageSetupRequest &)> user);
+
+    // What a confirmed dialog gives back when the user changed nothing but `color`.
+    static ColorDialogResult colorChosen(const ColorDialogRequest &request, RgbValue color);
+    // What a confirmed font dialog gives back when the user took the font it opened with.
+    static FontDialogResult fontKept(const FontDialogRequest &request);
+
     // The text with every "0" a NUL: filter lists and file buffers as written in tests.
     static QString withNuls(const QString &text);
 
@@ -57,19 +83,27 @@ public:
                      bool *cancelled = nullptr) override;
     void showModal(QWidget *form, QWidget *owner = nullptr) override;
     FileDialogResult fileDialog(const FileDialogRequest &request) override;
+    ColorDialogResult colorDialog(const ColorDialogRequest &request) override;
+    FontDialogResult fontDialog(const FontDialogRequest &request) override;
+    PrintDialogResult printDialog(const PrintDialogRequest &request) override;
+    PageSetupResult pageSetupDialog(const PageSetupRequest &request) override;
 
     // The host the test program installs for every test.
     static ScriptedDialogHost &installed();
 
 private:
     struct Answer {
-        Kind kind;
+        Kind kind = Kind::MessageBox;
         int button = 0;
         QString text;
         bool cancel = false;
         QString expect;
         std::function<void(QWidget *)> user;
         std::function<FileDialogResult(const FileDialogRequest &)> fileUser;
+        std::function<ColorDialogResult(const ColorDialogRequest &)> colorUser;
+        std::function<FontDialogResult(const FontDialogRequest &)> fontUser;
+        std::function<PrintDialogResult(const PrintDialogRequest &)> printUser;
+        std::function<PageSetupResult(const PageSetupRequest &)> pageSetupUser;
     };
     void queueFileDialog(FileDialogCheck check, std::function<FileDialogResult(const FileDialogRequest &)> user);
     bool takeAnswer(Kind kind, const Request &request, Answer *answer);

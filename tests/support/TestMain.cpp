@@ -1,3 +1,4 @@
+#include "FakePrinterRegistry.h"
 #include "RecordingAppControl.h"
 #include "RecordingShell.h"
 #include "ScriptedDialogHost.h"
@@ -18,6 +19,7 @@ class SeamReset : public testing::EmptyTestEventListener
         ScriptedDialogHost::installed().reset();
         RecordingShell::installed().reset();
         RecordingAppControl::installed() = RecordingAppControl();
+        FakePrinterRegistry::installed().reset();
     }
 };
 }
@@ -27,11 +29,14 @@ int main(int argc, char **argv)
     // Test discovery and the tests themselves run without a display.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A printer object asks the print system for its default printer: point it at no server.
+    setenv("CUPS_SERVER", "/nonexistent/zarnote-tests-have-no-print-server", 1);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     DialogHost::install(&ScriptedDialogHost::installed());
     Shell::install(&RecordingShell::installed());
     AppControl::install(&RecordingAppControl::installed());
+    PrinterRegistry::install(&FakePrinterRegistry::installed());
     testing::UnitTest::GetInstance()->listeners().Append(new SeamReset);
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 #include "platform/runtime/VbError.h"
 
 #include <functional>
+#include <optional>
 
 // The number of the runtime error that fn raises, 0 when it raises none.
 inline int vbErrorOf(const std::function<void()> &fn)
@@ -14,6 +15,17 @@ inline int vbErrorOf(const std::function<void()> &fn)
         return e.number();
     }
     return 0;
+}
+
+// The runtime error that fn raises, if any.
+inline std::optional<VbError> raisedBy(const std::function<void()> &fn)
+{
+    try {
+        fn();
+    } catch (const VbError &e) {
+        return e;
+    }
+    return std::nullopt;
 }
 
 // The runtime date of a local date and time.

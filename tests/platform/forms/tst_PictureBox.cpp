@@ -52,3 +52,19 @@ TEST(PictureBoxTest, CanvasKeepsWhatWasDrawnWhenTheBoxGrows)
     box.setBackColor(Qt::green);
     EXPECT_EQ(box.canvas().pixelColor(5, 5), QColor(Qt::green));
 }
+
+// What is printed on a box is its text for assistive technology, until the box is cleared.
+TEST(PictureBoxTest, ThePrintedTextsAreTheAccessibleName)
+{
+    PictureBox box;
+    box.resize(200, 40);
+    box.Print(QStringLiteral("Checking for update"));
+    EXPECT_EQ(box.accessibleName(), QStringLiteral("Checking for update"));
+    box.Print(QStringLiteral("Data retrieved"));
+    EXPECT_EQ(box.accessibleName(), QStringLiteral("Checking for update\nData retrieved"));
+    box.Cls();
+    EXPECT_EQ(box.accessibleName(), QString());
+    box.Print(QStringLiteral("40%"));
+    box.setBackColor(Qt::white);
+    EXPECT_EQ(box.accessibleName(), QString());
+}

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 
 TEST(StatusBarTest, PanelsAreNumberedFromOneAndHoldTheirTexts)
 {
@@ -26,14 +28,27 @@ TEST(StatusBarTest, AnIndexOutsideThePanelsRaisesIndexOutOfBounds)
     }
 }
 
-TEST(StatusBarTest, APanelIsNeverNarrowerThanItsText)
+// The window's size is the user's: a long text is cut in its panel, whole in the tool tip, and a
+// panel with room shows its text whole.
+TEST(StatusBarTest, ALongTextIsCutInItsPanelAndNeverWidensTheWindow)
 {
-    QWidget window;
-    StatusBar bar({1000, 1000}, &window);
-    window.resize(120, 40);
-    const QString longText = QStringLiteral("Target: 2147483647");
-    bar.setPanelText(1, longText);
+    QMainWindow window;
+    auto *bar = new StatusBar({1000, 1000, 3000});
+    window.setStatusBar(bar);
+    window.resize(400, 120);
     window.show();
-    const auto *label = bar.findChildren<QLabel *>().at(0);
-    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(longText));
+    QApplication::processEvents();
+    const QSize before = window.size();
+    bar->setPanelText(1, QStringLiteral("Target: 500"));
+    QApplication::processEvents();
+    const QList<QLabel *> panels = bar->findChildren<QLabel *>();
+    EXPECT_GE(panels.at(0)->contentsRect().width(), panels.at(0)->fontMetrics().horizontalAdvance(QStringLiteral("Target: 500")));
+
+    const QString longText = QStringLiteral("Backed up 12:34:56 and a great deal more besides, far too much for a panel");
+    bar->setPanelText(2, longText);
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), before);
+    EXPECT_EQ(bar->panelText(2), longText);
+    EXPECT_EQ(panels.at(1)->toolTip(), longText);
+    EXPECT_LT(panels.at(1)->width(), panels.at(1)->fontMetrics().horizontalAdvance(longText));
 }

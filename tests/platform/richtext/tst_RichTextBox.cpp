@@ -163,7 +163,7 @@ TEST(RichTextBoxTest, IndentsStayExactInTwips)
     EXPECT_EQ(box.SelIndent(), 200);
 
     RichTextBox copy;
-    copy.setTextRTF(box.TextRTF());
+    copy.setTextRTF(box.TextRTF().toLatin1());
     select(copy, 0, 0);
     EXPECT_EQ(copy.SelIndent(), 1001);
     EXPECT_EQ(copy.SelHangingIndent(), 7);
@@ -311,13 +311,22 @@ TEST(RichTextBoxTest, RichTextContent)
     EXPECT_EQ(box.SelFontName(), "Arial");
 
     RichTextBox copy;
-    copy.setTextRTF(box.TextRTF());
+    copy.setTextRTF(box.TextRTF().toLatin1());
     EXPECT_EQ(copy.Text(), box.Text());
     EXPECT_EQ(copy.lostObjectCount(), 0);
     select(copy, 6, 4);
     EXPECT_EQ(copy.SelBold(), true);
     box.setText("x");
     EXPECT_EQ(box.lostObjectCount(), 0);
+
+    // The bytes reach the reader undecoded: raw 8-bit text follows the file's code page, and a
+    // save keeps it; content that is no rich text is plain text in the system code page.
+    box.setTextRTF("{\\rtf1\\ansi\\ansicpg1251 \xcf\xf0\xe8\\par}");
+    EXPECT_EQ(box.Text(), QString::fromUtf16(u"\u041f\u0440\u0438"));
+    copy.setTextRTF(box.TextRTF().toLatin1());
+    EXPECT_EQ(copy.Text(), box.Text());
+    box.setTextRTF("caf\xc3\xa9 na\xc3\xafve");
+    EXPECT_EQ(box.Text(), QString::fromUtf16(u"caf\u00e9 na\u00efve"));
 }
 
 TEST(WindowUpdateLockTest, OneWindowAtATime)

@@ -9,19 +9,46 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextTable>
 
 namespace {
-// The document's text with one "\n" a paragraph break; line breaks stay U+2028.
+// The document's text with one "\n" a paragraph break; line breaks stay U+2028. A table row
+// shows as "[a|b]", with "\n" between the paragraphs of a cell.
 QString textOf(const QTextDocument &doc)
 {
-    return doc.toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    QStringList paragraphs;
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (const auto *table = qobject_cast<const QTextTable *>(it.currentFrame())) {
+            for (int r = 0; r < table->rows(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < table->columns(); ++c) {
+                    const QTextTableCell cell = table->cellAt(r, c);
+                    QStringList lines;
+                    const QTextBlock last = cell.lastCursorPosition().block();
+                    for (QTextBlock b = cell.firstCursorPosition().block(); b.isValid(); b = b.next()) {
+                        lines << b.text();
+                        if (b == last)
+                            break;
+                    }
+                    cells << lines.join(u'\n');
+                }
+                paragraphs << u'[' + cells.join(u'|') + u']';
+            }
+        } else if (it.currentBlock().isValid()
+                   && !(it.currentBlock().length() == 1 && it.currentFrame() == nullptr
+                        && doc.characterAt(it.currentBlock().position()) == QChar(0xfdd0))) {
+            paragraphs << it.currentBlock().text();
+        }
+    }
+    return paragraphs.join(u'\n');
 }
 
 QString readText(const QString &rtf, RtfReader::Result *result = nullptr)
 {
     QTextDocument doc;
-    const RtfReader::Result r = RtfReader::read(rtf, &doc);
+    const RtfReader::Result r = RtfReader::read(rtf.toLatin1(), &doc);
     if (result)
         *result = r;
     return textOf(doc);
@@ -47,11 +74,11 @@ QTextBlockFormat blockOf(const QTextDocument &doc, const QString &word)
     return doc.findBlock(int(doc.toRawText().indexOf(word))).blockFormat();
 }
 
-QString fixture(const char *name)
+QByteArray fixture(const char *name)
 {
     QFile file(QStringLiteral(ZARNOTE_FIXTURES "/rtf/") + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return QString::fromLatin1(file.readAll());
+    return file.readAll();
 }
 
 QByteArray imageBytes(const char *format)
@@ -104,13 +131,27 @@ TEST(RtfReaderTest, Text)
         {R"({\rtf1 \u-10179?\u-8704?})", u"\U0001F600"},
         {R"({\rtf1 \uc0 \u55357\uc1 \u56832\'3f!})", u"\U0001F600!"},
         {R"({\rtf1 \u-10179?x\u-8704?y})", u"\ufffdx\ufffdy"},
-        // Tables flatten to tabs and paragraphs; page and section breaks are paragraph breaks.
-        {R"({\rtf1 \trowd\cellx100\cellx200 \intbl a\cell b\cell\row \intbl c\cell d\cell\row after})", u"a\tb\nc\td\nafter"},
+        {R"({\rtf1 \trowd\cellx100\cellx200 \intbl a\cell b\cell\row \intbl c\cell d\cell\row\pard after})", u"[a|b]\n[c|d]\nafter"},
+        // Page and section breaks are paragraph breaks; a final \par begins no paragraph.
         {R"({\rtf1 one\page two\par\page three\sect four})", u"one\ntwo\nthree\nfour"},
         // Destinations that hold no body text.
         {R"({\rtf1{\stylesheet{\s0 Normal;}}{\info{\title T}{\author A}}{\*\generator X;}{\header head}{\footer foot}body})", u"body"},
         {R"({\rtf1 see {\field{\*\fldinst HYPERLINK "http://x"}{\fldrslt the link}} here})", u"see the link here"},
-        {R"({\rtf1 a{\footnote note}b{\*\unknown{nested} text}c})", u"abc"},
+        {R"({\rtf1 one\par two\par})", u"one\ntwo"},
+        {R"({\rtf1 one\par\par})", u"one\n"},
+        // Field results, also marked \* (AbiWord); footnotes keep their anchor and follow the body.
+        {R"({\rtf1 Read the {\field{\*\fldinst HYPERLINK "x"}{\*\fldrslt project notes}} now})", u"Read the project notes now"},
+        {R"({\rtf1 a{\footnote note}b{\*\unknown{nested} text}c})", u"abc\nnote"},
+        {R"({\rtf1 word{\super\chftn}{\*\footnote{\super\chftn} First.\par Two.} and{\super\chftn}{\footnote\chftn\~Second.}\par})",
+         u"word1 and2\n1 First.\nTwo.\n2\u00a0Second."},
+        // List numbers as the file shows them; a blank one (a heading's) adds nothing.
+        {R"({\rtf1 {\listtext\pard\plain \tab}Heading\par{\listtext 1.\tab}Item\par{\*\pn\pnlvlblt{\pntxtb\'b7}}{\pntext\'b7\tab}Old})",
+         u"Heading\n1.\tItem\n\u00b7\tOld"},
+        // Raw 8-bit text, by the document's code page or the font's.
+        {"{\\rtf1\\ansi\\ansicpg1251 \xcf\xf0\xe8 \\'cf}", u"\u041f\u0440\u0438 \u041f"},
+        {"{\\rtf1 caf\xe9 \x80}", u"caf\u00e9 \u20ac"},
+        {"{\\rtf1{\\fonttbl{\\f0 A;}{\\f1\\fcharset161 G;}}\\f1 \xe1\\f0 \xe1}", u"\u03b1\u00e1"},
+        {"{\\rtf1\\ansi\\ansicpg932 \x82\xa0\\'8a\\'bf}", u"\u3042\u6f22"},
         {R"({\rtf1 {\object\objemb{\*\objclass Paint}{\*\objdata 0102}{\result shown}} end})", u"shown end"},
         {R"({\rtf1 a{\*\blob\bin4 }}{}}b})", u"ab"},
     };
@@ -149,7 +190,7 @@ TEST(RtfReaderTest, MalformedInputKeepsWhatCouldBeRead)
         fonts += QStringLiteral("{\\f%1\\fcharset%2 Font %1;}").arg(i).arg(i % 256);
     fonts += "}\\f39999 last font}";
     QTextDocument doc;
-    RtfReader::read(fonts, &doc);
+    RtfReader::read(fonts.toLatin1(), &doc);
     EXPECT_EQ(textOf(doc), "last font");
     EXPECT_EQ(formatOf(doc, "last").fontFamilies().toStringList(), QStringList{"Font 39999"});
 
@@ -162,7 +203,7 @@ TEST(RtfReaderTest, MalformedInputKeepsWhatCouldBeRead)
 TEST(RtfReaderTest, CharacterFormats)
 {
     QTextDocument doc;
-    RtfReader::read(QStringLiteral(
+    RtfReader::read(QByteArrayLiteral(
         R"({\rtf1\ansi\deff1{\fonttbl{\f0\froman Times New Roman;}{\f1\fswiss Arial;}{\f2 \u23435?\u20307?;}})"
         R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;})"
         R"(plain {\b bold}{\i italic}{\ul under\ulnone no}{\uldb double}{\strike struck})"
@@ -201,7 +242,7 @@ TEST(RtfReaderTest, CharacterFormats)
 TEST(RtfReaderTest, ParagraphFormatsInTwips)
 {
     QTextDocument doc;
-    RtfReader::read(QStringLiteral(
+    RtfReader::read(QByteArrayLiteral(
         R"({\rtf1 \pard\li1441\ri151\fi-150\qc first\par second\par)"
         R"(\pard\qr right\par\pard\qj\li-20 justified\par{\pard\li700 grouped\par}inherits})"),
         &doc);
@@ -235,7 +276,7 @@ TEST(RtfReaderTest, PicturesAreKeptOrCounted)
                                        "{\\shp{\\*\\shpinst x}{\\shprslt y}}f}")
                             .arg(QString::fromLatin1(png.toHex()), QString::fromLatin1(jpeg.toHex()));
     QTextDocument doc;
-    const RtfReader::Result result = RtfReader::read(rtf, &doc);
+    const RtfReader::Result result = RtfReader::read(rtf.toLatin1(), &doc);
     EXPECT_EQ(textOf(doc), QStringLiteral("a\ufffcb\ufffccdef"));
     // The metafile, the binary picture and the shape cannot be kept; the alternative of a
     // shape picture is no loss.
@@ -265,7 +306,7 @@ TEST(RtfReaderTest, WordProcessorFiles)
                                      u"Cyrillic: \u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440.",
                                      u"\u4f60\u597d", u"\U0001F600",
                                      u"Quotes \u201ccurly\u201d and \u2018single\u2019 \u2014 dash \u2013 en dash \u2022 bullet, price 5 \u20ac.",
-                                     u"Picture here: \ufffc", u"Cell one\tCell two\nCell three\tCell four\n",
+                                     u"Picture here: \ufffc", u"[Cell one|Cell two]\n[Cell three|Cell four]\n",
                                      u"struck out and up and down."})
             EXPECT_TRUE(text.contains(QString::fromUtf16(part))) << QString::fromUtf16(part).toStdString();
         EXPECT_FALSE(text.contains(u"Normal") || text.contains(u"Chapter One"));
@@ -293,3 +334,159 @@ TEST(RtfReaderTest, WordProcessorFiles)
         EXPECT_EQ(QImage::fromData(image.property(RtfProperty::ImageData).toByteArray()).size(), QSize(8, 6));
     }
 }
+
+TEST(RtfReaderTest, LinksHeadingsTabsAndPageBreaks)
+{
+    QTextDocument doc;
+    RtfReader::read(QByteArrayLiteral(
+        R"({\rtf1{\stylesheet{\s0 Normal;}{\s2\sbasedon0 heading 2;}{\s7\outlinelevel3 Custom;}{\*\cs9 heading 1;}})"
+        R"({\field{\*\fldinst HYPERLINK "https://example.org/a" }{\fldrslt {\ul link}}} )"
+        R"({\field{\*\fldinst {HYPERLINK \\l "intro"}}{\*\fldrslt here}} {\field{\*\fldinst PAGE}{\fldrslt 7}}\par)"
+        R"(\pard\s2 Second\par\pard\s7 Third\par\pard\s9\outlinelevel0 Fourth\par)"
+        R"(\pard\tx1440\tqr\tldot\tx7200\tqc\tx4320\tb500 tabs\par\pard\page after break\par\pard\pagebb before\par})"),
+        &doc);
+    EXPECT_EQ(textOf(doc), "link here 7\nSecond\nThird\nFourth\ntabs\nafter break\nbefore");
+    EXPECT_EQ(formatOf(doc, "link").anchorHref(), "https://example.org/a");
+    EXPECT_TRUE(formatOf(doc, "link").fontUnderline());
+    EXPECT_EQ(formatOf(doc, "here").anchorHref(), "#intro");
+    EXPECT_FALSE(formatOf(doc, "7").isAnchor());
+    EXPECT_FALSE(formatAt(doc, 4).isAnchor());
+
+    EXPECT_EQ(blockOf(doc, "link").headingLevel(), 0);
+    EXPECT_EQ(blockOf(doc, "Second").headingLevel(), 2);
+    EXPECT_EQ(blockOf(doc, "Third").headingLevel(), 4);
+    EXPECT_EQ(blockOf(doc, "Fourth").headingLevel(), 1);
+    using Tab = RtfProperty::TabStop;
+    const QList<Tab> tabs{{1440, Tab::Left, 0}, {7200, Tab::Right, 1}, {4320, Tab::Center, 0}, {500, Tab::Bar, 0}};
+    EXPECT_EQ(RtfProperty::tabStops(blockOf(doc, "tabs")), tabs);
+    EXPECT_EQ(blockOf(doc, "tabs").tabPositions().size(), 3);
+    EXPECT_TRUE(RtfProperty::tabStops(blockOf(doc, "after")).isEmpty());
+    EXPECT_EQ(blockOf(doc, "tabs").pageBreakPolicy(), QTextFormat::PageBreak_Auto);
+    EXPECT_EQ(blockOf(doc, "after break").pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+    EXPECT_EQ(blockOf(doc, "before").pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+}
+
+// Word and LibreOffice end a cell's last paragraph with \cell, pandoc with \par inside groups
+// and \intbl after \pard, AbiWord with \intbl in groups and a \par after the table.
+TEST(RtfReaderTest, TablesInEachWritersForm)
+{
+    struct Case {
+        const char *rtf;
+        const char *text;
+    } cases[] = {
+        {R"({\rtf1 \trowd\cellx1000\cellx2000\pard\intbl a\cell b\par c\cell\row\pard after})", "[a|b\nc]\nafter"},
+        {R"({\rtf1 {\trowd\cellx1000\cellx2000\trkeep\intbl{{{\pard\intbl x\par}\cell}{{\pard\intbl y\par}\cell}}\intbl\row})"
+         R"({\pard after\par}})", "[x|y]\nafter"},
+        {R"({\rtf1 {\trowd\cellx1000\pard\plain\intbl{p}\cell{\*\abiendcell}\row}{\*\abiendtable}\par\pard after\par})", "[p]\nafter"},
+        {R"({\rtf1 \trowd\cellx1000 \intbl a\cell b\cell\row\trowd\cellx1000\intbl c\cell\row\pard z})", "[a|b]\n[c|]\nz"},
+        {R"({\rtf1 before\trowd\cellx900\intbl a\cell\row})", "before\n[a]\n"},
+        {R"({\rtf1 \trowd\cellx9\intbl a\cell\row\pard b\row c\intbl d\cell\row})", "[a]\nbc\n[d]\n"},
+        {R"({\rtf1 \trowd\cellx900\intbl a\nestcell b\nestrow c\cell\row})", "[a\tb\nc]\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(readText(QString::fromLatin1(c.rtf)), QString::fromLatin1(c.text)) << c.rtf;
+
+    QTextDocument doc;
+    RtfReader::read(QByteArrayLiteral(R"({\rtf1 \trowd\cellx1000\cellx2500\intbl\qc a\cell b\cell\row})"), &doc);
+    const QTextTable *table = QTextCursor(doc.findBlock(1)).currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(RtfProperty::cellEdges(table->format()), (QList<int>{1000, 2500}));
+    EXPECT_EQ(blockOf(doc, "a").alignment(), Qt::AlignHCenter);
+}
+
+TEST(RtfReaderTest, ShapePicturesAndSizes)
+{
+    const QString png = QString::fromLatin1(imageBytes("PNG").toHex());
+    const QString rtf = QStringLiteral(
+        "{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft100\\shptop0\\shpright1540\\shpbottom1080"
+        "{\\sp{\\sn fillBlip}{\\sv {\\pict\\pngblip\\picwgoal9\\pichgoal9 %1}}}"
+        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal60\\pichgoal45 %1}}}}{\\shprslt {\\pict\\wmetafile8 0100}}}"
+        "b{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}}{\\shprslt text box}}"
+        "c{\\pict\\pngblip\\picwgoal2871\\pichgoal2873\\picscalex50\\picscaley50 %1}d}").arg(png);
+    QTextDocument doc;
+    const RtfReader::Result result = RtfReader::read(rtf.toLatin1(), &doc);
+    EXPECT_EQ(textOf(doc), QStringLiteral("a\ufffcbc\ufffcd"));
+    // The text box cannot be kept; the picture shape and its fallback are one picture.
+    EXPECT_EQ(result.lostObjects, 1);
+    const QTextImageFormat shape = formatAt(doc, 1).toImageFormat();
+    EXPECT_EQ(shape.intProperty(RtfProperty::ImageWidthTwips), 1440);
+    EXPECT_EQ(shape.intProperty(RtfProperty::ImageHeightTwips), 1080);
+    // Halves go to the even twip: 1435.5 and 1436.5 both give 1436.
+    const QTextImageFormat scaled = formatAt(doc, 4).toImageFormat();
+    EXPECT_EQ(scaled.intProperty(RtfProperty::ImageWidthTwips), 1436);
+    EXPECT_EQ(scaled.intProperty(RtfProperty::ImageHeightTwips), 1436);
+}
+
+TEST(RtfReaderTest, FootnotesAndCommentsAreCounted)
+{
+    RtfReader::Result result;
+    EXPECT_EQ(readText(R"({\rtf1 a{\super\chftn}{\*\footnote\chftn one}b{\*\annotation{\*\atnauthor X} note}c})", &result),
+              "a1bc\n1one");
+    EXPECT_EQ(result.lostObjects, 2);
+}
+
+QByteArray peerFixture(const QString &name)
+{
+    QFile file(QStringLiteral(ZARNOTE_FIXTURES "/rtf-peers/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+// Files that LibreOffice 7.4, AbiWord 3.0 and pandoc 2.17 wrote from the HTML, Markdown and
+// flat ODF sources beside them.
+TEST(RtfReaderTest, PeerFiles)
+{
+    for (const QString writer : {"libreoffice", "abiword", "pandoc"}) {
+        SCOPED_TRACE(writer.toStdString());
+        const auto read = [&](const char *feature, QTextDocument &doc) {
+            return RtfReader::read(peerFixture(writer + u'-' + QLatin1String(feature) + ".rtf"), &doc).lostObjects;
+        };
+        QTextDocument links, table, lists, headings, notes, picture;
+        EXPECT_EQ(read("links", links), 0);
+        EXPECT_TRUE(textOf(links).contains("Read the project notes now.\nSecond mail line."));
+        EXPECT_EQ(formatOf(links, "project notes").anchorHref(), "https://example.org/notes?a=1&b=2");
+        EXPECT_EQ(formatOf(links, "mail").anchorHref(), "mailto:ed@example.org");
+        EXPECT_FALSE(formatOf(links, "now").isAnchor());
+
+        EXPECT_EQ(read("table", table), 0);
+        EXPECT_TRUE(textOf(table).contains("Before the table.\n[Cell one|Cell two]\n[Cell three|")) << textOf(table).toStdString();
+        EXPECT_TRUE(textOf(table).contains("Two\nparagraphs]\n"));
+
+        EXPECT_EQ(read("lists", lists), 0);
+        EXPECT_TRUE(textOf(lists).contains(u"\u2022\tApples\n\u2022\tPears\n")) << textOf(lists).toStdString();
+        // AbiWord writes the numbers only as a numbering rule.
+        if (writer != "abiword") {
+            EXPECT_TRUE(textOf(lists).contains(u"1.\tFirst step\n"));
+        }
+
+        EXPECT_EQ(read("headings", headings), 0);
+        EXPECT_EQ(blockOf(headings, "Chapter One").headingLevel(), 1);
+        EXPECT_EQ(blockOf(headings, "A section").headingLevel(), 2);
+        EXPECT_EQ(blockOf(headings, "Third level").headingLevel(), 3);
+        EXPECT_EQ(blockOf(headings, "Body text.").headingLevel(), 0);
+
+        EXPECT_EQ(read("footnote", notes), 2);
+        const QString noteText = textOf(notes);
+        EXPECT_TRUE(noteText.contains("The keeper wrote1 every night.\nSecond paragraph.2\n1")) << noteText.toStdString();
+        EXPECT_GT(noteText.indexOf("A second note."), noteText.indexOf("In small letters."));
+
+        EXPECT_EQ(read("picture", picture), 0);
+        EXPECT_TRUE(firstImage(picture).isValid());
+    }
+    using Tab = RtfProperty::TabStop;
+    const QList<Tab> tabs{{1440, Tab::Left, 0}, {4320, Tab::Center, 0}, {7200, Tab::Right, 1}};
+    for (const char *name : {"libreoffice-tabs.rtf", "abiword-tabs.rtf"}) {
+        QTextDocument doc;
+        RtfReader::read(peerFixture(name), &doc);
+        EXPECT_TRUE(textOf(doc).startsWith("Name\tMiddle\tPage 12\nSecond\trow\t7\n")) << name;
+        EXPECT_EQ(RtfProperty::tabStops(blockOf(doc, "Name")), tabs) << name;
+    }
+    QTextDocument breaks;
+    RtfReader::read(peerFixture("libreoffice-tabs.rtf"), &breaks);
+    EXPECT_EQ(blockOf(breaks, "New page").pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+
+    QTextDocument shape;
+    EXPECT_EQ(RtfReader::read(peerFixture("libreoffice-shape.rtf"), &shape).lostObjects, 0);
+    EXPECT_EQ(textOf(shape).count(QChar::ObjectReplacementCharacter), 2);
+}
+

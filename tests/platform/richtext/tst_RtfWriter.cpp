@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextTable>
 
 namespace {
 QString textOf(const QTextDocument &doc)
@@ -26,11 +29,18 @@ QString describe(const QTextDocument &doc)
     QString out;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat b = block.blockFormat();
-        out += QStringLiteral("[li %1 ri %2 fi %3 align %4]\n")
+        const QTextTable *table = QTextCursor(block).currentTable();
+        const QTextTableCell cell = table ? table->cellAt(block.position()) : QTextTableCell();
+        out += QStringLiteral("[li %1 ri %2 fi %3 align %4 h%5 break %6 tabs %7 cell %8,%9]\n")
                    .arg(b.intProperty(RtfProperty::LeftIndentTwips))
                    .arg(b.intProperty(RtfProperty::RightIndentTwips))
                    .arg(b.intProperty(RtfProperty::FirstIndentTwips))
-                   .arg(int(b.alignment()));
+                   .arg(int(b.alignment()))
+                   .arg(b.headingLevel())
+                   .arg(int(b.pageBreakPolicy()))
+                   .arg(b.stringProperty(RtfProperty::TabStops))
+                   .arg(cell.isValid() ? cell.row() : -1)
+                   .arg(cell.isValid() ? cell.column() : -1);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             out += QStringLiteral("  \"%1\" %2 %3pt b%4 i%5 u%6 s%7 fg%8 bg%9 v%10")
@@ -43,6 +53,8 @@ QString describe(const QTextDocument &doc)
                        .arg(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name() : QString())
                        .arg(f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name() : QString())
                        .arg(int(f.verticalAlignment()));
+            if (f.isAnchor())
+                out += QStringLiteral(" link %1").arg(f.anchorHref());
             if (f.isImageFormat()) {
                 const QTextImageFormat image = f.toImageFormat();
                 out += QStringLiteral(" image %1 bytes %2x%3 twips")
@@ -65,13 +77,6 @@ QByteArray pngBytes()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-QString fixture(const char *name)
-{
-    QFile file(QStringLiteral(ZARNOTE_FIXTURES "/rtf/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return QString::fromLatin1(file.readAll());
 }
 
 QByteArray runUnrtf(const QString &rtf, const char *mode)
@@ -113,8 +118,8 @@ TEST(RtfWriterTest, OutputForm)
     EXPECT_EQ(RtfWriter::write(doc),
               "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 Palatino;}}"
               "{\\colortbl;\\red255\\green0\\blue0;}\r\n"
-              "\\pard \\fs20 A \\{b\\} \\\\ caf\\'e9 \\'80 \\u945?\\u-10179?\\u-8704?\\tab \\~x\\b\\cf1 red\\par\r\n"
-              "\\pard\\li200\\ri150\\fi-150\\qc \\b0\\cf0 last}");
+              "\\pard \\fs20 A \\{b\\} \\\\ caf\\u233\\'e9 \\u8364\\'80 \\u945\\'3f\\u-10179\\'3f\\u-8704\\'3f\\tab \\~x\\b\\cf1 red\\par\r\n"
+              "\\pard\\li200\\ri150\\fi-150\\qc \\b0\\cf0 last\\par\r\n}");
 }
 
 TEST(RtfWriterTest, RoundTripsKeepTextFormatsAndPictures)
@@ -132,13 +137,17 @@ TEST(RtfWriterTest, RoundTripsKeepTextFormatsAndPictures)
         "{\\rtf1 twice{\\pict\\pngblip " + png + "}{\\pict\\pngblip " + png + "}end}",
         "{\\rtf1 \\par}",
         "{\\rtf1 }",
+        R"({\rtf1 a {\field{\*\fldinst HYPERLINK "https://x.org/?q=\{1\}&r=\\" }{\fldrslt {\b bold} link}}{\highlight1 lit} end})",
+        R"({\rtf1\pagebb{\stylesheet{\s1 heading 1;}}\s1 Title\par\pard\tqr\tldot\tx5000\tb20 a\tab b\par\page\pard\outlinelevel2 next\par})",
+        R"({\rtf1 \trowd\cellx1000\cellx3000\pard\intbl a\cell b\par\qc c\cell\row\trowd\cellx1000\cellx3000\intbl\cell d\cell\row\pard after})",
+        R"({\rtf1 \trowd\cellx100\intbl x\cell\row})",
     };
     for (const QString &rtf : cases) {
         QTextDocument first;
-        RtfReader::read(rtf, &first);
+        RtfReader::read(rtf.toLatin1(), &first);
         const QString written = RtfWriter::write(first);
         QTextDocument second;
-        RtfReader::read(written, &second);
+        RtfReader::read(written.toLatin1(), &second);
         EXPECT_EQ(describe(second).toStdString(), describe(first).toStdString()) << rtf.toStdString() << "\n"
                                                                                  << written.toStdString();
         EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](QChar c) { return c.unicode() < 0x80; }));
@@ -147,13 +156,32 @@ TEST(RtfWriterTest, RoundTripsKeepTextFormatsAndPictures)
 
 TEST(RtfWriterTest, WordProcessorFilesSurviveARoundTrip)
 {
-    for (const char *name : {"libreoffice-chapter.rtf", "abiword-chapter.rtf"}) {
+    QStringList files{QStringLiteral(ZARNOTE_FIXTURES "/rtf/libreoffice-chapter.rtf"),
+                      QStringLiteral(ZARNOTE_FIXTURES "/rtf/abiword-chapter.rtf")};
+    const QDir peers(QStringLiteral(ZARNOTE_FIXTURES "/rtf-peers"));
+    for (const QString &name : peers.entryList({"*.rtf"}))
+        files << peers.filePath(name);
+    ASSERT_GT(files.size(), 20);
+    for (const QString &name : files) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QTextDocument first;
-        RtfReader::read(fixture(name), &first);
+        const int lost = RtfReader::read(file.readAll(), &first).lostObjects;
         QTextDocument second;
-        RtfReader::read(RtfWriter::write(first), &second);
-        EXPECT_EQ(describe(second).toStdString(), describe(first).toStdString()) << name;
+        EXPECT_EQ(RtfReader::read(RtfWriter::write(first).toLatin1(), &second).lostObjects, 0) << name.toStdString();
+        EXPECT_EQ(describe(second).toStdString(), describe(first).toStdString()) << name.toStdString();
+        EXPECT_EQ(lost, name.contains("footnote") ? 2 : 0) << name.toStdString();
     }
+}
+
+// Highlight ends with its group, never with \highlight0 (AbiWord paints black on black there).
+TEST(RtfWriterTest, HighlightEndsWithItsGroup)
+{
+    QTextDocument doc;
+    RtfReader::read(QByteArrayLiteral(R"({\rtf1{\colortbl;\red255\green255\blue0;}{\b bold {\highlight1 lit}} plain})"), &doc);
+    const QString written = RtfWriter::write(doc);
+    EXPECT_TRUE(written.contains("{\\highlight1 lit}")) << written.toStdString();
+    EXPECT_FALSE(written.contains("highlight0"));
 }
 
 // A picture that came from elsewhere than our reader (pasted, inserted) goes out as PNG.
@@ -169,7 +197,7 @@ TEST(RtfWriterTest, PictureWithoutOriginalBytes)
     cursor.insertImage(format);
 
     QTextDocument read;
-    EXPECT_EQ(RtfReader::read(RtfWriter::write(doc), &read).lostObjects, 0);
+    EXPECT_EQ(RtfReader::read(RtfWriter::write(doc).toLatin1(), &read).lostObjects, 0);
     const QTextImageFormat back = read.begin().begin().fragment().charFormat().toImageFormat();
     EXPECT_EQ(QImage::fromData(back.property(RtfProperty::ImageData).toByteArray()).size(), QSize(6, 2));
     EXPECT_EQ(back.intProperty(RtfProperty::ImageWidthTwips), RtfProperty::pixelsToTwips(6));
@@ -180,7 +208,7 @@ TEST(RtfWriterTest, PictureWithoutOriginalBytes)
 TEST(RtfWriterTest, ReadByUnrtf)
 {
     QTextDocument latin;
-    RtfReader::read(QStringLiteral(R"({\rtf1{\fonttbl{\f0 Arial;}}\f0 The keeper wrote {\b every} night, )"
+    RtfReader::read(QByteArrayLiteral(R"({\rtf1{\fonttbl{\f0 Arial;}}\f0 The keeper wrote {\b every} night, )"
                                    R"({\i caf\'e9s} and {\cf1 \{braces\}} \\ here.\par Second paragraph: )"
                                    R"(na\'efve \'bfs\'ed?\par Third.})"),
                     &latin);
@@ -196,4 +224,61 @@ TEST(RtfWriterTest, ReadByUnrtf)
     QTextDocument html;
     html.setHtml(QString::fromUtf8(runUnrtf(RtfWriter::write(scripts), "--html")));
     EXPECT_EQ(html.toPlainText().trimmed(), words);
+}
+
+namespace {
+// Converts our output with a peer word processor and gives what it wrote; empty and skipped
+// where the peer is not installed.
+QByteArray convertWithPeer(const QString &program, const QString &rtf, const QString &format)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("ours.rtf");
+    QFile file(source);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(rtf.toLatin1());
+    file.close();
+    QProcess peer;
+    peer.setWorkingDirectory(dir.path());
+    const QString target = dir.filePath("ours." + format);
+    if (program == "soffice")
+        peer.start(program, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless",
+                             "--convert-to", format, "--outdir", dir.path(), source});
+    else
+        peer.start(program, {"--to=" + format, "-o", target, source});
+    EXPECT_TRUE(peer.waitForFinished(120000)) << program.toStdString();
+    QFile out(target);
+    EXPECT_TRUE(out.open(QIODevice::ReadOnly)) << program.toStdString() << peer.readAllStandardError().toStdString();
+    return out.readAll();
+}
+}
+
+// LibreOffice and AbiWord take our output: text, links, tables, scripts beyond Windows-1252; in
+// AbiWord, text after a highlight has no background.
+TEST(RtfWriterTest, ReadByPeers)
+{
+    QTextDocument doc;
+    RtfReader::read(QByteArrayLiteral(
+        R"({\rtf1{\colortbl;\red255\green255\blue0;}Read the {\field{\*\fldinst HYPERLINK "https://example.org/"}{\fldrslt project notes}} now.\par)"
+        R"(\trowd\cellx2000\cellx4000\intbl Cell one\cell Cell two\cell\row\pard After the table, \u1055\'3f\u1088\'3f\u1080\'3f.\par)"
+        R"(\page {\highlight1 lit} plain\par})"),
+        &doc);
+    const QString rtf = RtfWriter::write(doc);
+    bool ran = false;
+    for (const QString program : {"soffice", "abiword"}) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            continue;
+        ran = true;
+        SCOPED_TRACE(program.toStdString());
+        const QString text = QString::fromUtf8(convertWithPeer(program, rtf, "txt"));
+        for (const char16_t *part : {u"Read the project notes now.", u"Cell one", u"Cell two",
+                                     u"After the table, \u041f\u0440\u0438.", u"lit plain"})
+            EXPECT_TRUE(text.contains(QString::fromUtf16(part))) << text.toStdString();
+        if (program == "abiword") {
+            const QByteArray html = convertWithPeer(program, rtf, "html");
+            EXPECT_TRUE(html.contains("background:#ffff00")) << html.toStdString();
+            EXPECT_FALSE(html.contains("background:#000000"));
+        }
+    }
+    if (!ran)
+        GTEST_SKIP() << "neither LibreOffice nor AbiWord is installed";
 }

@@ -175,3 +175,18 @@ TEST(VbConvTest, FormatsNumbers)
             << c.locale << " " << c.picture << " " << c.text;
     }
 }
+
+TEST(VbConvTest, TrimTakesBlanksOnlyOffTheEnds)
+{
+    const struct {
+        const char *text;
+        const char *trimmed;
+        const char *rightTrimmed;
+    } cases[] = {
+        {"  a b  ", "a b", "  a b"}, {"", "", ""}, {"   ", "", ""}, {"\ta\t", "\ta\t", "\ta\t"}, {" a\r\n ", "a\r\n", " a\r\n"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Vb::Trim(QString::fromLatin1(c.text)), QString::fromLatin1(c.trimmed)) << c.text;
+        EXPECT_EQ(Vb::RTrim(QString::fromLatin1(c.text)), QString::fromLatin1(c.rightTrimmed)) << c.text;
+    }
+}

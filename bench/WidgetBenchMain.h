@@ -1,0 +1,28 @@
+#pragma once
+
+// The main of a benchmark program that needs widgets (offscreen unless a platform is chosen), and
+// what such programs share.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+// Lays the whole text out, as it is once a user has had it in front of them for a moment.
+inline void layOutWhole(QTextEdit &box)
+{
+    box.document()->documentLayout()->blockBoundingRect(box.document()->lastBlock());
+}
+
+inline int runWidgetBenchmarks(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

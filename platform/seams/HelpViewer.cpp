@@ -1,0 +1,22 @@
+#include "platform/seams/HelpViewer.h"
+
+#include "platform/seams/Shell.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <cerrno>
+
+namespace HelpViewer {
+int call(const QString &helpFile, uint32_t command, uintptr_t)
+{
+    if (command == Command::Quit || command == Command::SetWindowPosition)
+        return 0;
+    const QFileInfo file(helpFile);
+    if (helpFile.isEmpty() || !file.exists())
+        return ENOENT;
+    if (file.isDir())
+        return EISDIR;
+    return Shell::instance().open(QUrl::fromLocalFile(file.absoluteFilePath())) ? 0 : ENOTSUP;
+}
+}

@@ -1,0 +1,312 @@
+#include "core/cSharedFileSubs.h"
+
+#include "tests/core/FileSubsTestSupport.h"
+
+#include "platform/forms/PictureBox.h"
+#include "platform/runtime/WriteFault.h"
+
+#include <QDateTime>
+#include <QStorageInfo>
+
+#include <sys/stat.h>
+#include <tuple>
+
+namespace {
+constexpr int32_t windows95Family = 1;
+constexpr int32_t ntFamily = 2;
+
+QByteArray patterned(int64_t size)
+{
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7 + i / 256000) & 0xff);
+    return bytes;
+}
+
+struct ProgressReport {
+    QString file;
+    int64_t done;
+    int64_t total;
+    bool operator==(const ProgressReport &) const = default;
+};
+
+// The platform family is a fact every test here sets, and gives back; a full disk is disarmed.
+class CopyTest : public FileSubsTest
+{
+protected:
+    void TearDown() override
+    {
+        cSharedOSInfo::setPlatformFamily(std::nullopt);
+        WriteFault::disarm();
+        FileSubsTest::TearDown();
+    }
+    // The folder's names, so that a test sees that no temporary file was left behind.
+    QStringList namesIn(const QString &folder = {}) const
+    {
+        return QDir(folder.isEmpty() ? temp.path() : folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    cSharedFileSubs files;
+};
+}
+
+TEST_F(CopyTest, BlockCopyReportsEverySixthBlock)
+{
+    cSharedOSInfo::setPlatformFamily(windows95Family);
+    QList<ProgressReport> reports;
+    QObject::connect(&files, &cSharedFileSubs::Progress, [&](const QString &file, int64_t done, int64_t total) {
+        reports.append({file, done, total});
+    });
+    const struct {
+        int64_t size;
+        QList<int64_t> reportedAt;
+        double progressAtEnd;
+    } cases[] = {
+        {1600000, {1536000}, 1536000},         // six full blocks, a report, a last block of 64,000
+        {1000000, {}, 768000},                 // three full blocks, a last block of 232,000
+        {256000, {}, 0},                       // one last block only
+        {0, {}, 0},
+        {3200000, {1536000, 3072000}, 3072000},
+    };
+    for (const auto &c : cases) {
+        reports.clear();
+        const QString source = makeFile("source.bin", patterned(c.size));
+        const QString destination = path("copy.bin");
+        EXPECT_EQ(files.CopyFileWithRetCode(source, destination), 0) << c.size;
+        EXPECT_EQ(TestFiles::contentOf(destination), patterned(c.size)) << c.size;
+        QList<ProgressReport> expected;
+        for (int64_t done : c.reportedAt)
+            expected.append({destination, done, c.size});
+        EXPECT_EQ(reports, expected) << c.size;
+        EXPECT_EQ(files.ReadCopyFileSize(), double(c.size));
+        EXPECT_EQ(files.ReadCopyFileProgress(), c.progressAtEnd);
+    }
+    EXPECT_EQ(namesIn(), QStringList({"copy.bin", "source.bin"}));
+}
+
+TEST_F(CopyTest, BlockCopyDrawsTheBarOnTheBox)
+{
+    cSharedOSInfo::setPlatformFamily(windows95Family);
+    PictureBox box;
+    box.resize(200, 20);
+    const QString source = makeFile("source.bin", patterned(1600000));
+    EXPECT_EQ(files.CopyFileWithRetCode(source, path("copy.bin"), &box), 0);
+    // 1,536,000 of 1,600,000: the bar covers 96 % of the box.
+    EXPECT_EQ(box.canvas().pixelColor(5, 2), cSharedProgress::defaultBarColour());
+    EXPECT_EQ(box.canvas().pixelColor(180, 2), cSharedProgress::defaultBarColour());
+    EXPECT_NE(box.canvas().pixelColor(197, 2), cSharedProgress::defaultBarColour());
+}
+
+TEST_F(CopyTest, ChunkedCopyReportsIntoTheProgramWideInstance)
+{
+    cSharedOSInfo::setPlatformFamily(ntFamily);
+    gSharedFileSubs().CopyFileSize = -1;
+    gSharedFileSubs().CopyFileProgress = -1;
+    const QString source = makeFile("source.bin", patterned(1234567));
+    EXPECT_EQ(files.CopyFileWithRetCode(source, path("copy.bin")), 0);
+    EXPECT_EQ(TestFiles::contentOf(path("copy.bin")), patterned(1234567));
+    EXPECT_DOUBLE_EQ(gSharedFileSubs().ReadCopyFileSize(), 1234.567);
+    EXPECT_DOUBLE_EQ(gSharedFileSubs().ReadCopyFileProgress(), 1234.567);
+    EXPECT_EQ(files.ReadCopyFileSize(), 0);
+    EXPECT_EQ(files.ReadCopyFileProgress(), 0);
+}
+
+TEST_F(CopyTest, BothFamiliesKeepTheOldDestinationWhenTheDiskFills)
+{
+    for (const auto &[family, code] : {std::tuple{windows95Family, VbErr::DiskFull}, std::tuple{ntFamily, 1}}) {
+        cSharedOSInfo::setPlatformFamily(family);
+        const QString source = makeFile("source.bin", patterned(1600000));
+        const QString destination = makeFile("copy.bin", "the old destination");
+        WriteFault::arm(700000);
+        EXPECT_EQ(files.CopyFileWithRetCode(source, destination), code) << family;
+        WriteFault::disarm();
+        EXPECT_EQ(TestFiles::contentOf(destination), QByteArray("the old destination")) << family;
+        EXPECT_EQ(namesIn(), QStringList({"copy.bin", "source.bin"})) << family;
+    }
+}
+
+TEST_F(CopyTest, ASourceChangedDuringTheCopy)
+{
+    cSharedOSInfo::setPlatformFamily(windows95Family);
+    const QString source = makeFile("source.bin", patterned(3200000));
+    const QString destination = makeFile("copy.bin", "the old destination");
+
+    // Replaced by another file at the first report: the copy is the file as it was opened.
+    const QString other = makeFile("other.bin", "another file");
+    auto replace = QObject::connect(&files, &cSharedFileSubs::Progress, [&] {
+        ::rename(QFile::encodeName(other).constData(), QFile::encodeName(source).constData());
+    });
+    EXPECT_EQ(files.CopyFileWithRetCode(source, destination), 0);
+    QObject::disconnect(replace);
+    EXPECT_EQ(TestFiles::contentOf(destination), patterned(3200000));
+    EXPECT_EQ(TestFiles::contentOf(source), QByteArray("another file"));
+
+    // Cut short at the first report: fewer bytes than it had, so no copy, the old one stays.
+    makeFile("source.bin", patterned(3200000));
+    makeFile("copy.bin", "the old destination");
+    QObject::connect(&files, &cSharedFileSubs::Progress, [&] {
+        ASSERT_EQ(::truncate(QFile::encodeName(source).constData(), 100), 0);
+    });
+    EXPECT_EQ(files.CopyFileWithRetCode(source, destination), VbErr::InputPastEndOfFile);
+    EXPECT_EQ(TestFiles::contentOf(destination), QByteArray("the old destination"));
+    EXPECT_EQ(namesIn(), QStringList({"copy.bin", "source.bin"}));
+}
+
+TEST_F(CopyTest, WhereACopyGoesAndWhatItRefuses)
+{
+    for (int32_t family : {windows95Family, ntFamily}) {
+        cSharedOSInfo::setPlatformFamily(family);
+        events.clear();
+        const QString source = makeFile("a.txt", "new text");
+        QDir(temp.path()).mkdir("Backup");
+
+        // A destination ending in "/" is a folder.
+        EXPECT_EQ(files.CopyFileWithRetCode(source, path("Backup/")), 0);
+        EXPECT_EQ(TestFiles::contentOf(path("Backup/a.txt")), QByteArray("new text"));
+
+        // A missing source: 53, one line, the destination untouched.
+        const QString kept = makeFile("kept.txt", "kept");
+        EXPECT_EQ(files.CopyFileWithRetCode(path("missing.txt"), kept), VbErr::FileNotFound);
+        EXPECT_EQ(events, QStringList(path("missing.txt") + " doesn't exist, can't copy it"));
+        EXPECT_EQ(TestFiles::contentOf(kept), QByteArray("kept"));
+
+        // A file onto itself, by its name or through a hard link: refused, the file whole.
+        EXPECT_EQ(files.CopyFileWithRetCode(source, source), family == ntFamily ? 1 : VbErr::PathFileAccessError);
+        ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(path("linked.txt")).constData()), 0);
+        EXPECT_NE(files.CopyFileWithRetCode(source, path("linked.txt")), 0);
+        EXPECT_EQ(TestFiles::contentOf(source), QByteArray("new text"));
+        QFile::remove(path("linked.txt"));
+
+        // A folder that does not exist.
+        EXPECT_EQ(files.CopyFileWithRetCode(source, path("nowhere/a.txt")), family == ntFamily ? 1 : VbErr::PathNotFound);
+        EXPECT_FALSE(QFile::exists(path("nowhere")));
+
+        // A read-only destination is replaced; the copy has the source's permissions.
+        const QString readOnly = makeFile("readonly.txt", "old", QFile::ReadOwner | QFile::ReadGroup);
+        EXPECT_EQ(files.CopyFile(source, readOnly), -1);
+        EXPECT_EQ(TestFiles::contentOf(readOnly), QByteArray("new text"));
+        EXPECT_EQ(QFile::permissions(readOnly), QFile::permissions(source));
+        QFile::remove(readOnly);
+        QDir(path("Backup")).removeRecursively();
+    }
+}
+
+TEST_F(CopyTest, AReadOnlyDestinationThatCannotBeMadeWritableIsKept)
+{
+    const QString source = makeFile("a.txt", "new text");
+    const QString destination = makeFile("theirs.txt", "theirs", QFile::ReadOwner | QFile::ReadOther);
+    ::chmod(QFile::encodeName(temp.path()).constData(), 0777);
+    int32_t code = 0;
+    if (!asNobody([&] { code = files.CopyFileWithRetCode(source, destination); }))
+        GTEST_SKIP() << "needs root to act as another user";
+    EXPECT_EQ(code, VbErr::PathFileAccessError);
+    EXPECT_EQ(events, QStringList(destination + " is read only, can't change it to read write, can't update it"));
+    EXPECT_EQ(TestFiles::contentOf(destination), QByteArray("theirs"));
+}
+
+TEST_F(CopyTest, TheCopyTakesTheSourcesTimeAndNewerCopiesOnlyNewer)
+{
+    const QString source = makeFile("a.txt", "new");
+    const VbDate written = VbDate::fromDateTime(QDateTime(QDate(2021, 7, 14), QTime(9, 30, 5)));
+    ASSERT_EQ(files.SetFileDateTime(source, written), -1);
+    EXPECT_EQ(files.FileDate(source), written);
+    EXPECT_EQ(files.SetFileDateTime(path("missing"), written), 0);
+
+    EXPECT_EQ(files.CopyFileIfNewer(source, path("copy.txt")), -1);   // a missing destination is oldest
+    EXPECT_EQ(files.FileDate(path("copy.txt")), written);
+    EXPECT_EQ(files.CopyFileIfNewer(source, path("copy.txt")), 0);     // the same time is not newer
+
+    const QString newer = makeFile("newer.txt", "newest");
+    EXPECT_EQ(files.CopyFileIfNewer(source, newer), 0);
+    EXPECT_EQ(TestFiles::contentOf(newer), QByteArray("newest"));
+    EXPECT_EQ(files.CopyFileIfNewer(path("missing"), path("other.txt")), 0);
+    EXPECT_FALSE(QFile::exists(path("other.txt")));
+
+    // A winter date on a summer day: the offset of that date, not of today.
+    const VbDate winter = VbDate::fromDateTime(QDateTime(QDate(2021, 1, 14), QTime(9, 30, 5)));
+    ASSERT_EQ(files.SetFileDateTime(source, winter), -1);
+    EXPECT_EQ(files.FileDate(source), winter);
+}
+
+TEST_F(CopyTest, MoveNeverReplaces)
+{
+    const QString source = makeFile("a.txt", "moving");
+    const QString existing = makeFile("b.txt", "staying", QFile::ReadOwner);
+    EXPECT_EQ(files.MoveFile(source, existing), 0);
+    EXPECT_EQ(TestFiles::contentOf(source), QByteArray("moving"));
+    EXPECT_EQ(TestFiles::contentOf(existing), QByteArray("staying"));
+    EXPECT_EQ(QFile::permissions(existing) & QFile::WriteOwner, QFile::Permissions());
+
+    EXPECT_EQ(files.MoveFile(source, path("c.txt")), -1);
+    EXPECT_FALSE(QFile::exists(source));
+    EXPECT_EQ(TestFiles::contentOf(path("c.txt")), QByteArray("moving"));
+    EXPECT_EQ(files.MoveFile(path("missing"), path("d.txt")), 0);
+    EXPECT_TRUE(actions.isEmpty());
+}
+
+TEST_F(CopyTest, MoveAcrossFileSystemsCopiesWholeThenRemoves)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/zarnote-move-XXXXXX"));
+    struct stat here {}, there {};
+    if (!other.isValid() || ::stat(QFile::encodeName(temp.path()).constData(), &here) != 0
+        || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "needs a second file system at /dev/shm";
+    const QString source = makeFile("a.txt", patterned(300000));
+    const VbDate written = VbDate::fromDateTime(QDateTime(QDate(2020, 2, 2), QTime(2, 2, 2)));
+    files.SetFileDateTime(source, written);
+
+    const QString taken = makeFile("taken.txt", "there first");
+    QFile::copy(taken, other.filePath("taken.txt"));
+    EXPECT_EQ(files.MoveFile(source, other.filePath("taken.txt")), 0);
+    EXPECT_EQ(TestFiles::contentOf(other.filePath("taken.txt")), QByteArray("there first"));
+    EXPECT_TRUE(QFile::exists(source));
+
+    EXPECT_EQ(files.MoveFile(source, other.filePath("a.txt")), -1);
+    EXPECT_FALSE(QFile::exists(source));
+    EXPECT_EQ(TestFiles::contentOf(other.filePath("a.txt")), patterned(300000));
+    EXPECT_EQ(files.FileDate(other.filePath("a.txt")), written);
+
+    // A full disk on the way: the source stays, nothing is left at the destination.
+    const QString second = makeFile("b.txt", patterned(300000));
+    WriteFault::arm(1000);
+    EXPECT_EQ(files.MoveFile(second, other.filePath("b.txt")), 0);
+    WriteFault::disarm();
+    EXPECT_EQ(TestFiles::contentOf(second), patterned(300000));
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.txt", "taken.txt"}));
+    EXPECT_EQ(actions.size(), 1);
+}
+
+TEST_F(CopyTest, CopyFolderRebuildsTheTree)
+{
+    ASSERT_TRUE(QDir(temp.path()).mkpath("Tree/S/T"));
+    makeFile("Tree/a.txt", "a");
+    makeFile("Tree/S/b.txt", "b");
+    makeFile("Tree/S/T/c.rtf", "c");
+    ASSERT_EQ(::symlink("../..", QFile::encodeName(path("Tree/S/T/loop")).constData()), 0);
+
+    files.CopyFolder(path("Tree"), path("Copy"), QString(), VbDate());
+    EXPECT_EQ(TestFiles::contentOf(path("Copy/a.txt")), QByteArray("a"));
+    EXPECT_EQ(TestFiles::contentOf(path("Copy/S/b.txt")), QByteArray("b"));
+    EXPECT_EQ(TestFiles::contentOf(path("Copy/S/T/c.rtf")), QByteArray("c"));
+    EXPECT_FALSE(QFile::exists(path("Copy/S/T/loop")));
+
+    files.CopyFolder(path("Tree/"), path("OnlyText/"), QStringLiteral(".txt"), VbDate());
+    EXPECT_TRUE(QFile::exists(path("OnlyText/S/b.txt")));
+    EXPECT_FALSE(QFile::exists(path("OnlyText/S/T/c.rtf")));
+}
+
+TEST_F(CopyTest, ShortNamesAndDriveTypes)
+{
+    const QString file = makeFile("a long name.txt");
+    EXPECT_EQ(files.GetShortName(file), file);
+    EXPECT_EQ(files.GetShortName(temp.path()), temp.path());
+    EXPECT_EQ(files.GetShortName(path("missing")), QString());
+
+    EXPECT_EQ(files.DriveType(path("missing")), cSharedFileSubs::DriveNoRootDir);
+    EXPECT_THROW(files.DriveType(QString()), VbError);
+    const int32_t here = files.DriveType(temp.path());
+    EXPECT_GE(here, cSharedFileSubs::DriveRemovable);
+    EXPECT_LE(here, cSharedFileSubs::DriveRamdisk);
+    if (QStorageInfo(QStringLiteral("/dev/shm")).fileSystemType() == "tmpfs") {
+        EXPECT_EQ(files.DriveType(QStringLiteral("/dev/shm")), cSharedFileSubs::DriveRamdisk);
+    }
+}

@@ -1,0 +1,7 @@
+#include "FakePrinterRegistry.h"
+
+FakePrinterRegistry &FakePrinterRegistry::installed()
+{
+    static FakePrinterRegistry *registry = new FakePrinterRegistry;
+    return *registry;
+}
