@@ -87,6 +87,7 @@ void MainWindowController::Load(const QString &commandLine)
 
     if (m_hasDataFolder) {
         AtomicFile::removeStaleTemporaries(m_dataFolder);
+        AtomicFile::removeStaleTemporaries(m_dataFolder + QStringLiteral("/Autobackups"));
         const QStringList carried = linesCarriedFromLastRun();
         // The logger reports its own write failures to its caller; the start goes on without a log.
         ErrorTrap trap(QStringLiteral("Form_Load"), moduleTag);
@@ -434,13 +435,22 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
     // Taken before the pump: keys typed while the file loaded reach the box there, and they are
     // changes that leaving must still ask about.
     m_savedText = m_parts.box->Text();
+    m_textChanged = 0;
     WindowUpdateLock::LockWindowUpdate(nullptr);
     MessagePump::doEvents();
+    // Unless a key reached the box in the pump, its text is the one just taken: the count and
+    // the first snapshot share it, so a large file is not copied once more for each.
+    const bool typedMeanwhile = m_textChanged != 0;
     m_currentFile = DocPath;
     m_recentPath = files.PathOnly(DocPath);
     m_textChanged = 0;
-    UpdateStatusBar();
-    AddUndoSnapshot(true);
+    if (typedMeanwhile) {
+        UpdateStatusBar();
+        AddUndoSnapshot(true);
+    } else {
+        showCountOf(m_savedText);
+        m_history.addSnapshot(m_savedText);
+    }
     StartTimer();
     return true;
 }
@@ -488,9 +498,14 @@ bool MainWindowController::WriteDocument(const QString &DocPath, const QString &
 
 void MainWindowController::UpdateStatusBar()
 {
+    showCountOf(m_parts.box->Text());
+}
+
+void MainWindowController::showCountOf(const QString &text)
+{
     std::optional<int32_t> count;
     try {
-        count = gSharedHTML().CalcWordCount(m_parts.box->Text());
+        count = gSharedHTML().CalcWordCount(text);
     } catch (const VbError &error) {
         reportWordCountFailure(error);
     }

@@ -152,6 +152,8 @@ private:
     bool confirmReplacingUnkeptObjects(const QString &path) const;
     void undoOrRedo(bool redo);
     void setPanel(int index, const QString &text);
+    // The panels and the caption, the count taken of the given text (the box's plain text).
+    void showCountOf(const QString &text);
     void reportWordCountFailure(const VbError &error);
     QString contentFor(const QString &path) const;
 

@@ -87,8 +87,12 @@ TEST_F(StartupTest, StartSweepsStaleTemporaryFilesFromTheDataFolder)
     putOld(dataFolder + "/.settings.ini.x7k2.tmp");
     putOld(dataFolder + "/.log.txt.9a.tmp");
     putOld(dataFolder + "/notes.tmp");
+    // A backup killed while it was written leaves its temporary file in the backup folder.
+    QDir().mkpath(dataFolder + "/Autobackups");
+    putOld(dataFolder + "/Autobackups/.AutoBackup-2024-03-05 09-07-02.txt.1bz4q.tmp");
     start();
     EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"log.txt", "notes.tmp"}));
+    EXPECT_TRUE(QDir(dataFolder + "/Autobackups").isEmpty());
 }
 
 // A settings file the start could not read keeps every setting in it: the exit writes nothing
