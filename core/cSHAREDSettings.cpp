@@ -72,8 +72,13 @@ QStringList linesOf(const QString &text)
 void makePrivate(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     struct stat facts;
+    // A link that points nowhere is replaced by the file itself, as every whole-file write does;
+    // the file that takes its place must be born owner-only too.
+    if (::lstat(native.constData(), &facts) == 0 && S_ISLNK(facts.st_mode)
+        && ::stat(native.constData(), &facts) != 0 && errno == ENOENT)
+        ::unlink(native.constData());
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd);
     else if (::stat(native.constData(), &facts) == 0 && S_ISREG(facts.st_mode))

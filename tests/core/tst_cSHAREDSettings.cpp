@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 using Type = Variant::Type;
@@ -240,6 +241,15 @@ TEST_F(SettingsTest, EverySaveLeavesTheFileReadableByItsOwnerOnly)
         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &facts), 0);
         EXPECT_EQ(facts.st_mode & 0777, 0600u) << std::oct << before;
     }
+    // A settings file that is a link to nowhere becomes a file of its own, born owner-only.
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_EQ(::symlink(QFile::encodeName(path(QStringLiteral("gone/settings.ini"))).constData(),
+                        QFile::encodeName(file).constData()), 0);
+    ASSERT_EQ(store.SaveSettings(file), -1);
+    struct stat facts;
+    ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &facts), 0);
+    EXPECT_TRUE(S_ISREG(facts.st_mode));
+    EXPECT_EQ(facts.st_mode & 0777, 0600u);
 }
 
 // A file that is there but could not be read, whole or in part, keeps its settings: the store

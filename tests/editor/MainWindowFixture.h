@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/cSharedLogging.h"
+
 #include "editor/frmMain.h"
 #include "platform/richtext/RichTextBox.h"
 #include "platform/forms/StatusBar.h"
@@ -25,6 +27,9 @@ class MainWindowFixture : public CapturedActions
 protected:
     void SetUp() override
     {
+        // The shared log connects itself to the error trap when it is first made: made first, it
+        // cannot take the trap from the capture in the middle of a test run on its own.
+        gSharedLogging();
         CapturedActions::SetUp();
         TagwrightLibrary::instance().setFolders({builtLibraryFolder()});
         ASSERT_TRUE(home.isValid());

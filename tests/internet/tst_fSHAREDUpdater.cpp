@@ -409,6 +409,10 @@ TEST_F(fSHAREDUpdaterTest, AHugeVersionReplyIsNoVersionFileAndNeverSitsInMemory)
         huge += QByteArray(10 * 1024 * 1024, 'x');
         serve(u"versions/huge.txt"_s, huge);
     }
+    // A first check of a small reply, so that what the first transfer of a process sets up once
+    // is not counted against the huge one.
+    serve(u"versions/small.txt"_s, "no version\n");
+    checker->CheckForUpdate(false, url(u"/versions/small.txt"_s), url(u"/versions/Zarnote_details.txt"_s), u"ZarnoteUpd.exe"_s);
     // With its length declared, and without: refused before it is read, and while it is read.
     for (const QString &path : {u"/versions/huge.txt"_s, u"/nolength/versions/huge.txt"_s}) {
         events.clear();
