@@ -2,6 +2,8 @@
 
 // The main of a benchmark program that needs widgets (offscreen unless a platform is chosen), and
 // what such programs share.
+#include "text/TagwrightLibrary.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -21,6 +23,8 @@ inline int runWidgetBenchmarks(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The benchmark programs stand in the build's bench folder, the library in its app folder.
+    TagwrightLibrary::instance().setFolders({QCoreApplication::applicationDirPath() + QStringLiteral("/../app")});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

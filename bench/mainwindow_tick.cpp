@@ -1,8 +1,8 @@
 // The main window's idle work on a long document: the tick after a change (count, compare,
 // snapshot), a held Backspace (a snapshot for every repeat) and the memory of a full undo list.
 #include "bench/Novel.h"
+#include "bench/WidgetBenchMain.h"
 #include "editor/frmMain.h"
-#include "text/TagwrightLibrary.h"
 #include "platform/seams/Clock.h"
 #include "platform/richtext/RichTextBox.h"
 
@@ -113,13 +113,5 @@ BENCHMARK(MemoryOfFortySnapshots)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The benchmark programs stand in the build's bench folder, the library in its app folder.
-    TagwrightLibrary::instance().setFolders({QCoreApplication::applicationDirPath() + QStringLiteral("/../app")});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

@@ -2,12 +2,11 @@
 // large files of many novels. Each run reports the open time and the peak memory the open
 // added, both per MB of file, so a large file can be held against the novel.
 #include "bench/Novel.h"
+#include "bench/WidgetBenchMain.h"
 #include "editor/frmMain.h"
-#include "text/TagwrightLibrary.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,13 +74,5 @@ BENCHMARK(OpenPlainText)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The benchmark programs stand in the build's bench folder, the library in its app folder.
-    TagwrightLibrary::instance().setFolders({QCoreApplication::applicationDirPath() + QStringLiteral("/../app")});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }
