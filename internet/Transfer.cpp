@@ -462,8 +462,7 @@ void Transfer::completionStep()
     }
     if (m_ftp) {
         m_countedBytes = QFileInfo(m_targetFile).size();
-        end(Outcome::Finished, {},
-            QStringLiteral("Downloaded ") + decimal(m_countedBytes / 1024.0, 2) + QStringLiteral(" kb (100%)"));
+        finish();
         return;
     }
     if (m_limit > 0) {
@@ -561,10 +560,13 @@ std::function<void()> Transfer::readSlice()
     }
     if (m_toFile && (!m_target.flush() || (m_target.close(), m_target.error() != QFileDevice::NoError)))
         return [this] { cannotWrite(); };
-    return [this] {
-        end(Outcome::Finished, {},
-            QStringLiteral("Downloaded ") + decimal(m_countedBytes / 1024.0, 2) + QStringLiteral(" kb (100%)"));
-    };
+    return [this] { finish(); };
+}
+
+void Transfer::finish()
+{
+    end(Outcome::Finished, {},
+        QStringLiteral("Downloaded ") + decimal(m_countedBytes / 1024.0, 2) + QStringLiteral(" kb (100%)"));
 }
 
 // A bounded fetch whose reply shows to be longer than its bound ends at once, with nothing kept.

@@ -93,6 +93,8 @@ private:
     bool current(quint64 serial) const { return m_running && m_serial == serial; }
     void end(Outcome::Kind kind, const QString &message = {}, const std::optional<QString> &statusText = {});
     void fail(const QString &message) { end(Outcome::Failed, message); }
+    // Every byte is in: the end reported with the amount received.
+    void finish();
     bool reportDue() const;
     void report(const QString &text, float percent);
     void sizeStep();
