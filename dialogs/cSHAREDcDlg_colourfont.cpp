@@ -2,14 +2,6 @@
 
 #include "platform/forms/SystemColors.h"
 
-namespace {
-namespace ColorFlag {
-constexpr int32_t FullOpen = 0x2;
-constexpr int32_t PreventFullOpen = 0x4;
-constexpr int32_t AnyColor = 0x100;
-}
-}
-
 int32_t cSHAREDcDlg::TranslateColor(int32_t oColor)
 {
     uint32_t rgb = 0;
@@ -30,9 +22,9 @@ void cSHAREDcDlg::ShowColor()
 {
     m_fileDialog = false;
     int32_t color = TranslateColor(m_color);
-    const int16_t anyColor = FlagSet(m_flags, ColorFlag::AnyColor) ? -1 : 0;
-    const int16_t fullOpen = FlagSet(m_flags, ColorFlag::FullOpen) ? -1 : 0;
-    const int16_t disableFullOpen = FlagSet(m_flags, ColorFlag::PreventFullOpen) ? -1 : 0;
+    const int16_t anyColor = FlagSet(m_flags, ColorDialogFlag::AnyColor) ? -1 : 0;
+    const int16_t fullOpen = FlagSet(m_flags, ColorDialogFlag::FullOpen) ? -1 : 0;
+    const int16_t disableFullOpen = FlagSet(m_flags, ColorDialogFlag::PreventFullOpen) ? -1 : 0;
     if (callLayer().VBChooseColor(color, anyColor, fullOpen, disableFullOpen, m_hWnd) == -1)
         m_color = color;
     else
