@@ -567,12 +567,10 @@ void MainWindowController::UpdateUndoMenus()
 
 void MainWindowController::AutoBackup()
 {
-    if (!m_textChanged)
+    if (!m_textChanged || !m_hasDataFolder)
         return;
     const QString text = m_parts.box->Text();
     if (text == m_lastBackupText)
-        return;
-    if (!m_hasDataFolder)
         return;
     const QString folder = m_dataFolder + QStringLiteral("/Autobackups");
     gSharedFileSubs().MkMissingDir(folder);

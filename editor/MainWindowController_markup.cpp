@@ -62,7 +62,7 @@ void MainWindowController::HighlightMarkup()
         trap.quietly([&] {
             QTextCharFormat plain;
             plain.setForeground(box->colorOf(windowTextColour));
-            block.mergeCharFormat(0, box->Text().size(), plain);
+            block.mergeCharFormat(0, box->document()->characterCount(), plain);
         });
         trap.quietly([&] { WindowUpdateLock::LockWindowUpdate(nullptr); });
         MarkBold();
