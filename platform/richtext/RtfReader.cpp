@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -183,6 +184,7 @@ struct ParaState {
     int tabLeader = 0;
     int tabCount = 0;
     std::array<RtfProperty::TabStop, maxTabStops> tabs{};
+    bool operator==(const ParaState &) const = default;
 };
 
 struct Group {
@@ -430,6 +432,10 @@ private:
     // cost more than the text of a short run. The fonts, colours and default font it depends on
     // clear it when they change.
     std::unordered_map<CharState, QTextCharFormat, CharStateHash> m_charFormats;
+    // Paragraphs mostly repeat the properties of the one before: its format is kept until the
+    // properties or the heading styles change.
+    std::optional<ParaState> m_lastParagraph;
+    QTextBlockFormat m_lastBlockFormat;
     bool m_paragraphHasContent = false;
     bool m_placed = false;           // the current paragraph knows whether it stands in a table
     bool m_blockFromParagraphEnd = false; // the current block was begun by \par
@@ -1088,8 +1094,10 @@ void Parser::commitStyle()
 {
     if (!m_styleName.isEmpty() || m_styleOutline >= 0) {
         const int level = m_styleOutline >= 0 && m_styleOutline < 9 ? m_styleOutline + 1 : headingLevelOfName(m_styleName);
-        if (level > 0)
+        if (level > 0) {
             m_styleLevels[m_styleNumber] = level;
+            m_lastParagraph.reset();
+        }
     }
     m_styleName.clear();
     m_styleNumber = 0;
@@ -1358,7 +1366,8 @@ void Parser::endParagraph()
     if (m_cursor.blockFormat() != block)
         m_cursor.setBlockFormat(block);
     QTextBlockFormat next = block;
-    next.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    if (next.hasProperty(QTextFormat::PageBreakPolicy))
+        next.clearProperty(QTextFormat::PageBreakPolicy);
     m_cursor.insertBlock(next, cachedCharFormat(top().character));
     m_paragraphHasContent = false;
     m_placed = false;
@@ -1526,7 +1535,12 @@ QTextBlockFormat Parser::blockFormat(const ParaState &p) const
 // The format of the paragraph that ends now; a page break before it holds for it alone.
 QTextBlockFormat Parser::currentBlockFormat()
 {
-    QTextBlockFormat block = blockFormat(top().paragraph);
+    const ParaState &paragraph = top().paragraph;
+    if (!m_lastParagraph || !(*m_lastParagraph == paragraph)) {
+        m_lastBlockFormat = blockFormat(paragraph);
+        m_lastParagraph = paragraph;
+    }
+    QTextBlockFormat block = m_lastBlockFormat;
     if (m_breakBefore)
         block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     m_breakBefore = false;
