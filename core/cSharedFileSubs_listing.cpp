@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -57,9 +58,44 @@ public:
     }
 
 private:
+    void take(int descriptor, const QString &folder, const char *raw, unsigned char type, bool identifyFolders);
+
     QByteArray m_names;
     std::vector<Entry> m_entries;
 };
+
+void FolderListing::take(int descriptor, const QString &folder, const char *raw, unsigned char type,
+                         bool identifyFolders)
+{
+    if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+        return;
+    Entry entry;
+    const bool needStat = type == DT_LNK || type == DT_UNKNOWN || (type == DT_DIR && identifyFolders);
+    if (needStat) {
+        struct stat info {};
+        if (::fstatat(descriptor, raw, &info, 0) != 0)
+            return;
+        type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+        entry.device = info.st_dev;
+        entry.inode = info.st_ino;
+    }
+    entry.folder = type == DT_DIR;
+    entry.file = type == DT_REG;
+    if (!entry.folder && !entry.file)
+        return;
+    const QByteArrayView rawName(raw);
+    entry.ascii = std::all_of(rawName.begin(), rawName.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!entry.ascii && QFile::encodeName(QString::fromUtf8(rawName)) != rawName) {
+        ErrorTrap::logAction(ErrorTrap::standardText(VbError(VbErr::BadFileNameOrNumber)) + QStringLiteral(" listing ")
+                                 + folder + QString::fromUtf8(rawName),
+                             QStringLiteral("FillFiles"), moduleTag);
+        return;
+    }
+    entry.offset = m_names.size();
+    entry.length = rawName.size();
+    m_names.append(rawName.data(), rawName.size() + 1);   // with its NUL, for the sort
+    m_entries.push_back(entry);
+}
 
 bool FolderListing::read(const QString &folder, bool identifyFolders, std::pair<dev_t, ino_t> *folderIdentity)
 {
@@ -72,44 +108,22 @@ bool FolderListing::read(const QString &folder, bool identifyFolders, std::pair<
         if (::fstat(descriptor, &info) == 0)
             *folderIdentity = {info.st_dev, info.st_ino};
     }
-    DIR *stream = ::fdopendir(descriptor);
-    if (!stream) {
-        ::close(descriptor);
-        return false;
-    }
-    while (const dirent *item = ::readdir(stream)) {
-        const char *raw = item->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+    // The entries are read straight into a buffer on the stack: a directory stream would
+    // allocate one of its own for every folder of a tree.
+    alignas(struct dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t filled = ::getdents64(descriptor, buffer, sizeof buffer);
+        if (filled < 0 && errno == EINTR)
             continue;
-        Entry entry;
-        unsigned char type = item->d_type;
-        const bool needStat = type == DT_LNK || type == DT_UNKNOWN || (type == DT_DIR && identifyFolders);
-        if (needStat) {
-            struct stat info {};
-            if (::fstatat(descriptor, raw, &info, 0) != 0)
-                continue;
-            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
-            entry.device = info.st_dev;
-            entry.inode = info.st_ino;
+        if (filled <= 0)
+            break;
+        for (ssize_t offset = 0; offset < filled;) {
+            const auto *item = reinterpret_cast<const struct dirent64 *>(buffer + offset);
+            offset += item->d_reclen;
+            take(descriptor, folder, item->d_name, item->d_type, identifyFolders);
         }
-        entry.folder = type == DT_DIR;
-        entry.file = type == DT_REG;
-        if (!entry.folder && !entry.file)
-            continue;
-        const QByteArrayView rawName(raw);
-        entry.ascii = std::all_of(rawName.begin(), rawName.end(), [](char c) { return (c & 0x80) == 0; });
-        if (!entry.ascii && QFile::encodeName(QString::fromUtf8(rawName)) != rawName) {
-            ErrorTrap::logAction(ErrorTrap::standardText(VbError(VbErr::BadFileNameOrNumber)) + QStringLiteral(" listing ")
-                                     + folder + QString::fromUtf8(rawName),
-                                 QStringLiteral("FillFiles"), moduleTag);
-            continue;
-        }
-        entry.offset = m_names.size();
-        entry.length = rawName.size();
-        m_names.append(rawName.data(), rawName.size() + 1);   // with its NUL, for the sort
-        m_entries.push_back(entry);
     }
-    ::closedir(stream);
+    ::close(descriptor);
     const char *names = m_names.constData();
     std::sort(m_entries.begin(), m_entries.end(), [names](const Entry &a, const Entry &b) {
         const int folded = ::strcasecmp(names + a.offset, names + b.offset);
