@@ -174,23 +174,49 @@ struct cSharedFileSubs::ListingFilter {
 };
 
 struct cSharedFileSubs::VisitedFolders {
+    int countBefore = 0;   // items the collection held when the walk began
     std::set<std::pair<dev_t, ino_t>> seen;
     // True the first time a folder is met.
     bool enter(dev_t device, ino_t inode) { return seen.insert({device, inode}).second; }
 };
 
 namespace {
+bool keyAddedSince(const Collection &files, const QString &key, int countBefore)
+{
+    const QString folded = key.toCaseFolded();
+    for (int index = files.count(); index > countBefore; --index) {
+        if (files.keyAt(index).toCaseFolded() == folded)
+            return true;
+    }
+    return false;
+}
+
+// Keys do not regard case, but a Linux folder may hold "Notes.txt" beside "notes.txt": the listing
+// adds the second without a key rather than stop there, so that every file is in the list. A key
+// the collection held before the listing began still fails with 457.
+void addUnderKey(Collection &files, const Variant &item, const QString &key, int countBefore)
+{
+    try {
+        files.add(item, key);
+        return;
+    } catch (const VbError &error) {
+        if (error.number() != VbErr::KeyAlreadyAssociated || !keyAddedSince(files, key, countBefore))
+            throw;
+    }
+    files.add(item);
+}
+
 // Adds one file of the folder when it passes the filters and, where its facts are needed, is still
 // there.
 template <class Filter, class DateOf>
 void addFile(Collection &files, const Filter &filter, const FolderListing &listing, const Entry &entry,
-             const QString &folder, const QString &relative, DateOf dateOf)
+             const QString &folder, const QString &relative, int countBefore, DateOf dateOf)
 {
     if (!filter.extensions.isEmpty() && !filter.passesExtension(listing.name(entry)))
         return;
     const QString key = listing.joined(relative, entry);
     if (!filter.needsStat()) {
-        files.add(Variant(key), key);
+        addUnderKey(files, Variant(key), key, countBefore);
         return;
     }
     struct statx info {};
@@ -201,7 +227,7 @@ void addFile(Collection &files, const Filter &filter, const FolderListing &listi
     if ((filter.after && written < filter.cutoff) || (filter.before && written > filter.cutoff))
         return;
     if (!filter.records) {
-        files.add(Variant(key), key);
+        addUnderKey(files, Variant(key), key, countBefore);
         return;
     }
     auto record = std::make_shared<cSHAREDFiletype>();
@@ -214,7 +240,7 @@ void addFile(Collection &files, const Filter &filter, const FolderListing &listi
     record->dFileCreateDate = (info.stx_mask & STATX_BTIME)
         ? dateOf(timespec{info.stx_btime.tv_sec, info.stx_btime.tv_nsec})
         : written;
-    files.add(Variant::object(std::move(record)), key);
+    addUnderKey(files, Variant::object(std::move(record)), key, countBefore);
 }
 }
 
@@ -241,13 +267,14 @@ void cSharedFileSubs::LocalFillFiles(const QString &BasePath, CollectionRef &All
     FolderListing listing;
     if (!listing.read(base, false))
         return;
+    const int countBefore = AllFiles->count();
     EveryTwentieth pumpNow;
     for (const Entry &entry : listing.entries()) {
         if (!entry.file)
             continue;
         if (pumpNow())
             m_delay.RegularDoEvents();
-        addFile(*AllFiles, filter, listing, entry, base, QString(), &cSharedFileSubs::FileTimeToDate);
+        addFile(*AllFiles, filter, listing, entry, base, QString(), countBefore, &cSharedFileSubs::FileTimeToDate);
     }
 }
 
@@ -278,7 +305,7 @@ void cSharedFileSubs::FillFilesRecursed(const QString &BasePath, const QString &
                                         const QString &ValidExtensionList, CollectionRef &AllFiles)
 {
     StopFillFiles = false;
-    VisitedFolders visited;
+    VisitedFolders visited {AllFiles ? AllFiles->count() : 0, {}};
     LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles, {ValidExtensionList, false, false, {}, false}, visited);
 }
 
@@ -286,7 +313,7 @@ void cSharedFileSubs::FillFileObjectsRecursed(const QString &BasePath, const QSt
                                               const QString &ValidExtensionList, CollectionRef &AllFiles)
 {
     StopFillFiles = false;
-    VisitedFolders visited;
+    VisitedFolders visited {AllFiles ? AllFiles->count() : 0, {}};
     LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles, {ValidExtensionList, false, false, {}, true}, visited);
 }
 
@@ -295,7 +322,7 @@ void cSharedFileSubs::FillFilesAfterDateRecursed(const QString &BasePath, const 
                                                  VbDate CutoffDate)
 {
     StopFillFiles = false;
-    VisitedFolders visited;
+    VisitedFolders visited {AllFiles ? AllFiles->count() : 0, {}};
     LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles, {ValidExtensionList, true, false, CutoffDate, false}, visited);
 }
 
@@ -304,7 +331,7 @@ void cSharedFileSubs::FillFilesBeforeDateRecursed(const QString &BasePath, const
                                                   VbDate CutoffDate)
 {
     StopFillFiles = false;
-    VisitedFolders visited;
+    VisitedFolders visited {AllFiles ? AllFiles->count() : 0, {}};
     LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles, {ValidExtensionList, false, true, CutoffDate, false}, visited);
 }
 
@@ -337,7 +364,8 @@ void cSharedFileSubs::LocalFillFilesRecursed(const QString &BasePath, const QStr
         if (!entry.file)
             continue;
         m_delay.RegularDoEvents();
-        addFile(*AllFiles, filter, listing, entry, folder, folderRelative, &cSharedFileSubs::FileTimeToDate);
+        addFile(*AllFiles, filter, listing, entry, folder, folderRelative, visited.countBefore,
+                &cSharedFileSubs::FileTimeToDate);
     }
     m_delay.RegularDoEvents();
 }
