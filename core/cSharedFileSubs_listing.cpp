@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -57,9 +58,44 @@ public:
     }
 
 private:
+    void take(int descriptor, const QString &folder, const char *raw, unsigned char type, bool identifyFolders);
+
     QByteArray m_names;
     std::vector<Entry> m_entries;
 };
+
+void FolderListing::take(int descriptor, const QString &folder, const char *raw, unsigned char type,
+                         bool identifyFolders)
+{
+    if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+        return;
+    Entry entry;
+    const bool needStat = type == DT_LNK || type == DT_UNKNOWN || (type == DT_DIR && identifyFolders);
+    if (needStat) {
+        struct stat info {};
+        if (::fstatat(descriptor, raw, &info, 0) != 0)
+            return;
+        type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+        entry.device = info.st_dev;
+        entry.inode = info.st_ino;
+    }
+    entry.folder = type == DT_DIR;
+    entry.file = type == DT_REG;
+    if (!entry.folder && !entry.file)
+        return;
+    const QByteArrayView rawName(raw);
+    entry.ascii = std::all_of(rawName.begin(), rawName.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!entry.ascii && QFile::encodeName(QString::fromUtf8(rawName)) != rawName) {
+        ErrorTrap::logAction(ErrorTrap::standardText(VbError(VbErr::BadFileNameOrNumber)) + QStringLiteral(" listing ")
+                                 + folder + QString::fromUtf8(rawName),
+                             QStringLiteral("FillFiles"), moduleTag);
+        return;
+    }
+    entry.offset = m_names.size();
+    entry.length = rawName.size();
+    m_names.append(rawName.data(), rawName.size() + 1);   // with its NUL, for the sort
+    m_entries.push_back(entry);
+}
 
 bool FolderListing::read(const QString &folder, bool identifyFolders, std::pair<dev_t, ino_t> *folderIdentity)
 {
@@ -72,44 +108,22 @@ bool FolderListing::read(const QString &folder, bool identifyFolders, std::pair<
         if (::fstat(descriptor, &info) == 0)
             *folderIdentity = {info.st_dev, info.st_ino};
     }
-    DIR *stream = ::fdopendir(descriptor);
-    if (!stream) {
-        ::close(descriptor);
-        return false;
-    }
-    while (const dirent *item = ::readdir(stream)) {
-        const char *raw = item->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+    // The entries are read straight into a buffer on the stack: a directory stream would
+    // allocate one of its own for every folder of a tree.
+    alignas(struct dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t filled = ::getdents64(descriptor, buffer, sizeof buffer);
+        if (filled < 0 && errno == EINTR)
             continue;
-        Entry entry;
-        unsigned char type = item->d_type;
-        const bool needStat = type == DT_LNK || type == DT_UNKNOWN || (type == DT_DIR && identifyFolders);
-        if (needStat) {
-            struct stat info {};
-            if (::fstatat(descriptor, raw, &info, 0) != 0)
-                continue;
-            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
-            entry.device = info.st_dev;
-            entry.inode = info.st_ino;
+        if (filled <= 0)
+            break;
+        for (ssize_t offset = 0; offset < filled;) {
+            const auto *item = reinterpret_cast<const struct dirent64 *>(buffer + offset);
+            offset += item->d_reclen;
+            take(descriptor, folder, item->d_name, item->d_type, identifyFolders);
         }
-        entry.folder = type == DT_DIR;
-        entry.file = type == DT_REG;
-        if (!entry.folder && !entry.file)
-            continue;
-        const QByteArrayView rawName(raw);
-        entry.ascii = std::all_of(rawName.begin(), rawName.end(), [](char c) { return (c & 0x80) == 0; });
-        if (!entry.ascii && QFile::encodeName(QString::fromUtf8(rawName)) != rawName) {
-            ErrorTrap::logAction(ErrorTrap::standardText(VbError(VbErr::BadFileNameOrNumber)) + QStringLiteral(" listing ")
-                                     + folder + QString::fromUtf8(rawName),
-                                 QStringLiteral("FillFiles"), moduleTag);
-            continue;
-        }
-        entry.offset = m_names.size();
-        entry.length = rawName.size();
-        m_names.append(rawName.data(), rawName.size() + 1);   // with its NUL, for the sort
-        m_entries.push_back(entry);
     }
-    ::closedir(stream);
+    ::close(descriptor);
     const char *names = m_names.constData();
     std::sort(m_entries.begin(), m_entries.end(), [names](const Entry &a, const Entry &b) {
         const int folded = ::strcasecmp(names + a.offset, names + b.offset);
@@ -160,23 +174,49 @@ struct cSharedFileSubs::ListingFilter {
 };
 
 struct cSharedFileSubs::VisitedFolders {
+    int countBefore = 0;   // items the collection held when the walk began
     std::set<std::pair<dev_t, ino_t>> seen;
     // True the first time a folder is met.
     bool enter(dev_t device, ino_t inode) { return seen.insert({device, inode}).second; }
 };
 
 namespace {
+bool keyAddedSince(const Collection &files, const QString &key, int countBefore)
+{
+    const QString folded = key.toCaseFolded();
+    for (int index = files.count(); index > countBefore; --index) {
+        if (files.keyAt(index).toCaseFolded() == folded)
+            return true;
+    }
+    return false;
+}
+
+// Keys do not regard case, but a Linux folder may hold "Notes.txt" beside "notes.txt": the listing
+// adds the second without a key rather than stop there, so that every file is in the list. A key
+// the collection held before the listing began still fails with 457.
+void addUnderKey(Collection &files, const Variant &item, const QString &key, int countBefore)
+{
+    try {
+        files.add(item, key);
+        return;
+    } catch (const VbError &error) {
+        if (error.number() != VbErr::KeyAlreadyAssociated || !keyAddedSince(files, key, countBefore))
+            throw;
+    }
+    files.add(item);
+}
+
 // Adds one file of the folder when it passes the filters and, where its facts are needed, is still
 // there.
 template <class Filter, class DateOf>
 void addFile(Collection &files, const Filter &filter, const FolderListing &listing, const Entry &entry,
-             const QString &folder, const QString &relative, DateOf dateOf)
+             const QString &folder, const QString &relative, int countBefore, DateOf dateOf)
 {
     if (!filter.extensions.isEmpty() && !filter.passesExtension(listing.name(entry)))
         return;
     const QString key = listing.joined(relative, entry);
     if (!filter.needsStat()) {
-        files.add(Variant(key), key);
+        addUnderKey(files, Variant(key), key, countBefore);
         return;
     }
     struct statx info {};
@@ -187,7 +227,7 @@ void addFile(Collection &files, const Filter &filter, const FolderListing &listi
     if ((filter.after && written < filter.cutoff) || (filter.before && written > filter.cutoff))
         return;
     if (!filter.records) {
-        files.add(Variant(key), key);
+        addUnderKey(files, Variant(key), key, countBefore);
         return;
     }
     auto record = std::make_shared<cSHAREDFiletype>();
@@ -200,7 +240,7 @@ void addFile(Collection &files, const Filter &filter, const FolderListing &listi
     record->dFileCreateDate = (info.stx_mask & STATX_BTIME)
         ? dateOf(timespec{info.stx_btime.tv_sec, info.stx_btime.tv_nsec})
         : written;
-    files.add(Variant::object(std::move(record)), key);
+    addUnderKey(files, Variant::object(std::move(record)), key, countBefore);
 }
 }
 
@@ -227,13 +267,14 @@ void cSharedFileSubs::LocalFillFiles(const QString &BasePath, CollectionRef &All
     FolderListing listing;
     if (!listing.read(base, false))
         return;
+    const int countBefore = AllFiles->count();
     EveryTwentieth pumpNow;
     for (const Entry &entry : listing.entries()) {
         if (!entry.file)
             continue;
         if (pumpNow())
             m_delay.RegularDoEvents();
-        addFile(*AllFiles, filter, listing, entry, base, QString(), &cSharedFileSubs::FileTimeToDate);
+        addFile(*AllFiles, filter, listing, entry, base, QString(), countBefore, &cSharedFileSubs::FileTimeToDate);
     }
 }
 
@@ -264,7 +305,7 @@ void cSharedFileSubs::FillFilesRecursed(const QString &BasePath, const QString &
                                         const QString &ValidExtensionList, CollectionRef &AllFiles)
 {
     StopFillFiles = false;
-    VisitedFolders visited;
+    VisitedFolders visited {AllFiles ? AllFiles->count() : 0, {}};
     LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles, {ValidExtensionList, false, false, {}, false}, visited);
 }
 
@@ -272,7 +313,7 @@ void cSharedFileSubs::FillFileObjectsRecursed(const QString &BasePath, const QSt
                                               const QString &ValidExtensionList, CollectionRef &AllFiles)
 {
     StopFillFiles = false;
-    VisitedFolders visited;
+    VisitedFolders visited {AllFiles ? AllFiles->count() : 0, {}};
     LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles, {ValidExtensionList, false, false, {}, true}, visited);
 }
 
@@ -281,7 +322,7 @@ void cSharedFileSubs::FillFilesAfterDateRecursed(const QString &BasePath, const 
                                                  VbDate CutoffDate)
 {
     StopFillFiles = false;
-    VisitedFolders visited;
+    VisitedFolders visited {AllFiles ? AllFiles->count() : 0, {}};
     LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles, {ValidExtensionList, true, false, CutoffDate, false}, visited);
 }
 
@@ -290,7 +331,7 @@ void cSharedFileSubs::FillFilesBeforeDateRecursed(const QString &BasePath, const
                                                   VbDate CutoffDate)
 {
     StopFillFiles = false;
-    VisitedFolders visited;
+    VisitedFolders visited {AllFiles ? AllFiles->count() : 0, {}};
     LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles, {ValidExtensionList, false, true, CutoffDate, false}, visited);
 }
 
@@ -323,7 +364,8 @@ void cSharedFileSubs::LocalFillFilesRecursed(const QString &BasePath, const QStr
         if (!entry.file)
             continue;
         m_delay.RegularDoEvents();
-        addFile(*AllFiles, filter, listing, entry, folder, folderRelative, &cSharedFileSubs::FileTimeToDate);
+        addFile(*AllFiles, filter, listing, entry, folder, folderRelative, visited.countBefore,
+                &cSharedFileSubs::FileTimeToDate);
     }
     m_delay.RegularDoEvents();
 }

@@ -2,6 +2,8 @@
 
 #include "platform/runtime/VbError.h"
 
+#include <algorithm>
+
 void Collection::add(const Variant &item, const QString &key)
 {
     insertAt(count(), item, key);
@@ -63,9 +65,10 @@ void Collection::remove(int index)
 {
     if (index < 1 || index > count())
         throw VbError(VbErr::SubscriptOutOfRange);
-    const std::shared_ptr<Entry> entry = m_items.takeAt(index - 1);
-    if (!entry->key.isEmpty())
-        m_byKey.remove(fold(entry->key));
+    const auto position = m_items.begin() + (index - 1);
+    if (!(*position)->key.isEmpty())
+        m_byKey.remove(fold((*position)->key));
+    m_items.erase(position);
 }
 
 void Collection::remove(const QString &key)
@@ -79,21 +82,46 @@ void Collection::clear()
     m_byKey.clear();
 }
 
-QString Collection::fold(const QString &key)
+// Keys are mostly ASCII (file names, words): those fold by lowering A-Z, and a key already in
+// lower case is shared, not copied.
+Collection::FoldedKey Collection::fold(const QString &key)
 {
-    return key.toCaseFolded();
+    bool ascii = true;
+    bool upper = false;
+    for (const QChar c : key) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+        upper = upper || (c.unicode() >= 'A' && c.unicode() <= 'Z');
+    }
+    FoldedKey folded;
+    folded.text = !ascii ? key.toCaseFolded() : upper ? key.toLower() : key;
+    folded.hash = qHash(folded.text, QHashSeed::globalSeed());
+    return folded;
 }
 
 void Collection::insertAt(int zeroBasedPosition, const Variant &item, const QString &key)
 {
-    auto entry = std::make_shared<Entry>(Entry{item, key});
-    if (!key.isEmpty()) {
-        const QString folded = fold(key);
-        if (m_byKey.contains(folded))
-            throw VbError(VbErr::KeyAlreadyAssociated);
-        m_byKey.insert(folded, entry);
+    auto entry = std::make_unique<Entry>(Entry{item, key});
+    Entry *added = entry.get();
+    const auto position = m_items.begin() + zeroBasedPosition;
+    if (key.isEmpty()) {
+        m_items.insert(position, std::move(entry));
+        return;
     }
-    m_items.insert(zeroBasedPosition, std::move(entry));
+    const FoldedKey folded = fold(key);
+    // One lookup: a new slot holds no entry yet.
+    Entry *&slot = m_byKey[folded];
+    if (slot)
+        throw VbError(VbErr::KeyAlreadyAssociated);
+    try {
+        m_items.insert(position, std::move(entry));
+    } catch (...) {
+        m_byKey.remove(folded);
+        throw;
+    }
+    slot = added;
 }
 
 int Collection::indexOfKey(const QString &key) const
@@ -101,5 +129,8 @@ int Collection::indexOfKey(const QString &key) const
     const auto found = m_byKey.constFind(fold(key));
     if (found == m_byKey.constEnd())
         throw VbError(VbErr::InvalidProcedureCall);
-    return int(m_items.indexOf(found.value())) + 1;
+    const Entry *wanted = found.value();
+    const auto position = std::find_if(m_items.begin(), m_items.end(),
+                                       [wanted](const std::unique_ptr<Entry> &entry) { return entry.get() == wanted; });
+    return int(position - m_items.begin()) + 1;
 }

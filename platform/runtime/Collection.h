@@ -3,10 +3,10 @@
 #include "platform/runtime/Variant.h"
 
 #include <QHash>
-#include <QList>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 // The runtime's Collection: an ordered, 1-based list of variant items with optional unique text
 // keys compared without regard to case. A missing key raises error 5, a key already present 457,
@@ -38,12 +38,22 @@ private:
         Variant value;
         QString key;
     };
-    static QString fold(const QString &key);
+    // A key folded for comparison, its hash kept beside it: probing the index then compares
+    // hashes first and seldom has to visit the text of another key.
+    struct FoldedKey {
+        QString text;
+        size_t hash = 0;
+        bool operator==(const FoldedKey &other) const { return hash == other.hash && text == other.text; }
+        friend size_t qHash(const FoldedKey &key, size_t) noexcept { return key.hash; }
+    };
+    static FoldedKey fold(const QString &key);
     void insertAt(int zeroBasedPosition, const Variant &item, const QString &key);
     int indexOfKey(const QString &key) const;   // 1-based; error 5 when absent
 
-    QList<std::shared_ptr<Entry>> m_items;
-    QHash<QString, std::shared_ptr<Entry>> m_byKey;
+    // The list owns the entries; the key index points into them, so an entry is allocated once
+    // and a key is hashed once when it is added.
+    std::vector<std::unique_ptr<Entry>> m_items;
+    QHash<FoldedKey, Entry *> m_byKey;
 };
 
 // A collection variable: may point to no collection at all ("Nothing").

@@ -127,6 +127,33 @@ TEST_F(ListingTest, OneLevelListingsAndTheExtensionFilter)
     EXPECT_EQ(none->count(), 0);
 }
 
+// Names that differ only in case would share a key: every file is still listed, the second
+// without a key, in one folder and across folders.
+TEST_F(ListingTest, NamesThatDifferOnlyInCaseAreAllListed)
+{
+    ASSERT_TRUE(QDir(base).mkpath("s"));
+    makeFile("Base/A.txt");
+    makeFile("Base/s/b.txt");
+    CollectionRef names;
+    files.FillFiles(base, "", names);
+    EXPECT_EQ(itemsOf(names), QStringList({"A.txt", "a.txt"}));
+    EXPECT_EQ(keysOf(names), QStringList({"A.txt", ""}));
+
+    CollectionRef all;
+    files.FillFilesRecursed(base, "", "", all);
+    EXPECT_EQ(itemsOf(all), QStringList({"S/T/c.txt", "S/b.txt", "s/b.txt", "A.txt", "a.txt"}));
+    EXPECT_EQ(keysOf(all), QStringList({"S/T/c.txt", "S/b.txt", "", "A.txt", ""}));
+
+    // A key the collection held before still stops the listing.
+    try {
+        files.FillFilesRecursed(base, "", "", all);
+        ADD_FAILURE() << "no error raised";
+    } catch (const VbError &error) {
+        EXPECT_EQ(error.number(), VbErr::KeyAlreadyAssociated);
+    }
+    EXPECT_EQ(all->count(), 5);
+}
+
 TEST_F(ListingTest, DateLimitsIncludeTheCutoffSecond)
 {
     const QDateTime noon(QDate(2024, 5, 1), QTime(12, 0, 0));
