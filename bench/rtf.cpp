@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QTextDocument>
 
 #include <cstdint>
@@ -56,6 +57,22 @@ void BM_BoxOpen(benchmark::State &state)
     report(state, rtf.size());
 }
 
+// Open in a box on screen, as the main window has it: the layout of what shows goes with the
+// open, the rest of the text follows in steps while the box is shown.
+void BM_BoxOpenShown(benchmark::State &state)
+{
+    const QByteArray &rtf = Novel::rtf(int(state.range(0)));
+    RichTextBox box;
+    box.resize(800, 600);
+    box.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        box.setTextRTF(rtf);
+        benchmark::DoNotOptimize(box.document()->characterCount());
+    }
+    report(state, rtf.size());
+}
+
 void BM_BoxSave(benchmark::State &state)
 {
     RichTextBox box;
@@ -72,6 +89,7 @@ void BM_BoxSave(benchmark::State &state)
 BENCHMARK(BM_RtfRead)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfWrite)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxOpen)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxOpenShown)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxSave)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -149,8 +149,15 @@ void RichTextBox::setTextRTF(const QByteArray &content)
         return;
     }
     replaceAll([&] {
+        // The box holds no cursor while the text goes in (its cursor would select all of it), and
+        // the fill is one edit from the empty document on: the layout then lays the new text out
+        // a step at a time as the box shows it, not all of it, twice, before it shows anything.
+        setTextCursor(QTextCursor());
+        QTextCursor whole(document());
+        whole.beginEditBlock();
         document()->clear();
         m_lostObjects = RtfReader::read(content, document()).lostObjects;
+        whole.endEditBlock();
         setTextCursor(QTextCursor(document()));
     });
 }

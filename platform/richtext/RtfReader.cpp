@@ -17,7 +17,9 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -158,6 +160,17 @@ struct CharState {
     bool operator==(const CharState &) const = default;
 };
 
+struct CharStateHash {
+    size_t operator()(const CharState &s) const
+    {
+        size_t h = size_t(s.font);
+        for (const int v : {s.halfPoints, int(s.bold) | int(s.italic) << 1 | int(s.underline) << 2 | int(s.strike) << 3,
+                            s.color, s.background, s.vertical, s.link})
+            h = h * 1000003u ^ size_t(v);
+        return h;
+    }
+};
+
 struct ParaState {
     int left = 0;
     int right = 0;
@@ -171,6 +184,7 @@ struct ParaState {
     int tabLeader = 0;
     int tabCount = 0;
     std::array<RtfProperty::TabStop, maxTabStops> tabs{};
+    bool operator==(const ParaState &) const = default;
 };
 
 struct Group {
@@ -332,6 +346,10 @@ private:
     void emitChar(char16_t c);
     void emitCodePoint(char32_t c);
     void appendToRun(QStringView text);
+    void appendToRun(QLatin1StringView text);
+    template<typename Text>
+    bool appendToDestination(Text text);
+    void appendToBody();
     void emitByte(uchar byte);
     void flushBytes();
     void flushRun();
@@ -350,6 +368,7 @@ private:
     void leaveTable();
 
     QTextCharFormat charFormat(const CharState &state) const;
+    const QTextCharFormat &cachedCharFormat(const CharState &state);
     QTextBlockFormat blockFormat(const ParaState &paragraph) const;
     QTextBlockFormat currentBlockFormat();
     RtfCodePage &codePage(int page);
@@ -409,6 +428,14 @@ private:
     int m_bytesCodePage = 0;
     QString m_run;
     CharState m_runState;
+    // Runs of a state share one format: building a format and having the document look it up
+    // cost more than the text of a short run. The fonts, colours and default font it depends on
+    // clear it when they change.
+    std::unordered_map<CharState, QTextCharFormat, CharStateHash> m_charFormats;
+    // Paragraphs mostly repeat the properties of the one before: its format is kept until the
+    // properties or the heading styles change.
+    std::optional<ParaState> m_lastParagraph;
+    QTextBlockFormat m_lastBlockFormat;
     bool m_paragraphHasContent = false;
     bool m_placed = false;           // the current paragraph knows whether it stands in a table
     bool m_blockFromParagraphEnd = false; // the current block was begun by \par
@@ -749,7 +776,10 @@ void Parser::command(const Word &word, bool hasParam, int param)
         if (hasParam && param > 0)
             m_documentCodePage = codePage(param).codePage();
         break;
-    case Cmd::Deff: m_defaultFont = param; break;
+    case Cmd::Deff:
+        m_defaultFont = param;
+        m_charFormats.clear();
+        break;
     case Cmd::FontTable:
         g.dest = Dest::FontTable;
         m_fontName.clear();
@@ -1057,14 +1087,17 @@ void Parser::commitFont()
     if (name.isEmpty() && m_fonts.count(m_fontNumber))
         return;
     m_fonts[m_fontNumber] = FontEntry{name, m_fontCodePage};
+    m_charFormats.clear();
 }
 
 void Parser::commitStyle()
 {
     if (!m_styleName.isEmpty() || m_styleOutline >= 0) {
         const int level = m_styleOutline >= 0 && m_styleOutline < 9 ? m_styleOutline + 1 : headingLevelOfName(m_styleName);
-        if (level > 0)
+        if (level > 0) {
             m_styleLevels[m_styleNumber] = level;
+            m_lastParagraph.reset();
+        }
     }
     m_styleName.clear();
     m_styleNumber = 0;
@@ -1077,6 +1110,7 @@ void Parser::colorTableText(QByteArrayView text)
         if (c != ';')
             continue;
         m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
+        m_charFormats.clear();
         m_red = m_green = m_blue = 0;
         m_colorSet = false;
     }
@@ -1141,7 +1175,7 @@ void Parser::insertImage(const QByteArray &bytes, const PictureState &picture)
         + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
     m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat format;
-    format.merge(charFormat(top().character));
+    format.merge(cachedCharFormat(top().character));
     format.setName(name);
     format.setWidth(RtfProperty::twipsToPixels(shownWidth));
     format.setHeight(RtfProperty::twipsToPixels(shownHeight));
@@ -1156,17 +1190,30 @@ void Parser::insertImage(const QByteArray &bytes, const PictureState &picture)
     m_swallowPar = false;
 }
 
+// Plain ASCII, the bulk of most files, goes to the run a stretch at a time.
 void Parser::emitBytes(QByteArrayView text)
 {
-    for (const char c : text) {
-        const uchar b = uchar(c);
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const uchar b = uchar(text[i]);
         if (b >= 0x80) {
             emitByte(b);
+            ++i;
             continue;
         }
         if (!m_bytes.isEmpty())
             flushBytes();
-        emitChar(char16_t(b));
+        if (m_highSurrogate || b == 0x7f) {
+            emitChar(char16_t(b));
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && uchar(text[end]) < 0x7f)
+            ++end;
+        appendToRun(QLatin1StringView(text.sliced(i, end - i)));
+        i = end;
     }
 }
 
@@ -1224,31 +1271,54 @@ void Parser::emitChar(char16_t c)
 
 void Parser::appendToRun(QStringView text)
 {
+    if (appendToDestination(text))
+        return;
+    appendToBody();
+    m_run += text;
+}
+
+void Parser::appendToRun(QLatin1StringView text)
+{
+    if (appendToDestination(text))
+        return;
+    appendToBody();
+    m_run += text;
+}
+
+// Text of the destinations gathered apart; false for body text, which goes to the run.
+template<typename Text>
+bool Parser::appendToDestination(Text text)
+{
     if (m_groups.empty())
-        return;
+        return true;
+    // The gathered texts are bounded; a stretch of plain text is cut at the bound, as its
+    // characters one by one would be.
+    const auto append = [&text](QString &to, qsizetype limit) {
+        if (to.size() >= limit)
+            return;
+        if constexpr (std::is_same_v<Text, QLatin1StringView>)
+            to += text.first(std::min(text.size(), limit - to.size()));
+        else
+            to += text;
+    };
     switch (top().dest) {
-    case Dest::Text: break;
-    case Dest::Note: m_notes += text; return;
-    case Dest::Instruction:
-        if (m_instruction.size() < maxInstructionLength)
-            m_instruction += text;
-        return;
-    case Dest::ListText:
-        if (m_listText.size() < maxListTextLength)
-            m_listText += text;
-        return;
-    case Dest::ShapeName:
-        if (m_shapeName.size() < maxShapeNameLength)
-            m_shapeName += text;
-        return;
-    default: return;
+    case Dest::Text: return false;
+    case Dest::Note: m_notes += text; return true;
+    case Dest::Instruction: append(m_instruction, maxInstructionLength); return true;
+    case Dest::ListText: append(m_listText, maxListTextLength); return true;
+    case Dest::ShapeName: append(m_shapeName, maxShapeNameLength); return true;
+    default: return true;
     }
+}
+
+// Before body text joins the run: a run of another state goes to the document first.
+void Parser::appendToBody()
+{
     place();
     const CharState &state = top().character;
     if (!m_run.isEmpty() && !(state == m_runState))
         flushRun();
     m_runState = state;
-    m_run += text;
     m_paragraphHasContent = true;
     m_swallowPar = false;
 }
@@ -1280,8 +1350,8 @@ void Parser::flushRun()
 {
     if (m_run.isEmpty())
         return;
-    m_cursor.insertText(m_run, charFormat(m_runState));
-    m_run.clear();
+    m_cursor.insertText(m_run, cachedCharFormat(m_runState));
+    m_run.truncate(0);
 }
 
 void Parser::endParagraph()
@@ -1292,10 +1362,13 @@ void Parser::endParagraph()
     place();
     flushRun();
     const QTextBlockFormat block = currentBlockFormat();
-    m_cursor.setBlockFormat(block);
+    // Most paragraphs have the format of the one before, which their block has already.
+    if (m_cursor.blockFormat() != block)
+        m_cursor.setBlockFormat(block);
     QTextBlockFormat next = block;
-    next.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-    m_cursor.insertBlock(next, charFormat(top().character));
+    if (next.hasProperty(QTextFormat::PageBreakPolicy))
+        next.clearProperty(QTextFormat::PageBreakPolicy);
+    m_cursor.insertBlock(next, cachedCharFormat(top().character));
     m_paragraphHasContent = false;
     m_placed = false;
     m_blockFromParagraphEnd = true;
@@ -1431,6 +1504,14 @@ QTextCharFormat Parser::charFormat(const CharState &state) const
     return format;
 }
 
+const QTextCharFormat &Parser::cachedCharFormat(const CharState &state)
+{
+    auto found = m_charFormats.find(state);
+    if (found == m_charFormats.end())
+        found = m_charFormats.emplace(state, charFormat(state)).first;
+    return found->second;
+}
+
 QTextBlockFormat Parser::blockFormat(const ParaState &p) const
 {
     QTextBlockFormat block;
@@ -1454,7 +1535,12 @@ QTextBlockFormat Parser::blockFormat(const ParaState &p) const
 // The format of the paragraph that ends now; a page break before it holds for it alone.
 QTextBlockFormat Parser::currentBlockFormat()
 {
-    QTextBlockFormat block = blockFormat(top().paragraph);
+    const ParaState &paragraph = top().paragraph;
+    if (!m_lastParagraph || !(*m_lastParagraph == paragraph)) {
+        m_lastBlockFormat = blockFormat(paragraph);
+        m_lastParagraph = paragraph;
+    }
+    QTextBlockFormat block = m_lastBlockFormat;
     if (m_breakBefore)
         block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     m_breakBefore = false;

@@ -329,6 +329,27 @@ TEST(RichTextBoxTest, RichTextContent)
     EXPECT_EQ(box.Text(), QString::fromUtf16(u"caf\u00e9 na\u00efve"));
 }
 
+// A shown box lays a long document out a step at a time as it shows it: opening does not wait
+// for the layout of the whole text, whatever the box held and selected before.
+TEST(RichTextBoxTest, OpeningDoesNotLayOutTheWholeText)
+{
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 2000; ++i)
+        rtf += "A paragraph of a long document with {\\b bold} words in it.\\par ";
+    rtf += "}";
+    for (int open = 0; open < 2; ++open) {
+        select(box, 5, 1000);
+        box.setTextRTF(rtf);
+        EXPECT_EQ(box.document()->blockCount(), 2000);
+        EXPECT_EQ(box.SelStart(), 0);
+        EXPECT_EQ(box.SelLength(), 0);
+        EXPECT_EQ(box.document()->lastBlock().layout()->lineCount(), 0) << open;
+    }
+}
+
 TEST(WindowUpdateLockTest, OneWindowAtATime)
 {
     QWidget first, second;

@@ -239,6 +239,24 @@ TEST(RtfReaderTest, CharacterFormats)
     EXPECT_NE(formatOf(doc, "off").fontWeight(), QFont::Bold);
 }
 
+// Formats are worked out once for each set of properties; tables that come late still count
+// for the text after them.
+TEST(RtfReaderTest, TablesAfterTextHoldForTheTextAfterThem)
+{
+    QTextDocument doc;
+    RtfReader::read(QByteArrayLiteral(
+        R"({\rtf1 \f1\cf1\pard\s2 early\par)"
+        R"({\fonttbl{\f1 Arial;}}{\colortbl;\red255\green0\blue0;}{\stylesheet{\s2 heading 2;}})"
+        R"(\f1\cf1\pard\s2 later\par})"),
+        &doc);
+    EXPECT_TRUE(formatOf(doc, "early").fontFamilies().toStringList().isEmpty());
+    EXPECT_FALSE(formatOf(doc, "early").hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_EQ(blockOf(doc, "early").headingLevel(), 0);
+    EXPECT_EQ(formatOf(doc, "later").fontFamilies().toStringList(), QStringList{"Arial"});
+    EXPECT_EQ(formatOf(doc, "later").foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(blockOf(doc, "later").headingLevel(), 2);
+}
+
 TEST(RtfReaderTest, ParagraphFormatsInTwips)
 {
     QTextDocument doc;
