@@ -2,6 +2,7 @@
 // large files of many novels. Each run reports the open time and the peak memory the open
 // added, both per MB of file, so a large file can be held against the novel.
 #include "bench/Novel.h"
+#include "bench/RtfNovel.h"
 #include "bench/WidgetBenchMain.h"
 #include "editor/frmMain.h"
 
@@ -70,6 +71,36 @@ void OpenPlainText(benchmark::State &state)
     state.counters["peak MB per MB"] = peakMegabytes / megabytes;
 }
 BENCHMARK(OpenPlainText)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The RTF novel (argument: its words) opened in the shown main window, as a writer opens it:
+// the reading, the default format over the whole text and the word count.
+void OpenRtfInShownWindow(benchmark::State &state)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    const QString file = home.filePath(QStringLiteral("novel.rtf"));
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(Novel::rtf(int(state.range(0)))) < 0) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        frmMain window;
+        window.Load(QString());
+        window.show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        window.controller().OpenDocument(file);
+        state.PauseTiming();
+        window.close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(OpenRtfInShownWindow)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
 int main(int argc, char **argv)

@@ -537,6 +537,7 @@ void MainWindowController::ApplyDefaultFormat()
     // Qt paints only from the event loop, so the half-formatted text is never shown and the box
     // need not be hidden meanwhile (hiding it would also take the keyboard focus away).
     RichTextBox *box = m_parts.box;
+    const RichTextBox::FormatGroup oneEdit(box);
     box->setSelStart(0);
     // The length without a copy of the whole text: one character less than the document counts.
     box->setSelLength(box->document()->characterCount() - 1);

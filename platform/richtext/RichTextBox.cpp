@@ -80,6 +80,46 @@ private:
     RichTextBox *m_box;
 };
 
+// The edits of a group's time join one edit block of the document, which tells its layout of
+// them once, when the block ends. The selection is held by the group meanwhile: the box's own
+// cursor would be kept in view, and selecting the whole text would lay all of it out to show its
+// end. The box takes the selection back when the group ends.
+RichTextBox::FormatGroup::FormatGroup(RichTextBox *box)
+    : m_box(box)
+    , m_cursor(box->document())
+    , m_outer(box->m_group != nullptr)
+{
+    ++m_box->m_quiet;
+    if (!m_outer) {
+        m_selection = box->textCursor();
+        box->m_group = this;
+    }
+    m_cursor.beginEditBlock();
+}
+
+RichTextBox::FormatGroup::~FormatGroup()
+{
+    m_cursor.endEditBlock();
+    if (!m_outer) {
+        m_box->m_group = nullptr;
+        m_box->setTextCursor(m_selection);
+    }
+    --m_box->m_quiet;
+}
+
+QTextCursor RichTextBox::selection() const
+{
+    return m_group ? m_group->m_selection : textCursor();
+}
+
+void RichTextBox::setSelection(const QTextCursor &cursor)
+{
+    if (m_group)
+        m_group->m_selection = cursor;
+    else
+        setTextCursor(cursor);
+}
+
 RichTextBox::RichTextBox(QWidget *parent)
     : QTextEdit(parent)
 {
@@ -164,21 +204,21 @@ void RichTextBox::setTextRTF(const QByteArray &content)
 
 int RichTextBox::SelStart() const
 {
-    return textCursor().selectionStart();
+    return selection().selectionStart();
 }
 
 void RichTextBox::setSelStart(int start)
 {
     if (start < 0)
         throw VbError(VbErr::InvalidPropertyValue);
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = selection();
     cursor.setPosition(std::min(start, document()->characterCount() - 1));
-    setTextCursor(cursor);
+    setSelection(cursor);
 }
 
 int RichTextBox::SelLength() const
 {
-    const QTextCursor cursor = textCursor();
+    const QTextCursor cursor = selection();
     return cursor.selectionEnd() - cursor.selectionStart();
 }
 
@@ -186,16 +226,16 @@ void RichTextBox::setSelLength(int length)
 {
     if (length < 0)
         throw VbError(VbErr::InvalidPropertyValue);
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = selection();
     const int start = cursor.selectionStart();
     cursor.setPosition(start);
     cursor.setPosition(std::min(start + length, document()->characterCount() - 1), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    setSelection(cursor);
 }
 
 QString RichTextBox::SelText() const
 {
-    return plainFromRaw(textCursor().selectedText());
+    return plainFromRaw(selection().selectedText());
 }
 
 void RichTextBox::setSelText(const QString &text)
@@ -203,9 +243,9 @@ void RichTextBox::setSelText(const QString &text)
     const QString before = m_shadow;
     {
         Quiet quiet(this);
-        QTextCursor cursor = textCursor();
+        QTextCursor cursor = selection();
         cursor.insertText(normalisedLineEnds(text));
-        setTextCursor(cursor);
+        setSelection(cursor);
         m_shadow = document()->toRawText();
     }
     if (m_shadow != before)
@@ -215,7 +255,7 @@ void RichTextBox::setSelText(const QString &text)
 template<typename T, typename F>
 std::optional<T> RichTextBox::uniformChar(F valueOf) const
 {
-    const QTextCursor cursor = textCursor();
+    const QTextCursor cursor = selection();
     if (!cursor.hasSelection())
         return valueOf(cursor.charFormat());
     const int start = cursor.selectionStart();
@@ -239,7 +279,7 @@ std::optional<T> RichTextBox::uniformChar(F valueOf) const
 template<typename F>
 std::optional<int> RichTextBox::uniformBlock(F valueOf) const
 {
-    const QTextCursor cursor = textCursor();
+    const QTextCursor cursor = selection();
     const QTextBlock last = document()->findBlock(cursor.selectionEnd());
     std::optional<int> value;
     for (QTextBlock block = document()->findBlock(cursor.selectionStart()); block.isValid(); block = block.next()) {
@@ -256,9 +296,9 @@ std::optional<int> RichTextBox::uniformBlock(F valueOf) const
 void RichTextBox::mergeChar(const QTextCharFormat &format)
 {
     Quiet quiet(this);
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = selection();
     cursor.mergeCharFormat(format);
-    setTextCursor(cursor);
+    setSelection(cursor);
 }
 
 std::optional<int32_t> RichTextBox::SelColor() const
@@ -368,7 +408,7 @@ std::optional<int> RichTextBox::SelHangingIndent() const
 void RichTextBox::changeIndents(const std::function<void(int &left, int &first, int &right)> &change)
 {
     Quiet quiet(this);
-    const QTextCursor selected = textCursor();
+    const QTextCursor selected = selection();
     const QTextBlock last = document()->findBlock(selected.selectionEnd());
     QTextCursor cursor(document());
     cursor.beginEditBlock();

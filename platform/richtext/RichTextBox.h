@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <cstdint>
@@ -20,6 +21,25 @@ class RichTextBox : public QTextEdit
     Q_OBJECT
 public:
     explicit RichTextBox(QWidget *parent = nullptr);
+
+    // Format changes made while a group is alive form one edit: the box lays its text out once,
+    // after the last of them, instead of laying all of it out at each change. Only selection
+    // and format changes go inside a group.
+    class FormatGroup
+    {
+    public:
+        explicit FormatGroup(RichTextBox *box);
+        ~FormatGroup();
+        FormatGroup(const FormatGroup &) = delete;
+        FormatGroup &operator=(const FormatGroup &) = delete;
+
+    private:
+        friend class RichTextBox;
+        RichTextBox *m_box;
+        QTextCursor m_cursor;      // holds the edit block open
+        QTextCursor m_selection;   // the selection while the group lasts
+        bool m_outer;              // inside another group, which keeps the selection
+    };
 
     QString Text() const;
     void setText(const QString &text);
@@ -87,10 +107,14 @@ private:
     template<typename F>
     std::optional<int> uniformBlock(F valueOf) const;
     void mergeChar(const QTextCharFormat &format);
+    // The selection the Sel properties work on: the group's while one lasts, else the box's.
+    QTextCursor selection() const;
+    void setSelection(const QTextCursor &cursor);
     void changeIndents(const std::function<void(int &left, int &first, int &right)> &change);
     static bool isUndoRedoKey(const QKeyEvent &event);
 
     QString m_shadow; // the raw text as last seen, to tell content changes from format changes
     int m_quiet = 0;
+    FormatGroup *m_group = nullptr;
     int m_lostObjects = 0;
 };

@@ -350,6 +350,38 @@ TEST(RichTextBoxTest, OpeningDoesNotLayOutTheWholeText)
     }
 }
 
+// Formatting the whole of a long text in a group: the formats land on every paragraph, the
+// selection the group ends with becomes the box's, and the text is not all laid out at once.
+TEST(RichTextBoxTest, AFormatGroupChangesTheWholeTextWithoutLayingItAllOut)
+{
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 2000; ++i)
+        rtf += "A paragraph of a long document with {\\b bold} words in it.\\par ";
+    rtf += "}";
+    box.setTextRTF(rtf);
+    {
+        const RichTextBox::FormatGroup group(&box);
+        box.setSelStart(0);
+        box.setSelLength(box.document()->characterCount() - 1);
+        EXPECT_EQ(box.SelLength(), box.document()->characterCount() - 1);
+        EXPECT_FALSE(box.textCursor().hasSelection());   // the box's own cursor waits
+        box.setSelIndent(200);
+        box.setSelFontName(QStringLiteral("Palatino"));
+        box.setSelStart(10);
+        box.setSelLength(0);
+    }
+    EXPECT_EQ(box.textCursor().position(), 10);
+    EXPECT_FALSE(box.textCursor().hasSelection());
+    const QTextBlock last = box.document()->lastBlock().previous();
+    EXPECT_EQ(last.blockFormat().leftMargin(), box.document()->firstBlock().blockFormat().leftMargin());
+    EXPECT_GT(last.blockFormat().leftMargin(), 0);
+    EXPECT_EQ(QTextCursor(last).charFormat().fontFamilies().toStringList(), QStringList({"Palatino"}));
+    EXPECT_EQ(box.document()->lastBlock().layout()->lineCount(), 0);
+}
+
 TEST(WindowUpdateLockTest, OneWindowAtATime)
 {
     QWidget first, second;
