@@ -39,6 +39,7 @@ enum class Cmd {
     TableRow, CellEdge, InTable, TableDepth, Cell, Row, NestedCell, NestedRow, TableEnd,
     Field, FieldInstruction, FieldResult,
     Footnote, FootnoteMark, Annotation, ListText,
+    Numbering, NumberStyle, NumberStart, NumberBefore, NumberAfter,
     Unicode, UnicodeSkip, Bin,
     SkipDestination, Picture, PngBlip, JpegBlip, OtherBlip,
     PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
@@ -88,6 +89,10 @@ const std::unordered_map<std::string_view, Word> &words()
         {"field", {Cmd::Field}}, {"fldinst", {Cmd::FieldInstruction}}, {"fldrslt", {Cmd::FieldResult}},
         {"footnote", {Cmd::Footnote}}, {"chftn", {Cmd::FootnoteMark}}, {"annotation", {Cmd::Annotation}},
         {"listtext", {Cmd::ListText}}, {"pntext", {Cmd::ListText}},
+        {"pndec", {Cmd::NumberStyle, u'1'}}, {"pnucltr", {Cmd::NumberStyle, u'A'}},
+        {"pnlcltr", {Cmd::NumberStyle, u'a'}}, {"pnucrm", {Cmd::NumberStyle, u'I'}},
+        {"pnlcrm", {Cmd::NumberStyle, u'i'}}, {"pnstart", {Cmd::NumberStart}},
+        {"pntxtb", {Cmd::NumberBefore}}, {"pntxta", {Cmd::NumberAfter}},
         {"emdash", {Cmd::Special, 0x2014}}, {"endash", {Cmd::Special, 0x2013}},
         {"lquote", {Cmd::Special, 0x2018}}, {"rquote", {Cmd::Special, 0x2019}},
         {"ldblquote", {Cmd::Special, 0x201c}}, {"rdblquote", {Cmd::Special, 0x201d}},
@@ -120,7 +125,7 @@ const std::unordered_map<std::string_view, Word> &words()
         {"filetbl", {Cmd::SkipDestination}}, {"objdata", {Cmd::SkipDestination}},
         {"objclass", {Cmd::SkipDestination}}, {"template", {Cmd::SkipDestination}},
         {"pgdsctbl", {Cmd::SkipDestination}}, {"bkmkstart", {Cmd::SkipDestination}},
-        {"bkmkend", {Cmd::SkipDestination}}, {"pn", {Cmd::SkipDestination}},
+        {"bkmkend", {Cmd::SkipDestination}}, {"pn", {Cmd::Numbering}},
         {"shprslt", {Cmd::SkipDestination}}, {"datafield", {Cmd::SkipDestination}},
     };
     return table;
@@ -129,10 +134,10 @@ const std::unordered_map<std::string_view, Word> &words()
 // Where the text of a group goes. Field instructions, list texts and shape property names
 // are gathered apart; footnotes go to the notes kept after the body.
 enum class Dest { Text, Skip, FontTable, ColorTable, StyleSheet, Picture, Instruction, Note, ListText,
-                  ShapeName, ShapeValue };
+                  ShapeName, ShapeValue, Numbering, NumberBefore, NumberAfter };
 
 // The groups that begin something that ends with them.
-enum class Opens { Nothing, Shape, Note, ListText, Instruction };
+enum class Opens { Nothing, Shape, Note, ListText, Instruction, Numbering };
 
 enum class Blip { None, Png, Jpeg, Other };
 
@@ -144,6 +149,8 @@ constexpr int maxTabStops = 64;
 constexpr int maxColumns = 64;
 constexpr int maxInstructionLength = 4096;
 constexpr int maxListTextLength = 256;
+constexpr int maxNumberTextLength = 16;
+constexpr int maxNumberStart = 32767;
 constexpr int maxShapeNameLength = 64;
 
 struct CharState {
@@ -252,6 +259,27 @@ bool isBlank(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
+// A list item's number as a numbering rule writes it: 1, A, a, I or i for the style.
+QString numberText(int number, char16_t style)
+{
+    if ((style == u'A' || style == u'a') && number > 0) {
+        const QChar letter(char16_t(style + (number - 1) % 26));
+        return QString((number - 1) / 26 + 1, letter);
+    }
+    if ((style == u'I' || style == u'i') && number > 0 && number < 4000) {
+        static const std::pair<int, const char *> numerals[] = {
+            {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+            {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}};
+        QString text;
+        for (const auto &[value, numeral] : numerals) {
+            for (; number >= value; number -= value)
+                text += QLatin1StringView(numeral);
+        }
+        return style == u'i' ? text.toLower() : text;
+    }
+    return QString::number(number);
+}
+
 // The level of a heading style by its name ("heading 1" … "heading 9"); 0 for other styles.
 int headingLevelOfName(QStringView name)
 {
@@ -326,7 +354,7 @@ private:
     {
         const Dest dest = m_groups.back().dest;
         return dest == Dest::Text || dest == Dest::Note || dest == Dest::Instruction || dest == Dest::ListText
-               || dest == Dest::ShapeName;
+               || dest == Dest::ShapeName || dest == Dest::NumberBefore || dest == Dest::NumberAfter;
     }
 
     void openGroup();
@@ -408,6 +436,16 @@ private:
     int m_fieldLink = 0;
     QString m_instruction;
     QString m_listText;
+    // The old numbering rule ({\\pn}) of the paragraph, for writers that leave the list text
+    // blank and give the number only as the rule.
+    struct NumberingRule {
+        char16_t style = 0;   // 0: bullets or no numbers
+        int start = 1;
+        QString before, after;
+    } m_numbering;
+    bool m_paragraphListed = false;     // a list text came before the paragraph
+    bool m_blankListText = false;       // and it showed nothing
+    std::unordered_map<QString, int> m_nextNumber;   // by rule, while list items follow
     QString m_notes; // one "\n" after every paragraph of a footnote
     int m_noteCount = 0;
     QString m_shapeName;
@@ -591,8 +629,25 @@ void Parser::endDestination(const Group &closing)
             const QString text = m_listText;
             top().dest = Dest::Text;
             emitText(text);
+        } else {
+            m_blankListText = true;
         }
         m_listText.clear();
+        break;
+    case Opens::Numbering:
+        // A numbered item whose list text was blank shows the number its rule gives, as the
+        // writer's own program shows it; items of one rule count on while the list goes on.
+        if (m_blankListText && m_numbering.style != 0) {
+            const QString rule = m_numbering.style + QString::number(m_numbering.start) + u'\x1f'
+                + m_numbering.before + u'\x1f' + m_numbering.after;
+            const auto next = m_nextNumber.find(rule);
+            const int number = next == m_nextNumber.end() ? m_numbering.start : next->second;
+            m_nextNumber[rule] = number + 1;
+            const QString text = m_numbering.before + numberText(number, m_numbering.style) + m_numbering.after + u'\t';
+            m_blankListText = false;
+            top().dest = Dest::Text;
+            emitText(text);
+        }
         break;
     }
 }
@@ -750,12 +805,13 @@ void Parser::plainText()
     }
     switch (top().dest) {
     case Dest::Text: case Dest::Note: case Dest::Instruction: case Dest::ListText: case Dest::ShapeName:
+    case Dest::NumberBefore: case Dest::NumberAfter:
         emitBytes(text);
         break;
     case Dest::FontTable: case Dest::StyleSheet: nameText(text); break;
     case Dest::ColorTable: colorTableText(text); break;
     case Dest::Picture: pictureText(text); break;
-    case Dest::Skip: case Dest::ShapeValue: break;
+    case Dest::Skip: case Dest::ShapeValue: case Dest::Numbering: break;
     }
 }
 
@@ -974,9 +1030,32 @@ void Parser::command(const Word &word, bool hasParam, int param)
             g.dest = Dest::ListText;
             g.opens = Opens::ListText;
             m_listText.clear();
+            m_paragraphListed = true;
         } else {
             g.dest = Dest::Skip;
         }
+        break;
+    case Cmd::Numbering:
+        if (body) {
+            g.dest = Dest::Numbering;
+            g.opens = Opens::Numbering;
+            m_numbering = NumberingRule();
+        } else {
+            g.dest = Dest::Skip;
+        }
+        break;
+    case Cmd::NumberStyle: if (g.dest == Dest::Numbering) m_numbering.style = word.character; break;
+    case Cmd::NumberStart:
+        if (g.dest == Dest::Numbering)
+            m_numbering.start = std::clamp(hasParam ? int(param) : 1, 0, maxNumberStart);
+        break;
+    case Cmd::NumberBefore:
+        if (g.dest == Dest::Numbering)
+            g.dest = Dest::NumberBefore;
+        break;
+    case Cmd::NumberAfter:
+        if (g.dest == Dest::Numbering)
+            g.dest = Dest::NumberAfter;
         break;
     case Cmd::Special: emitChar(word.character); break;
     case Cmd::Unicode: {
@@ -1306,6 +1385,8 @@ bool Parser::appendToDestination(Text text)
     case Dest::Note: m_notes += text; return true;
     case Dest::Instruction: append(m_instruction, maxInstructionLength); return true;
     case Dest::ListText: append(m_listText, maxListTextLength); return true;
+    case Dest::NumberBefore: append(m_numbering.before, maxNumberTextLength); return true;
+    case Dest::NumberAfter: append(m_numbering.after, maxNumberTextLength); return true;
     case Dest::ShapeName: append(m_shapeName, maxShapeNameLength); return true;
     default: return true;
     }
@@ -1372,6 +1453,11 @@ void Parser::endParagraph()
     m_paragraphHasContent = false;
     m_placed = false;
     m_blockFromParagraphEnd = true;
+    // A paragraph that is no list item ends the counting of numbered items.
+    if (!m_paragraphListed)
+        m_nextNumber.clear();
+    m_paragraphListed = false;
+    m_blankListText = false;
 }
 
 // The first content of a paragraph decides whether it stands in a table: inside a row, or

@@ -61,6 +61,15 @@ int raisedError(const std::function<void()> &statement)
     return 0;
 }
 
+// Two thousand paragraphs: far more than a shown box lays out at once.
+QByteArray longDocument()
+{
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 2000; ++i)
+        rtf += "A paragraph of a long document with {\\b bold} words in it.\\par ";
+    return rtf + "}";
+}
+
 void select(RichTextBox &box, int start, int length)
 {
     box.setSelStart(start);
@@ -336,10 +345,7 @@ TEST(RichTextBoxTest, OpeningDoesNotLayOutTheWholeText)
     RichTextBox box;
     box.resize(400, 300);
     box.show();
-    QByteArray rtf = "{\\rtf1 ";
-    for (int i = 0; i < 2000; ++i)
-        rtf += "A paragraph of a long document with {\\b bold} words in it.\\par ";
-    rtf += "}";
+    const QByteArray rtf = longDocument();
     for (int open = 0; open < 2; ++open) {
         select(box, 5, 1000);
         box.setTextRTF(rtf);
@@ -357,11 +363,7 @@ TEST(RichTextBoxTest, AFormatGroupChangesTheWholeTextWithoutLayingItAllOut)
     RichTextBox box;
     box.resize(400, 300);
     box.show();
-    QByteArray rtf = "{\\rtf1 ";
-    for (int i = 0; i < 2000; ++i)
-        rtf += "A paragraph of a long document with {\\b bold} words in it.\\par ";
-    rtf += "}";
-    box.setTextRTF(rtf);
+    box.setTextRTF(longDocument());
     {
         const RichTextBox::FormatGroup group(&box);
         box.setSelStart(0);

@@ -147,6 +147,14 @@ TEST(RtfReaderTest, Text)
         // List numbers as the file shows them; a blank one (a heading's) adds nothing.
         {R"({\rtf1 {\listtext\pard\plain \tab}Heading\par{\listtext 1.\tab}Item\par{\*\pn\pnlvlblt{\pntxtb\'b7}}{\pntext\'b7\tab}Old})",
          u"Heading\n1.\tItem\n\u00b7\tOld"},
+        // A blank list text with a numbering rule (AbiWord): the rule's number, counted on while
+        // list items follow and begun again after other text; a shown number is not doubled.
+        {R"({\rtf1 {\listtext \tab}{\*\pn\pnlvlbody\pndec\pnstart3{\pntxta .}}a\par{\listtext \tab}{\*\pn\pnlvlbody\pndec\pnstart3{\pntxta .}}b\par )"
+         R"(Other\par{\listtext \tab}{\*\pn\pnlvlbody\pndec\pnstart3{\pntxta .}}c\par{\listtext 9.\tab}{\*\pn\pndec{\pntxta .}}d})",
+         u"3.\ta\n4.\tb\nOther\n3.\tc\n9.\td"},
+        {R"({\rtf1 {\listtext \tab}{\*\pn\pnucrm{\pntxtb (}{\pntxta )}}a\par{\listtext \tab}{\*\pn\pnucrm{\pntxtb (}{\pntxta )}}b\par )"
+         R"({\listtext \tab}{\*\pn\pnlcltr\pnstart27}c\par{\listtext \tab}{\*\pn\pnlvlblt{\pntxtb\'b7}}d})",
+         u"(I)\ta\n(II)\tb\naa\tc\nd"},
         // Raw 8-bit text, by the document's code page or the font's.
         {"{\\rtf1\\ansi\\ansicpg1251 \xcf\xf0\xe8 \\'cf}", u"\u041f\u0440\u0438 \u041f"},
         {"{\\rtf1 caf\xe9 \x80}", u"caf\u00e9 \u20ac"},
@@ -472,10 +480,9 @@ TEST(RtfReaderTest, PeerFiles)
 
         EXPECT_EQ(read("lists", lists), 0);
         EXPECT_TRUE(textOf(lists).contains(u"\u2022\tApples\n\u2022\tPears\n")) << textOf(lists).toStdString();
-        // AbiWord writes the numbers only as a numbering rule.
-        if (writer != "abiword") {
-            EXPECT_TRUE(textOf(lists).contains(u"1.\tFirst step\n"));
-        }
+        // AbiWord writes the numbers only as a numbering rule, after a blank list text.
+        EXPECT_TRUE(textOf(lists).contains(u"1.\tFirst step\n"));
+        EXPECT_TRUE(textOf(lists).contains(u"2.\tSecond step\nDone."));
 
         EXPECT_EQ(read("headings", headings), 0);
         EXPECT_EQ(blockOf(headings, "Chapter One").headingLevel(), 1);
