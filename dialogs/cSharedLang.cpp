@@ -1,5 +1,7 @@
 #include "dialogs/cSharedLang.h"
 
+#include "dialogs/cSharedLangWalk.h"
+
 #include "core/cSharedFileSubs.h"
 #include "core/cSharedLogging.h"
 #include "core/cSharedText.h"
@@ -24,9 +26,6 @@ QString trimBlanks(const QString &text)
 {
     return gSharedText().TrimcTrim(text);
 }
-
-// Thrown inside the walk of a form to pass over the rest of a control that lacks a property.
-struct SkipControl {};
 }
 
 QString cSharedLang::normalisedLine(const QString &line)
@@ -272,38 +271,9 @@ bool cSharedLang::FontPresent(const QString &fontName)
     return false;
 }
 
-namespace {
-// One statement of a walk over a form: a missing property (438) or a negative error passes over
-// the rest of the control; any other error is logged and the walk goes on.
-template <class Statement>
-void walkStep(const QString &routine, Statement statement)
-{
-    try {
-        statement();
-    } catch (const SkipControl &) {
-        throw;
-    } catch (...) {
-        const VbError error = ErrorTrap::toVbError(std::current_exception());
-        if (error.number() == VbErr::ObjectDoesNotSupportProperty || error.number() < 0)
-            throw SkipControl();
-        ErrorTrap::logAction(ErrorTrap::standardText(error), routine, moduleTag);
-    }
-}
-
-template <class Each>
-void forEachControl(QWidget *aForm, Each each)
-{
-    const auto *form = dynamic_cast<const TranslatableForm *>(aForm);
-    if (!form)
-        return;
-    for (const TranslatableForm::Control &control : form->formControls()) {
-        try {
-            each(control);
-        } catch (const SkipControl &) {
-        }
-    }
-}
-}
+using cSharedLangWalk::forEachControl;
+using cSharedLangWalk::SkipControl;
+using cSharedLangWalk::walkStep;
 
 void cSharedLang::ChangeFont(QWidget *aForm)
 {

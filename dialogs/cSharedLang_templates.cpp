@@ -1,38 +1,21 @@
 #include "dialogs/cSharedLang.h"
 
+#include "dialogs/cSharedLangWalk.h"
+
 #include "core/cSHAREDSubs.h"
 #include "core/cSharedFileSubs.h"
 #include "platform/forms/FormsRegistry.h"
 #include "platform/forms/TranslatableForm.h"
-#include "platform/runtime/ErrorTrap.h"
 
 #include <QRegularExpression>
 #include <QWidget>
 
 namespace {
-const QString moduleTag = QStringLiteral("mLang");
 const QString languageBreak = QStringLiteral("||");
 const QString lineEnd = QStringLiteral("\r\n");
-
-// Thrown inside the walk of a form to pass over the rest of a control that lacks a property.
-struct SkipControl {};
-
-// One statement of WriteStrings: a missing property (438) passes over the rest of the control;
-// any other error, a negative one too, is logged and the walk goes on.
-void writeStep(const std::function<void()> &statement)
-{
-    try {
-        statement();
-    } catch (const SkipControl &) {
-        throw;
-    } catch (...) {
-        const VbError error = ErrorTrap::toVbError(std::current_exception());
-        if (error.number() == VbErr::ObjectDoesNotSupportProperty)
-            throw SkipControl();
-        ErrorTrap::logAction(ErrorTrap::standardText(error), QStringLiteral("WriteStrings"), moduleTag);
-    }
 }
-}
+
+using cSharedLangWalk::forEachControl;
 
 QString cSharedLang::FormsTextPath()
 {
@@ -61,58 +44,55 @@ void cSharedLang::WriteStrings(QWidget *aForm, const QString &Filename)
     };
     using Kind = TranslatableForm::Kind;
     using Property = TranslatableForm::Property;
+    // Unlike translating, a negative error here is logged and the walk goes on.
+    const QString routine = QStringLiteral("WriteStrings");
+    const auto writeStep = [&](auto statement) { cSharedLangWalk::walkStep(routine, statement, false); };
     const auto write = [&](QObject *control, Property property) {
         writeStep([&] { writeLine(TranslatableForm::property(control, property)); });
     };
 
     writeStep([&] { writeLine(aForm->windowTitle()); });
-    const auto *form = dynamic_cast<const TranslatableForm *>(aForm);
-    if (!form)
-        return;
-    for (const TranslatableForm::Control &control : form->formControls()) {
+    forEachControl(aForm, [&](const TranslatableForm::Control &control) {
         QObject *object = control.object;
-        try {
-            switch (control.kind) {
-            case Kind::CommandButton:
-            case Kind::Label:
-            case Kind::CheckBox:
-            case Kind::OptionButton:
-            case Kind::Frame:
-                write(object, Property::Caption);
-                write(object, Property::ToolTipText);
-                break;
-            case Kind::TextBox:
-                write(object, Property::Text);
-                write(object, Property::ToolTipText);
-                break;
-            case Kind::MenuItem: write(object, Property::Caption); break;
-            case Kind::ListView: {
-                int count = 0;
-                writeStep([&] { count = TranslatableForm::columnHeaderCount(object); });
-                for (int i = 1; i <= count; ++i)
-                    writeStep([&] { writeLine(TranslatableForm::columnHeaderText(object, i)); });
-                write(object, Property::ToolTipText);
-                break;
-            }
-            case Kind::ToolTipControl:
-            case Kind::ComboBox:
-            case Kind::PictureBox: write(object, Property::ToolTipText); break;
-            case Kind::Timer: break;
-            // Toolbars and tab strips keep their buttons and tabs as collections, not as a count
-            // of tabs: asking for one fails as a missing property and they give no lines.
-            case Kind::Toolbar:
-            case Kind::TabStrip: break;
-            case Kind::Other: {
-                int count = 0;
-                writeStep([&] { count = TranslatableForm::tabCount(object); });
-                for (int i = 0; i < count; ++i)
-                    writeStep([&] { writeLine(TranslatableForm::tabCaption(object, i)); });
-                break;
-            }
-            }
-        } catch (const SkipControl &) {
+        switch (control.kind) {
+        case Kind::CommandButton:
+        case Kind::Label:
+        case Kind::CheckBox:
+        case Kind::OptionButton:
+        case Kind::Frame:
+            write(object, Property::Caption);
+            write(object, Property::ToolTipText);
+            break;
+        case Kind::TextBox:
+            write(object, Property::Text);
+            write(object, Property::ToolTipText);
+            break;
+        case Kind::MenuItem: write(object, Property::Caption); break;
+        case Kind::ListView: {
+            int count = 0;
+            writeStep([&] { count = TranslatableForm::columnHeaderCount(object); });
+            for (int i = 1; i <= count; ++i)
+                writeStep([&] { writeLine(TranslatableForm::columnHeaderText(object, i)); });
+            write(object, Property::ToolTipText);
+            break;
         }
-    }
+        case Kind::ToolTipControl:
+        case Kind::ComboBox:
+        case Kind::PictureBox: write(object, Property::ToolTipText); break;
+        case Kind::Timer: break;
+        // Toolbars and tab strips keep their buttons and tabs as collections, not as a count
+        // of tabs: asking for one fails as a missing property and they give no lines.
+        case Kind::Toolbar:
+        case Kind::TabStrip: break;
+        case Kind::Other: {
+            int count = 0;
+            writeStep([&] { count = TranslatableForm::tabCount(object); });
+            for (int i = 0; i < count; ++i)
+                writeStep([&] { writeLine(TranslatableForm::tabCaption(object, i)); });
+            break;
+        }
+        }
+    });
 }
 
 void cSharedLang::UpdateTemplates(const QString &LanguagePath)
