@@ -5,6 +5,7 @@
 #include "platform/seams/Seam.h"
 
 #include <QColorDialog>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
@@ -138,6 +139,25 @@ std::unique_ptr<QPrinter> currentPrinter()
     auto printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(current->deviceName), QPrinter::HighResolution);
     current->applyTo(*printer);
     return printer;
+}
+
+// What the print and page-setup dialogs give back when there is no printer to set up.
+template <typename Result>
+Result withoutPrinter()
+{
+    Result result;
+    result.outcome = DialogOutcome::Failed;
+    result.extendedError = PrintDialogError::NoDefaultPrinter;
+    return result;
+}
+
+// Shows a common dialog, modal to its owner; without one the caller waits in a local event loop.
+// True when the user confirmed it.
+bool confirmed(QDialog &dialog, QWidget *owner)
+{
+    dialog.setWindowModality(owner ? Qt::WindowModal : Qt::NonModal);
+    QtDialogHost::waitUntilHidden(&dialog);
+    return dialog.result() == QDialog::Accepted;
 }
 
 QMessageBox::Icon iconFor(int style)
@@ -320,9 +340,7 @@ FileDialogResult QtDialogHost::fileDialog(const FileDialogRequest &request)
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
 
-    dialog.setWindowModality(request.owner ? Qt::WindowModal : Qt::NonModal);
-    waitUntilHidden(&dialog);
-    if (dialog.result() != QDialog::Accepted)
+    if (!confirmed(dialog, request.owner))
         return FileDialogResult::cancelled();
     const int filterIndex = nameFilters.isEmpty() ? request.filterIndex
                                                   : int(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
@@ -337,13 +355,12 @@ ColorDialogResult QtDialogHost::colorDialog(const ColorDialogRequest &request)
         QColorDialog::setCustomColor(i, qtColor(request.customColors[size_t(i)]));
     if (request.flags & ColorDialogFlag::RgbInit)
         dialog.setCurrentColor(qtColor(request.color));
-    dialog.setWindowModality(request.owner ? Qt::WindowModal : Qt::NonModal);
-    waitUntilHidden(&dialog);
+    const bool accepted = confirmed(dialog, request.owner);
 
     ColorDialogResult result;
     for (int i = 0; i < int(result.customColors.size()); ++i)
         result.customColors[size_t(i)] = rgbValue(QColorDialog::customColor(i));
-    if (dialog.result() != QDialog::Accepted)
+    if (!accepted)
         return result;
     result.outcome = DialogOutcome::Chosen;
     result.color = rgbValue(dialog.selectedColor());
@@ -373,11 +390,9 @@ FontDialogResult QtDialogHost::fontDialog(const FontDialogRequest &request)
     if (request.flags & FontDialogFlag::FixedPitchOnly)
         options |= QFontDialog::MonospacedFonts;
     dialog.setOptions(options);
-    dialog.setWindowModality(request.owner ? Qt::WindowModal : Qt::NonModal);
-    waitUntilHidden(&dialog);
 
     FontDialogResult result;
-    if (dialog.result() != QDialog::Accepted)
+    if (!confirmed(dialog, request.owner))
         return result;
     QFont chosen = dialog.selectedFont();
     double points = chosen.pointSizeF();
@@ -406,13 +421,9 @@ FontDialogResult QtDialogHost::fontDialog(const FontDialogRequest &request)
 
 PrintDialogResult QtDialogHost::printDialog(const PrintDialogRequest &request)
 {
-    PrintDialogResult result;
     const std::unique_ptr<QPrinter> printer = currentPrinter();
-    if (!printer) {
-        result.outcome = DialogOutcome::Failed;
-        result.extendedError = PrintDialogError::NoDefaultPrinter;
-        return result;
-    }
+    if (!printer)
+        return withoutPrinter<PrintDialogResult>();
     QPrintDialog dialog(printer.get(), request.owner);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize
                                                        | QAbstractPrintDialog::PrintCollateCopies;
@@ -432,9 +443,8 @@ PrintDialogResult QtDialogHost::printDialog(const PrintDialogRequest &request)
     } else if (request.flags & PrintDialogFlag::Selection) {
         dialog.setPrintRange(QAbstractPrintDialog::Selection);
     }
-    dialog.setWindowModality(request.owner ? Qt::WindowModal : Qt::NonModal);
-    waitUntilHidden(&dialog);
-    if (dialog.result() != QDialog::Accepted)
+    PrintDialogResult result;
+    if (!confirmed(dialog, request.owner))
         return result;
 
     result.outcome = DialogOutcome::Chosen;
@@ -461,17 +471,12 @@ PrintDialogResult QtDialogHost::printDialog(const PrintDialogRequest &request)
 
 PageSetupResult QtDialogHost::pageSetupDialog(const PageSetupRequest &request)
 {
-    PageSetupResult result;
     const std::unique_ptr<QPrinter> printer = currentPrinter();
-    if (!printer) {
-        result.outcome = DialogOutcome::Failed;
-        result.extendedError = PrintDialogError::NoDefaultPrinter;
-        return result;
-    }
+    if (!printer)
+        return withoutPrinter<PageSetupResult>();
     QPageSetupDialog dialog(printer.get(), request.owner);
-    dialog.setWindowModality(request.owner ? Qt::WindowModal : Qt::NonModal);
-    waitUntilHidden(&dialog);
-    if (dialog.result() != QDialog::Accepted)
+    PageSetupResult result;
+    if (!confirmed(dialog, request.owner))
         return result;
     const PageMargins::Unit unit = (request.flags & PageSetupFlag::InHundredthsOfMillimetres)
                                        ? PageMargins::HundredthsOfAMillimetre
