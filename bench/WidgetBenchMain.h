@@ -10,12 +10,20 @@
 #include <QApplication>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 // Lays the whole text out, as it is once a user has had it in front of them for a moment.
 inline void layOutWhole(QTextEdit &box)
 {
     box.document()->documentLayout()->blockBoundingRect(box.document()->lastBlock());
+}
+
+// The window's settings, log and backups go to the given folder, never to the user's own.
+inline void useHome(const QTemporaryDir &home)
+{
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
 }
 
 inline int runWidgetBenchmarks(int argc, char **argv)

@@ -30,8 +30,7 @@ private:
 struct Session {
     Session()
     {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+        useHome(home);
         Clock::install(&clock);
         window.Load(QString());
         window.RichTextBox1()->setText(novel());

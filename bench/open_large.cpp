@@ -38,8 +38,7 @@ void resetPeak()
 void OpenPlainText(benchmark::State &state)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    useHome(home);
     const QString file = home.filePath(QStringLiteral("large.txt"));
     {
         const QByteArray one = novel().toUtf8();
@@ -77,8 +76,7 @@ BENCHMARK(OpenPlainText)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterat
 void OpenRtfInShownWindow(benchmark::State &state)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    useHome(home);
     const QString file = home.filePath(QStringLiteral("novel.rtf"));
     {
         QFile out(file);
