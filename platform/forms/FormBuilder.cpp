@@ -58,6 +58,14 @@ protected:
     }
 };
 
+// Where a form button's caption goes, at its present size.
+QRect captionRect(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+}
+
 double formScale(const QWidget *form, const char *name, double fallback)
 {
     const QVariant scale = form->property(name);
@@ -311,12 +319,8 @@ void fitTexts(QWidget *form)
     const QList<QWidget *> controls = placedControls(form);
     // A button may wrap its caption where its design height holds two lines.
     for (QWidget *control : controls) {
-        if (auto *button = dynamic_cast<FormButton *>(control)) {
-            QStyleOptionButton option;
-            option.initFrom(button);
-            const QRect inner = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-            button->setProperty(wraps, inner.height() >= 2 * button->fontMetrics().height());
-        }
+        if (auto *button = dynamic_cast<FormButton *>(control))
+            button->setProperty(wraps, captionRect(button).height() >= 2 * button->fontMetrics().height());
     }
 
     double stretchX = 1;
@@ -339,9 +343,7 @@ void fitTexts(QWidget *form)
         if (auto *label = qobject_cast<QLabel *>(control); label && label->wordWrap() && !label->text().isEmpty()) {
             wanted = label->heightForWidth(label->width()) + slack;
         } else if (auto *button = dynamic_cast<FormButton *>(control); button && button->property(wraps).toBool()) {
-            QStyleOptionButton option;
-            option.initFrom(button);
-            const QRect inner = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            const QRect inner = captionRect(button);
             const QRect text = button->fontMetrics().boundingRect(QRect(0, 0, inner.width(), 1 << 16),
                                                                   Qt::AlignCenter | Qt::TextWordWrap, button->text());
             wanted = text.height() + button->height() - inner.height() + slack;

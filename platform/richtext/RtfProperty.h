@@ -18,7 +18,7 @@ enum : int {
     ImageData,
     ImageWidthTwips,
     ImageHeightTwips,
-    // Block formats: the tab stops as written by encodeTabStops.
+    // Block formats: the tab stops as setTabStops writes them.
     TabStops,
     // Table formats: the right edges of the cells (\cellx) in twips, ";" between them.
     CellEdgesTwips,

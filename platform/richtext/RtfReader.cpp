@@ -92,7 +92,7 @@ const std::unordered_map<std::string_view, Word> &words()
         {"pndec", {Cmd::NumberStyle, u'1'}}, {"pnucltr", {Cmd::NumberStyle, u'A'}},
         {"pnlcltr", {Cmd::NumberStyle, u'a'}}, {"pnucrm", {Cmd::NumberStyle, u'I'}},
         {"pnlcrm", {Cmd::NumberStyle, u'i'}}, {"pnstart", {Cmd::NumberStart}},
-        {"pntxtb", {Cmd::NumberBefore}}, {"pntxta", {Cmd::NumberAfter}},
+        {"pn", {Cmd::Numbering}}, {"pntxtb", {Cmd::NumberBefore}}, {"pntxta", {Cmd::NumberAfter}},
         {"emdash", {Cmd::Special, 0x2014}}, {"endash", {Cmd::Special, 0x2013}},
         {"lquote", {Cmd::Special, 0x2018}}, {"rquote", {Cmd::Special, 0x2019}},
         {"ldblquote", {Cmd::Special, 0x201c}}, {"rdblquote", {Cmd::Special, 0x201d}},
@@ -107,8 +107,7 @@ const std::unordered_map<std::string_view, Word> &words()
         {"shp", {Cmd::Shape}}, {"shpinst", {Cmd::ShapeInstruction}}, {"sn", {Cmd::ShapeName}},
         {"sv", {Cmd::ShapeValue}}, {"shpleft", {Cmd::ShapeLeft}}, {"shptop", {Cmd::ShapeTop}},
         {"shpright", {Cmd::ShapeRight}}, {"shpbottom", {Cmd::ShapeBottom}},
-        // Destinations whose content is no body text. The numbering of old files ({\pn})
-        // shows itself again in {\pntext}.
+        // Destinations whose content is no body text.
         {"info", {Cmd::SkipDestination}},
         {"header", {Cmd::SkipDestination}}, {"headerl", {Cmd::SkipDestination}},
         {"headerr", {Cmd::SkipDestination}}, {"headerf", {Cmd::SkipDestination}},
@@ -125,7 +124,7 @@ const std::unordered_map<std::string_view, Word> &words()
         {"filetbl", {Cmd::SkipDestination}}, {"objdata", {Cmd::SkipDestination}},
         {"objclass", {Cmd::SkipDestination}}, {"template", {Cmd::SkipDestination}},
         {"pgdsctbl", {Cmd::SkipDestination}}, {"bkmkstart", {Cmd::SkipDestination}},
-        {"bkmkend", {Cmd::SkipDestination}}, {"pn", {Cmd::Numbering}},
+        {"bkmkend", {Cmd::SkipDestination}},
         {"shprslt", {Cmd::SkipDestination}}, {"datafield", {Cmd::SkipDestination}},
     };
     return table;
