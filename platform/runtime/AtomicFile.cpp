@@ -62,22 +62,33 @@ QByteArray temporaryStem(const QByteArray &targetName)
     return '.' + targetName.left(200) + '.';
 }
 
-// The name of a temporary file of ours: ".", the target's name, ".", a random part in base 36
-// and ".tmp". With a target name, only that target's.
+// The part between the stem and ".tmp": our mark and a 64-bit random number in exactly 16
+// lower-case hexadecimal digits. A user's own hidden file such as ".notes.old.tmp" never has it.
+const QByteArray randomMark = QByteArrayLiteral("zarnote-");
+constexpr qsizetype randomDigits = 16;
+
+QByteArray randomPart()
+{
+    return randomMark + QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(randomDigits, '0');
+}
+
+// The name of a temporary file of ours: the stem of a target's name, the random part and
+// ".tmp". With a target name, only that target's.
 bool isTemporaryName(const QByteArray &name, const QByteArray &targetName = {})
 {
-    if (!name.startsWith('.') || !name.endsWith(".tmp"))
+    const qsizetype randomLength = randomMark.size() + randomDigits;
+    if (!name.startsWith('.') || !name.endsWith(".tmp") || name.size() < 3 + randomLength + 4)
         return false;
     const QByteArray body = name.chopped(4);
-    const qsizetype dot = body.lastIndexOf('.');
-    const QByteArray random = body.mid(dot + 1);
-    if (dot < 2 || random.isEmpty())
+    const QByteArray random = body.right(randomLength);
+    const QByteArray stem = body.chopped(randomLength);
+    if (!random.startsWith(randomMark) || !stem.endsWith('.'))
         return false;
-    for (const char c : random) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+    for (const char c : random.mid(randomMark.size())) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return false;
     }
-    return targetName.isEmpty() || body.left(dot + 1) == temporaryStem(targetName);
+    return targetName.isEmpty() || stem == temporaryStem(targetName);
 }
 
 // A writer holds its temporary file locked from its creation to its rename; a file that is not
@@ -173,7 +184,7 @@ struct TemporaryFile
     {
         const QByteArray stem = (folder.endsWith('/') ? folder : folder + '/') + temporaryStem(targetName);
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray candidate = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+            const QByteArray candidate = stem + randomPart() + ".tmp";
             fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (fd >= 0) {
                 path = candidate;

@@ -19,9 +19,10 @@ void write(const QString &path, const QByteArray &bytes,
 void writeNew(const QString &path, const QByteArray &bytes,
               std::optional<QFileDevice::Permissions> newFilePermissions = std::nullopt);
 
-// Removes what killed writes left in the folder: our temporary files (".name.random.tmp") that
-// no writer holds and that were last written more than a few seconds ago. A whole-file write
-// does the same for the temporary files of its own target.
+// Removes what killed writes left in the folder: our temporary files
+// (".name.zarnote-<16 hexadecimal digits>.tmp", nothing else) that no writer holds and that were
+// last written more than a few seconds ago. A whole-file write does the same for the temporary
+// files of its own target.
 void removeStaleTemporaries(const QString &folder);
 
 // Raises the error a write of the path would raise before any byte is written (no folder, a

@@ -80,19 +80,25 @@ TEST_F(StartupTest, ADocumentThatCannotBeReadLeavesTheEmptyDocumentShown)
     EXPECT_EQ(panel(3), "To do: 500");
 }
 
-// The temporary files of a write killed during the last exit go at the next start; only ours.
+// The temporary files of a write killed during the last exit go at the next start; only ours,
+// never a user's own hidden file that looks like one.
 TEST_F(StartupTest, StartSweepsStaleTemporaryFilesFromTheDataFolder)
 {
     QDir().mkpath(dataFolder);
-    putOld(dataFolder + "/.settings.ini.x7k2.tmp");
-    putOld(dataFolder + "/.log.txt.9a.tmp");
+    putOld(dataFolder + "/.settings.ini.zarnote-0123456789abcdef.tmp");
+    putOld(dataFolder + "/.log.txt.zarnote-00000000000009a0.tmp");
     putOld(dataFolder + "/notes.tmp");
+    putOld(dataFolder + "/.mynotes.old.tmp");
     // A backup killed while it was written leaves its temporary file in the backup folder.
     QDir().mkpath(dataFolder + "/Autobackups");
-    putOld(dataFolder + "/Autobackups/.AutoBackup-2024-03-05 09-07-02.txt.1bz4q.tmp");
+    putOld(dataFolder + "/Autobackups/.AutoBackup-2024-03-05 09-07-02.txt.zarnote-000000000001b4af.tmp");
+    putOld(dataFolder + "/Autobackups/.AutoBackup-2024-03-05 09-07-02.txt.zarnote-00000000001b4a.tmp");   // too short
+    putOld(dataFolder + "/Autobackups/.mynotes.old.tmp");
     start();
-    EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"log.txt", "notes.tmp"}));
-    EXPECT_TRUE(QDir(dataFolder + "/Autobackups").isEmpty());
+    EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({".mynotes.old.tmp", "log.txt", "notes.tmp"}));
+    EXPECT_EQ(QDir(dataFolder + "/Autobackups").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({".AutoBackup-2024-03-05 09-07-02.txt.zarnote-00000000001b4a.tmp", ".mynotes.old.tmp"}));
 }
 
 // A settings file the start could not read keeps every setting in it: the exit writes nothing

@@ -129,7 +129,8 @@ TEST_F(AtomicFileTest, WriteNewNeverReplacesAnything)
 }
 
 // What a killed write left: our own temporary files that nobody holds and that are not fresh
-// go, at the next write of their target or when a folder is swept; nothing else is touched.
+// go, at the next write of their target or when a folder is swept; nothing else is touched, a
+// user's own hidden file that merely looks like a temporary one least of all.
 TEST_F(AtomicFileTest, StaleTemporaryFilesAreSwept)
 {
     const auto old = [&](const QString &name) {
@@ -137,25 +138,40 @@ TEST_F(AtomicFileTest, StaleTemporaryFilesAreSwept)
         const struct timeval times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
         ASSERT_EQ(::utimes(QFile::encodeName(pathOf(name)).constData(), times), 0);
     };
-    old(".doc.rtf.k3x9.tmp");
-    old(".notes.txt.a1.tmp");
-    old(".settings.ini.zz.tmp");
-    old(".doc.rtf.K3X9.tmp");     // not our pattern: upper case
-    old("doc.rtf.k3x9.tmp");      // not hidden
-    old(".doc.tmp");              // no random part
-    put(pathOf(".doc.rtf.fresh1.tmp"), "being written right now");
+    const QString docs = ".doc.rtf.zarnote-00000000000003e9.tmp";
+    const QString notes = ".notes.txt.zarnote-0123456789abcdef.tmp";
+    const QString settings = ".settings.ini.zarnote-fedcba9876543210.tmp";
+    const QStringList notOurs = {
+        ".doc.rtf.k3x9.tmp",                       // a user's own hidden files
+        ".doc.rtf.old.tmp",
+        ".mynotes.old.tmp",
+        ".doc.rtf.zarnote-0123456789ABCDEF.tmp",   // upper case
+        ".doc.rtf.zarnote-0123456789abcde.tmp",    // one digit short
+        ".doc.rtf.zarnote-0123456789abcdefa.tmp",  // one digit over
+        ".doc.rtf.zarnote-0123456789abcdeg.tmp",   // not hexadecimal
+        ".doc.rtf.copy-0123456789abcdef.tmp",      // not our mark
+        "doc.rtf.zarnote-0123456789abcdef.tmp",    // not hidden
+        ".zarnote-0123456789abcdef.tmp",           // no target name
+        ".doc.tmp",
+    };
+    for (const QString &name : QStringList{docs, notes, settings} + notOurs)
+        old(name);
+    const QString fresh = ".doc.rtf.zarnote-1111111111111111.tmp";
+    put(pathOf(fresh), "being written right now");
+    const auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
+    };
 
     AtomicFile::write(pathOf("doc.rtf"), "saved");
-    EXPECT_EQ(entries(), QStringList({".doc.rtf.K3X9.tmp", ".doc.rtf.fresh1.tmp", ".doc.tmp", ".notes.txt.a1.tmp",
-                                      ".settings.ini.zz.tmp", "doc.rtf", "doc.rtf.k3x9.tmp"}));
+    EXPECT_EQ(entries(), sorted(notOurs + QStringList{notes, settings, fresh, "doc.rtf"}));
 
     // One a writer holds stays, however old.
-    const int held = ::open(QFile::encodeName(pathOf(".notes.txt.a1.tmp")).constData(), O_RDONLY);
+    const int held = ::open(QFile::encodeName(pathOf(notes)).constData(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     AtomicFile::removeStaleTemporaries(dir.path());
     ::close(held);
-    EXPECT_EQ(entries(), QStringList({".doc.rtf.K3X9.tmp", ".doc.rtf.fresh1.tmp", ".doc.tmp", ".notes.txt.a1.tmp",
-                                      "doc.rtf", "doc.rtf.k3x9.tmp"}));
+    EXPECT_EQ(entries(), sorted(notOurs + QStringList{notes, fresh, "doc.rtf"}));
 }
 
 TEST_F(AtomicFileTest, ErrorNumbers)
