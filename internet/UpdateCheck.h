@@ -14,6 +14,8 @@ class UpdateCheck
 public:
     // A version file is a few lines: a longer reply is no version file.
     static constexpr qsizetype MaximumReply = 64 * 1024;
+    // The details file is release notes, a few pages: a far longer text is not shown.
+    static constexpr qsizetype MaximumDetails = 1024 * 1024;
 
     enum class Outcome {
         NoReply,    // empty, blanks only, an HTML page or no version on the first line

@@ -383,7 +383,14 @@ void fSHAREDUpdater::cmdShowDetail_Click()
             txtDetails->show();
             txtDetails->setPlainText(QStringLiteral("Retrieving info..."));
             MessagePump::doEvents();
-            QString text = cInternet->OpenURL(DetailsURL, false);
+            // A reply over the bound is stopped as soon as it shows: it never sits in memory whole.
+            std::optional<QString> reply = cInternet->OpenURL(DetailsURL, false, UpdateCheck::MaximumDetails);
+            if (!reply) {
+                txtDetails->setPlainText(translated(QStringLiteral(
+                    "The version details on the server are too long to show.")));
+                return;
+            }
+            QString &text = *reply;
             if (text.contains(QStringLiteral("html"), Qt::CaseInsensitive) && text.contains(QStringLiteral("404"))) {
                 txtDetails->setPlainText(translated(QStringLiteral(
                     "Unable to read data from server. Please check your internet settings and try again.")));

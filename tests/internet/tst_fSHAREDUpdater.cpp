@@ -1,4 +1,5 @@
 #include "internet/fSHAREDUpdater.h"
+#include "internet/UpdateCheck.h"
 
 #include "LoopbackServers.h"
 
@@ -427,3 +428,32 @@ TEST_F(fSHAREDUpdaterTest, AHugeVersionReplyIsNoVersionFileAndNeverSitsInMemory)
         EXPECT_FALSE(control<QPushButton>("cmdDownload")->isEnabled()) << "no address taken from it";
     }
 }
+
+// A details text far longer than release notes is not shown, and the user is told; the reply is
+// stopped as soon as it shows, with its length declared or not, so it never sits in memory.
+// A text of the bound itself is shown whole.
+TEST_F(fSHAREDUpdaterTest, VersionDetailsOverTheirBoundAreNotShown)
+{
+    const QByteArray line = QByteArray(63, 'x') + '\n';
+    serve(u"versions/Zarnote_details.txt"_s, line.repeated(UpdateCheck::MaximumDetails / line.size()));
+    serve(u"versions/over.txt"_s, line.repeated(UpdateCheck::MaximumDetails / line.size()) + 'x');
+    serve(u"versions/huge.txt"_s, line.repeated(24 * 1024 * 1024 / line.size()));
+    serveVersion(u"1.0.1\nhttps://h/a.exe"_s);
+    check();
+    auto *details = control<QPlainTextEdit>("txtDetails");
+    click("cmdShowDetail");
+    EXPECT_EQ(details->toPlainText().size(), UpdateCheck::MaximumDetails);
+
+    const QString tooLong = u"The version details on the server are too long to show."_s;
+    for (const QString &path : {u"/versions/over.txt"_s, u"/versions/huge.txt"_s, u"/nolength/versions/huge.txt"_s}) {
+        checker->CheckForUpdate(false, url(u"/versions/Zarnote_current.txt"_s), url(path), u"ZarnoteUpd.exe"_s);
+        const bool measured = resetResidentPeak();
+        const qint64 before = residentPeakKiB();
+        click("cmdShowDetail");
+        if (measured && before > 0) {
+            EXPECT_LT(residentPeakKiB() - before, 16 * 1024) << path.toStdString();
+        }
+        EXPECT_EQ(details->toPlainText(), tooLong) << path.toStdString();
+    }
+}
+
