@@ -4,6 +4,7 @@
 #include "core/cSHAREDSubs.h"
 #include "core/cSharedFileSubs.h"
 #include "core/cSharedLogging.h"
+#include "internet/LoggedAddress.h"
 #include "internet/cSharedDecrypt.h"
 #include "platform/runtime/ErrorTrap.h"
 #include "platform/runtime/SystemLocale.h"
@@ -34,17 +35,6 @@ QString decimal(double value, int decimals = 0)
 {
     const double scale = std::pow(10.0, decimals);
     return Vb::numberText(Vb::roundHalfEven(value * scale) / scale, SystemLocale::decimalPoint());
-}
-
-// The proxy as the log may show it: any "user:password@" taken out.
-QString withoutUserInfo(const QString &proxy)
-{
-    const qsizetype at = proxy.lastIndexOf(QLatin1Char('@'));
-    if (at < 0)
-        return proxy;
-    const qsizetype schemeEnd = proxy.indexOf(QStringLiteral("://"));
-    const QString scheme = schemeEnd >= 0 && schemeEnd < at ? proxy.left(schemeEnd + 3) : QString();
-    return scheme + proxy.mid(at + 1);
 }
 
 const QString failedText = QStringLiteral("Download failed. Please try again.");
@@ -119,6 +109,11 @@ void Transfer::end(Outcome::Kind kind, const QString &message, const std::option
     if (m_target.isOpen())
         m_target.close();
     m_outcome = {kind, message};
+    // The reason reaches the user only as a short status: the log keeps it whole.
+    if (kind == Outcome::Failed)
+        gSharedLogging().AddAction(QStringLiteral("Transfer of ") + LoggedAddress::of(m_currentUrl.trimmed())
+                                       + QStringLiteral(" failed: ") + message,
+                                   m_toFile ? QStringLiteral("DownloadFile") : QStringLiteral("OpenURL"), moduleTag);
     const QPointer<Transfer> alive(this);
     if (statusText)
         emit status(*statusText);
@@ -308,7 +303,7 @@ void Transfer::applyProxy()
             inet.setProxy({});
         }
         gSharedLogging().AddAction(QStringLiteral("Proxy set to: ") + QString::number(inet.AccessType())
-                                   + QLatin1Char(' ') + withoutUserInfo(inet.Proxy()));
+                                   + QLatin1Char(' ') + LoggedAddress::of(inet.Proxy()));
         if (type == InetControl::NamedProxy) {
             inet.setUserName(proxyUser());
             inet.setPassword(proxyPassword());

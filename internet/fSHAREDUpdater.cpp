@@ -7,6 +7,7 @@
 #include "core/cSharedLogging.h"
 #include "core/cSharedProgress.h"
 #include "dialogs/cSharedLang.h"
+#include "internet/LoggedAddress.h"
 #include "internet/UpdateCheck.h"
 #include "internet/cSHAREDInternet.h"
 #include "internet/fSHAREDProxy.h"
@@ -414,7 +415,7 @@ UpdateInstaller::Verdict fSHAREDUpdater::DownloadFile(const QString &folder, con
     SuppressProgress = false;
     step([&] { cInternet->ApplyProxy(); });
     step([&] { subs.BusyMouse(); });
-    step([&] { gSharedLogging().LogEvent(QStringLiteral("Trying to download ") + address); });
+    step([&] { gSharedLogging().LogEvent(QStringLiteral("Trying to download ") + LoggedAddress::of(address)); });
     const QString path = QDir(folder).filePath(fileName);
     bool transferred = false;
     step([&] {

@@ -2,8 +2,10 @@
 #include "internet/UpdateCheck.h"
 
 #include "LoopbackServers.h"
+#include "tests/internet/RedirectedLog.h"
 
 #include "core/cSHAREDSettings.h"
+#include "core/cSharedLogging.h"
 #include "core/cSharedProgress.h"
 #include "platform/forms/FormsRegistry.h"
 #include "platform/forms/PictureBox.h"
@@ -457,3 +459,35 @@ TEST_F(fSHAREDUpdaterTest, VersionDetailsOverTheirBoundAreNotShown)
     }
 }
 
+// An installer's address with a user name and password is logged without them, and a failed
+// download logs its reason, which the status line only sums up.
+TEST_F(fSHAREDUpdaterTest, DownloadsAreLoggedWithoutCredentialsAndAFailureWithItsReason)
+{
+    const QTemporaryDir logFolder;
+    const RedirectedLog log(logFolder.filePath(u"log.txt"_s));
+    LoopbackServer untrusted;
+    ASSERT_TRUE(untrusted.startHttp(root.path(), true));
+    serve(u"setup101.exe"_s, QByteArray(UpdateInstaller::MinimumSize, 'x'));
+    struct Case {
+        QString host, path, reason;
+    } cases[] = {
+        {server.hostAndPort(), u"/missing@@@.exe"_s, u"the server answered 404"_s},
+        {untrusted.hostAndPort(), u"/setup@@@.exe"_s, u"SSL certificate problem"_s},
+    };
+    for (const Case &c : cases) {
+        const QString scheme = c.host == server.hostAndPort() ? u"http://"_s : u"https://"_s;
+        serveVersion(u"1.0.1\n"_s + scheme + u"u53r-name:s3cret-pw@"_s + c.host + c.path);
+        check();
+        click("cmdDownload");
+        EXPECT_EQ(lastStatus(), u"Error - Download failed."_s);
+        gSharedLogging().WriteActionsToLog();
+        const QString logged = QString::fromUtf8(TestFiles::contentOf(gSharedLogging().CurrentLogFilename()));
+        const QString address = scheme + c.host + QString(c.path).replace(u"@@@"_s, u"101"_s);
+        EXPECT_TRUE(logged.contains(u"Trying to download "_s + address)) << logged.toStdString();
+        const qsizetype failure = logged.indexOf(u"Transfer of "_s + address + u" failed: "_s);
+        ASSERT_GE(failure, 0) << logged.toStdString();
+        EXPECT_TRUE(logged.mid(failure).section(u'\n', 0, 0).contains(c.reason)) << logged.toStdString();
+        EXPECT_FALSE(logged.contains(u"s3cret-pw"_s)) << logged.toStdString();
+        EXPECT_FALSE(logged.contains(u"u53r-name"_s)) << logged.toStdString();
+    }
+}

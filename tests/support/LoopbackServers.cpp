@@ -59,10 +59,13 @@ quint16 LoopbackServer::freePort()
     return ntohs(address.sin_port);
 }
 
-bool LoopbackServer::startHttp(const QString &root)
+bool LoopbackServer::startHttp(const QString &root, bool selfSignedTls)
 {
     m_process.setProgram(python);
-    m_process.setArguments({QStringLiteral(ZARNOTE_FIXTURES "/internet/http_server.py"), root});
+    QStringList arguments{QStringLiteral(ZARNOTE_FIXTURES "/internet/http_server.py"), root};
+    if (selfSignedTls)
+        arguments << QStringLiteral("--tls");
+    m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
     if (!m_process.waitForStarted())

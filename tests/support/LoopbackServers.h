@@ -14,8 +14,9 @@ public:
     LoopbackServer &operator=(const LoopbackServer &) = delete;
     ~LoopbackServer();
 
-    // Serves the files of root (see the fixture script for its paths).
-    bool startHttp(const QString &root);
+    // Serves the files of root (see the fixture script for its paths); with selfSignedTls over
+    // HTTPS with a certificate no authority signed, which every client refuses.
+    bool startHttp(const QString &root, bool selfSignedTls = false);
     // A proxy that asks for the user and password; its configuration goes into folder.
     bool startProxy(const QString &folder, const QString &user, const QString &password);
     // Anonymous read-only FTP of root.
