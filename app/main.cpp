@@ -1,21 +1,22 @@
+#include "editor/CommandLine.h"
 #include "editor/frmMain.h"
 #include "platform/seams/AppFacts.h"
 
 #include <QApplication>
-#include <QStringList>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // Everything after the program's name is the document's path, taken as bytes before Qt
+    // sees it: Qt would read a document named "-reverse" as an option of its own, and would
+    // decode a name that is not valid in the file-name encoding into another name.
+    const CommandLine commandLine = CommandLine::fromArguments(argc, argv);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(AppFacts::title());
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                             .arg(AppFacts::versionMajor())
                                             .arg(AppFacts::versionMinor())
                                             .arg(AppFacts::versionRevision()));
-
-    // The document path is the whole text after the program's name; a path with blanks may come
-    // quoted (one argument) or bare (split into several, joined again here).
-    const QString commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
 
     frmMain window;
     window.Load(commandLine);

@@ -35,6 +35,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include <sys/stat.h>
@@ -74,7 +76,7 @@ MainWindowController::MainWindowController(const Parts &parts, QObject *parent)
 
 MainWindowController::~MainWindowController() = default;
 
-void MainWindowController::Load(const QString &commandLine)
+void MainWindowController::Load(const CommandLine &commandLine)
 {
     cSharedFileSubs &files = gSharedFileSubs();
     const QString documents = cSharedGetSpecialFolder().MyDocsFolder();
@@ -112,13 +114,37 @@ void MainWindowController::Load(const QString &commandLine)
     m_recentPath = gSHAREDSettings().sGet(QStringLiteral("RecentPath"), Variant(m_dataFolder)).toString();
 
     // A document that could not be opened leaves the empty one, shown at once.
-    if (commandLine.isEmpty() || !OpenDocument(gSharedText().StripDblQuotes(commandLine)))
+    if (commandLine.isEmpty() || !openCommandLineDocument(commandLine))
         UpdateStatusBar();
 
     ApplyDefaultFormat();
     m_textChanged = 0;
     m_history.clear();
     StartTimer();
+}
+
+// A name of no file yet is the empty document's name, which Save writes to. A name the program
+// cannot hold as it is, a folder, or a path the system refuses to look up (a loop of links, a
+// folder that may not be looked into) opens nothing, and the user hears why.
+bool MainWindowController::openCommandLineDocument(const CommandLine &commandLine)
+{
+    const QString path = gSharedText().StripDblQuotes(commandLine.text());
+    struct stat status;
+    const bool found = commandLine.isExact() && ::stat(QFile::encodeName(path).constData(), &status) == 0;
+    const int lookup = errno;
+    QString refusal;
+    if (!commandLine.isExact())
+        refusal = QStringLiteral("its name is not valid in the system's file-name encoding");
+    else if (found && S_ISDIR(status.st_mode))
+        refusal = QStringLiteral("it is a folder, not a document file");
+    else if (!found && lookup != ENOENT)
+        refusal = QString::fromLocal8Bit(::strerror(lookup));
+    if (refusal.isEmpty())
+        return OpenDocument(path);
+    DialogHost::instance().messageBox(QStringLiteral("Unable to open ") + path + QStringLiteral(": ") + refusal
+                                          + QLatin1Char('.'),
+                                      int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
+    return false;
 }
 
 void MainWindowController::Open()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CommandLine.h"
 #include "editor/UndoHistory.h"
 
 #include <QDateTime>
@@ -44,7 +45,7 @@ public:
 
     // Start-up: data folder, fresh log, settings, the command-line document, the default format,
     // empty undo lists and the running timer.
-    void Load(const QString &commandLine);
+    void Load(const CommandLine &commandLine);
 
     // The commands of the menus.
     void Open();
@@ -149,6 +150,7 @@ private:
     bool writeNewBackup(const QString &folder, const QString &name, const QString &text);
     void reportInstallerNotStarted();
     QStringList linesCarriedFromLastRun() const;
+    bool openCommandLineDocument(const CommandLine &commandLine);
     bool confirmReplacingUnkeptObjects(const QString &path) const;
     void undoOrRedo(bool redo);
     void setPanel(int index, const QString &text);

@@ -73,7 +73,7 @@ frmMain::~frmMain()
     FormsRegistry::remove(this);
 }
 
-void frmMain::Load(const QString &commandLine)
+void frmMain::Load(const CommandLine &commandLine)
 {
     m_controller->Load(commandLine);
 }

@@ -22,8 +22,8 @@ public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // The window's Load: start-up with the command line's text (the document path, maybe quoted).
-    void Load(const QString &commandLine);
+    // The window's Load: start-up with the command line (the document path, maybe quoted).
+    void Load(const CommandLine &commandLine);
 
     MainWindowController &controller() { return *m_controller; }
     RichTextBox *RichTextBox1() const { return m_box; }

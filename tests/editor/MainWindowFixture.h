@@ -55,7 +55,7 @@ protected:
         TestFiles::put(dataFolder + "/settings.ini", (lines.join("\r\n") + "\r\n").toUtf8());
     }
 
-    frmMain &start(const QString &commandLine = {})
+    frmMain &start(const CommandLine &commandLine = {})
     {
         window = std::make_unique<frmMain>();
         window->Load(commandLine);

@@ -42,6 +42,16 @@ ended() {
     ! running
 }
 
+# A document named like an option of Qt's is the document all the same.
+documents=$(dirname "$data")
+printf 'Named like an option' > "$documents/-reverse"
+(cd "$documents" && exec "$program" -reverse) &
+pid=$!
+waitFor 60 visibleWindow '^Zarnote - -reverse$' || fail "a document named -reverse was not opened"
+kill "$pid"
+wait "$pid" || true
+rm "$documents/-reverse"
+
 "$program" &
 pid=$!
 

@@ -18,7 +18,12 @@
 #include <QTextDocument>
 #include <QMenuBar>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 class StartupTest : public MainWindowFixture
@@ -197,6 +202,42 @@ TEST_F(StartupTest, CommandLineNamesTheDocument)
         EXPECT_TRUE(c().UndoList().isEmpty());
         EXPECT_EQ(c().TextChanged(), 0);
     }
+}
+
+// A command-line document that cannot be opened opens nothing, and the user hears why; least of
+// all the file whose name a lossy reading of the given name would make.
+TEST_F(StartupTest, ACommandLineDocumentThatCannotBeOpenedIsToldAndOpensNothing)
+{
+    const QString lossy = path("caf" + QString(QChar(0xFFFD)) + ".txt");
+    TestFiles::put(lossy, "Another file");
+    const QByteArray latin1 = QFile::encodeName(home.path()) + "/caf\xe9.txt";
+    const int made = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(made, 0);
+    ::close(made);
+    QDir().mkpath(path("folder"));
+    ASSERT_EQ(::symlink("loop-b", QFile::encodeName(path("loop-a")).constData()), 0);
+    ASSERT_EQ(::symlink("loop-a", QFile::encodeName(path("loop-b")).constData()), 0);
+    TestFiles::put(path("story.txt"), "Some words");
+    const QString told = "Unable to open ";
+    struct Case {
+        CommandLine commandLine;
+        QString message;
+    } cases[] = {
+        {CommandLine::fromBytes(latin1), told + lossy + ": its name is not valid in the system's file-name encoding."},
+        {path("folder"), told + path("folder") + ": it is a folder, not a document file."},
+        {'"' + path("loop-a") + '"', told + path("loop-a") + ": " + QString::fromLocal8Bit(::strerror(ELOOP)) + "."},
+        {path("story.txt/notes"), told + path("story.txt/notes") + ": " + QString::fromLocal8Bit(::strerror(ENOTDIR)) + "."},
+    };
+    for (const Case &t : cases) {
+        dialogs().answerMessageBox(MsgBox::OK, told);
+        start(t.commandLine);
+        ASSERT_EQ(dialogs().pending(), 0) << qPrintable(t.message);
+        EXPECT_EQ(dialogs().requests().last().prompt, t.message);
+        EXPECT_EQ(window->windowTitle(), "Zarnote - Unnamed");
+        EXPECT_EQ(c().CurrentFile(), "");
+        EXPECT_EQ(box().Text(), "");
+    }
+    EXPECT_EQ(TestFiles::contentOf(lossy), "Another file");
 }
 
 TEST_F(StartupTest, MissingCommandLineDocumentIsWrittenThereBySave)
