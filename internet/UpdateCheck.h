@@ -14,8 +14,9 @@ class UpdateCheck
 public:
     // A version file is a few lines: a longer reply is no version file.
     static constexpr qsizetype MaximumReply = 64 * 1024;
-    // The details file is release notes, a few pages: a far longer text is not shown.
-    static constexpr qsizetype MaximumDetails = 1024 * 1024;
+    // The details file is release notes, a few pages: a far longer text is not shown. The bound
+    // also keeps the box's layout short, which grows faster than the text for a long line.
+    static constexpr qsizetype MaximumDetails = 64 * 1024;
 
     enum class Outcome {
         NoReply,    // empty, blanks only, an HTML page or no version on the first line
