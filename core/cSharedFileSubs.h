@@ -122,8 +122,8 @@ public:
     // (never trimmed), each folder's entries in name order without regard to the case of ASCII
     // letters. File listings take regular files (also through links); FIFOs, sockets and devices
     // are passed over. A name that is not valid UTF-8 cannot be named again through a text: it is
-    // passed over with an action line. Collection errors (457 for a key already present) reach
-    // the caller.
+    // passed over with an action line under the listing's own name. A leading U+FEFF is part of a
+    // name. Collection errors (457 for a key already present) reach the caller.
     //
     // The extension filter: an empty list passes every file; otherwise a file passes when its name
     // holds a "." and the text after the last one occurs anywhere in the list, in any case.
