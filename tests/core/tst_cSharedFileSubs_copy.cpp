@@ -493,7 +493,12 @@ TEST_F(CopyTest, NoLeftoversOfKilledCopies)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);   // ended at the first report
-    EXPECT_EQ(namesIn(path("Dest")), QStringList());
+    // Where the file system has unnamed files, the killed copy's file never had a name.
+    const int unnamed = ::open(QFile::encodeName(path("Dest")).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (unnamed >= 0) {
+        ::close(unnamed);
+        EXPECT_EQ(namesIn(path("Dest")), QStringList());
+    }
 
     makeFile("Dest/.zarnote-copy-stale1", "partial");
     const QString live = makeFile("Dest/.zarnote-copy-live22", "being written");
