@@ -1,5 +1,6 @@
 #include "core/cSHAREDFiletype.h"
 
+#include "core/FileNameParts.h"
 #include "core/cSharedFileSubs.h"
 
 #include "platform/runtime/VbError.h"
@@ -12,8 +13,8 @@
 void cSHAREDFiletype::ReadFile(const QString &Filename)
 {
     cSharedFileSubs &files = gSharedFileSubs();
-    strFilenameOnly = files.FileOnly(Filename);
-    strPathOnly = files.PathOnly(Filename);
+    strFilenameOnly = FileNameParts::nameOf(Filename);
+    strPathOnly = FileNameParts::folderOrCurrent(Filename);
     dFileCreateDate = files.FileDate(Filename);
     dFileModDate = dFileCreateDate;
     // The runtime's file length: a missing file is an error for the caller.

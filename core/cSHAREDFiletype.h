@@ -22,9 +22,9 @@ public:
     QString PathPlusFile() const { return strPathOnly + strFilenameOnly; }
     QString RelativePathPlusFile() const { return strRelativePath + strFilenameOnly; }
 
-    // The name, folder ("./" for a bare name), last-modified time (in both dates) and size of the
-    // file. For a missing file error 53 is raised after the names and the zero create date are
-    // set. strRelativePath and strContent stay as they were.
+    // The name, folder (split at the last "/"; "./" for a bare name), last-modified time (in both
+    // dates) and size of the file. For a missing file error 53 is raised after the names and the
+    // zero create date are set. strRelativePath and strContent stay as they were.
     void ReadFile(const QString &Filename);
     // ReadFile, then the whole file as text into strContent.
     void ReadFileWithContent(const QString &Filename);

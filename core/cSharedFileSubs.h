@@ -114,7 +114,8 @@ public:
     QString VolumeLabel(const QString &Drive) const;
     Variant DiskFree(const QString &Driveletter) const;
     Variant DiskSize(const QString &Driveletter) const;
-    // A new record with the path and name, and the date and size of an existing file.
+    // A new record with the folder and name (split at the last "/": a "\" is part of the name),
+    // and the date and size of an existing file.
     std::shared_ptr<cSHAREDFiletype> FileObject(const QString &Filename) const;
 
     // Folder listings into the caller's collection, created when the caller passes none. A folder
@@ -122,8 +123,8 @@ public:
     // (never trimmed), each folder's entries in name order without regard to the case of ASCII
     // letters. File listings take regular files (also through links); FIFOs, sockets and devices
     // are passed over. A name that is not valid UTF-8 cannot be named again through a text: it is
-    // passed over with an action line. Collection errors (457 for a key already present) reach
-    // the caller.
+    // passed over with an action line under the listing's own name. A leading U+FEFF is part of a
+    // name. Collection errors (457 for a key already present) reach the caller.
     //
     // The extension filter: an empty list passes every file; otherwise a file passes when its name
     // holds a "." and the text after the last one occurs anywhere in the list, in any case.
@@ -162,13 +163,16 @@ public:
     void API_CloseFile(int32_t FileNumber) const;
     void API_SetEndOfFile(int32_t FileNumber, int64_t Position) const;
 
-    // Copying and moving. A copy writes a new file beside the destination and renames it over
-    // the destination only once it is whole, so a failed copy leaves the old destination as it
-    // was; a read-only destination is replaced. The copy takes the source's permissions and its
-    // last-write time. The NT platform family (cSharedOSInfo) copies in chunks and reports through
-    // mSharedCopyProgress, in units of 1000 bytes into the program-wide instance; the other family
-    // copies in blocks of 256,000 bytes, writing these two in bytes, raising Progress and drawing
-    // the bar on the picture box after every sixth block.
+    // Copying and moving. A copy writes a new file unseen and puts it in the destination's place
+    // only once it is whole, so a failed copy leaves the old destination as it was and a killed one
+    // leaves nothing (where the file system has no unnamed files, a hidden leftover, which the
+    // first copy into that folder in each run removes). A read-only destination is replaced; so is
+    // a link, never the file it leads to. The copy takes the source's permissions less the umask
+    // (as cp does), the source's own last-write time and its holes (only data is copied). Names
+    // split at "/" alone: a "\" is part of a name. The NT platform family (cSharedOSInfo) copies
+    // in chunks and reports through mSharedCopyProgress, in units of 1000 bytes into the
+    // program-wide instance; the other family copies in blocks of 256,000 bytes, writing these two
+    // in bytes, raising Progress and drawing the bar on the picture box after every sixth block.
     double CopyFileSize = 0;
     double CopyFileProgress = 0;
     double ReadCopyFileSize() const;
@@ -182,7 +186,7 @@ public:
     // Copies when the source was written later than the destination (a missing file is oldest).
     int16_t CopyFileIfNewer(const QString &Sourcefilename, const QString &DestFilename);
     // Never replaces an existing destination; across file systems the source goes only once the
-    // copy is whole.
+    // copy is whole, and the moved file keeps its permissions as they are.
     int16_t MoveFile(const QString &Sourcefilename, const QString &DestFilename);
     // Every file of the tree into the same places below DestFolder, folders created as needed;
     // an extension list or a date limits the files as the listings do. A file that fails is

@@ -1,6 +1,8 @@
 // Copying and moving files, the file times and drive facts the copy needs, of cSharedFileSubs.
 #include "core/cSharedFileSubs.h"
 
+#include "core/FileNameParts.h"
+#include "core/RegularFile.h"
 #include "core/mSharedCopyProgress.h"
 
 #include "platform/forms/PictureBox.h"
@@ -11,12 +13,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStorageInfo>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -65,46 +73,91 @@ private:
     int m_fd;
 };
 
-// The source, opened without waiting (a FIFO never holds the copy) and only when it is a regular
-// file; its size and permissions as they were at the open.
+// The source, opened only when it is a regular file (RegularFile); its size, permissions and
+// last-write time as they were at the open.
 struct Source {
     Descriptor file;
     struct stat info {};
 
     explicit Source(const QString &path)
-        : file(::open(encoded(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
     {
-        if (file.get() < 0)
-            raise(errno);
-        if (::fstat(file.get(), &info) != 0)
-            raise(errno);
-        if (!S_ISREG(info.st_mode))
+        const RegularFile opened = RegularFile::open(encoded(path), O_RDONLY);
+        if (opened.descriptor < 0 && opened.error != 0)
+            raise(opened.error);
+        if (opened.descriptor < 0)
             throw VbError(VbErr::PathFileAccessError);
-        ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+        file.reset(opened.descriptor);
+        info = opened.info;
     }
 };
 
-// The new destination, written beside the old one under a temporary name and renamed over it
-// only once it is whole and on disk; dropped (the old destination untouched) otherwise.
+// The hidden name of a copy's file that lies beside its destination until it is whole.
+constexpr char leftoverPrefix[] = ".zarnote-copy-";
+
+// Removes a temporary file of a copy when no copy holds its lock any more.
+void removeIfLeftOver(int folder, const char *name)
+{
+    struct stat named {}, opened {};
+    if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
+        return;
+    const Descriptor file(::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || opened.st_dev != named.st_dev
+        || opened.st_ino != named.st_ino || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+        return;
+    ::unlinkat(folder, name, 0);
+}
+
+// A copy locks its temporary file for as long as it runs, so an unlocked one was left by a copy
+// that was killed. Only a process that died mid-copy leaves one behind, so the first copy into a
+// folder in a run sweeps it, and a tree copied into one folder does not read it again per file.
+void sweepLeftovers(const QByteArray &folder)
+{
+    static std::set<QByteArray> swept;
+    if (!swept.insert(folder).second)
+        return;
+    DIR *listing = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!listing)
+        return;
+    while (const struct dirent *entry = ::readdir(listing)) {
+        if (std::strncmp(entry->d_name, leftoverPrefix, sizeof leftoverPrefix - 1) == 0)
+            removeIfLeftOver(::dirfd(listing), entry->d_name);
+    }
+    ::closedir(listing);
+}
+
+// What a new file is made for: a copy replaces its destination and takes the source's permissions
+// less the umask, as cp does; a move never replaces one and keeps them as they are, as mv does.
+enum class Purpose { Copy, Move };
+
+// The new destination, written unseen and put in place only once it is whole and on disk; dropped
+// (the old destination untouched) otherwise. Where the file system has unnamed files it has no
+// name until then, so a copy that is killed leaves nothing; elsewhere it lies beside the
+// destination under a hidden temporary name, locked while the copy runs.
 class PendingFile
 {
 public:
-    PendingFile(const QString &destination, mode_t mode)
+    PendingFile(const QString &destination, mode_t mode, Purpose purpose)
         : m_destination(encoded(destination))
+        , m_folder(encoded(FileNameParts::folderOf(destination)))
     {
-        const qsizetype slash = destination.lastIndexOf(QLatin1Char('/'));
-        m_temporary = encoded(destination.left(slash + 1)) + ".zarnote-copy-XXXXXX";
-        m_file.reset(::mkostemp(m_temporary.data(), O_CLOEXEC));
+        sweepLeftovers(m_folder);
+        const QByteArray folder = m_folder.isEmpty() ? QByteArray(".") : m_folder;
+        // The open applies the umask (or the folder's default access list), as a new file's does.
+        m_file.reset(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0777));
+        if (m_file.get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR))
+            createNamed(mode & 0777);
         if (m_file.get() < 0 && errno == ENOENT)
             throw VbError(VbErr::PathNotFound);
         if (m_file.get() < 0)
             raise(errno);
-        m_open = true;
-        ::fchmod(m_file.get(), mode & 0777);
+        // Also an unnamed file is locked: it gets a temporary name for a moment when it replaces a file.
+        ::flock(m_file.get(), LOCK_EX);
+        if (purpose == Purpose::Move)
+            ::fchmod(m_file.get(), mode & 0777);
     }
     ~PendingFile()
     {
-        if (m_open)
+        if (!m_temporary.isEmpty())
             ::unlink(m_temporary.constData());
     }
     PendingFile(const PendingFile &) = delete;
@@ -112,12 +165,83 @@ public:
 
     int get() const { return m_file.get(); }
 
-    // Replacing: an existing destination gives way; otherwise a destination that appeared in the
-    // meantime is kept and the commit fails with error 58.
-    void commit(bool replace)
+    // The file takes the source's length (a hole at its end is never written) and its own
+    // last-write time, then its place. Replacing: an existing destination gives way; otherwise a
+    // destination that appeared in the meantime is kept and the commit fails with error 58.
+    void commit(bool replace, const struct stat &source)
     {
-        if (::fdatasync(m_file.get()) != 0 || ::close(m_file.release()) != 0)
+        const struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+        if (::ftruncate(m_file.get(), source.st_size) != 0 || ::futimens(m_file.get(), times) != 0
+            || ::fdatasync(m_file.get()) != 0)
             raise(errno);
+        if (m_temporary.isEmpty())
+            placeUnnamed(replace);
+        else
+            placeNamed(replace);
+    }
+
+private:
+    // Tries make under fresh temporary names beside the destination until one is free: the name
+    // taken, or empty text with errno set.
+    template <class Make>
+    QByteArray freshName(Make make) const
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name = m_folder + leftoverPrefix
+                                    + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+            if (make(name))
+                return name;
+            if (errno != EEXIST)
+                return {};
+        }
+        return {};
+    }
+
+    void createNamed(mode_t mode)
+    {
+        m_temporary = freshName([&](const QByteArray &name) {
+            Descriptor file(::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
+            if (file.get() < 0)
+                return false;
+            ::flock(file.get(), LOCK_EX);
+            // A sweep between the creation and the lock took the name away: another name then.
+            struct stat opened {}, named {};
+            if (::fstat(file.get(), &opened) != 0 || ::lstat(name.constData(), &named) != 0
+                || opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
+                errno = EEXIST;
+                return false;
+            }
+            m_file.reset(file.release());
+            return true;
+        });
+    }
+
+    bool linkUnnamed(const QByteArray &path) const
+    {
+        if (::linkat(m_file.get(), "", AT_FDCWD, path.constData(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno == EEXIST)
+            return false;
+        // Without the right to link a descriptor itself: through its name under /proc.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_file.get());
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0;
+    }
+
+    void placeUnnamed(bool replace)
+    {
+        if (linkUnnamed(m_destination))
+            return;
+        if (errno != EEXIST || !replace)
+            raise(errno);
+        // An existing destination is replaced in one step: the file takes a name beside it first.
+        m_temporary = freshName([&](const QByteArray &name) { return linkUnnamed(name); });
+        if (m_temporary.isEmpty())
+            raise(errno);
+        placeNamed(true);
+    }
+
+    void placeNamed(bool replace)
+    {
         if (replace) {
             if (::rename(m_temporary.constData(), m_destination.constData()) != 0)
                 raise(errno);
@@ -130,19 +254,19 @@ public:
                 raise(errno);
             ::unlink(m_temporary.constData());
         }
-        m_open = false;
+        m_temporary.clear();
     }
 
-private:
     QByteArray m_destination;
-    QByteArray m_temporary;
+    QByteArray m_folder;
+    QByteArray m_temporary;   // the name the file has beside the destination, if any
     Descriptor m_file;
-    bool m_open = false;
 };
 
 // Moves byte ranges between two descriptors at the same offsets: in the kernel where it can,
-// through a fixed buffer where it cannot (another file system, an old kernel). Every write asks
-// the write-fault seam first, so a full disk can be made on demand.
+// through a fixed buffer where it cannot (another file system, an old kernel). Only the source's
+// data is moved: its holes stay holes in the new file. Every write asks the write-fault seam
+// first, so a full disk can be made on demand.
 class Copier
 {
 public:
@@ -152,7 +276,16 @@ public:
     void copy(int64_t offset, int64_t count)
     {
         while (count > 0) {
-            const size_t allowed = WriteFault::allowance(size_t(count));
+            locateData(offset);
+            if (offset < m_dataFrom) {
+                const int64_t hole = std::min(count, m_dataFrom - offset);
+                if (m_dataFrom == noMoreData)
+                    requireSourceUpTo(offset + count);
+                offset += hole;
+                count -= hole;
+                continue;
+            }
+            const size_t allowed = WriteFault::allowance(size_t(std::min(count, m_dataTo - offset)));
             if (allowed == 0)
                 raise(ENOSPC);
             const ssize_t moved = step(offset, allowed);
@@ -170,6 +303,36 @@ public:
     }
 
 private:
+    static constexpr int64_t noMoreData = std::numeric_limits<int64_t>::max();
+
+    // The first run of data at or after offset, [m_dataFrom, m_dataTo), kept while offset lies
+    // before its end. A file system that knows no holes has data everywhere.
+    void locateData(int64_t offset)
+    {
+        if (offset >= m_searchedFrom && offset < m_dataTo)
+            return;
+        m_searchedFrom = offset;
+        const off_t data = ::lseek(m_from, off_t(offset), SEEK_DATA);
+        if (data < 0) {
+            m_dataFrom = errno == ENXIO ? noMoreData : offset;
+            m_dataTo = noMoreData;
+            return;
+        }
+        const off_t hole = ::lseek(m_from, data, SEEK_HOLE);
+        m_dataFrom = data;
+        m_dataTo = hole < 0 ? noMoreData : int64_t(hole);
+    }
+
+    // Past the last data a hole and a source that was cut short look alike: the size tells.
+    void requireSourceUpTo(int64_t end) const
+    {
+        struct stat info {};
+        if (::fstat(m_from, &info) != 0)
+            raise(errno);
+        if (info.st_size < end)
+            throw VbError(VbErr::InputPastEndOfFile);
+    }
+
     // The new file is synced before it replaces the old one; starting the disk writes as the copy
     // goes lets them run beside the copying instead of all at the end.
     void startWriteBack(int64_t copiedTo)
@@ -209,9 +372,18 @@ private:
     int m_from;
     int m_to;
     int64_t m_writeBackFrom = 0;
+    int64_t m_searchedFrom = 0;
+    int64_t m_dataFrom = 0;
+    int64_t m_dataTo = 0;
     bool m_plain = false;
     std::vector<char> m_buffer;
 };
+
+bool isLink(const QString &path)
+{
+    struct stat entry {};
+    return !path.isEmpty() && ::lstat(encoded(path).constData(), &entry) == 0 && S_ISLNK(entry.st_mode);
+}
 
 bool sameFile(const struct stat &source, const QString &destination)
 {
@@ -220,15 +392,16 @@ bool sameFile(const struct stat &source, const QString &destination)
            && info.st_ino == source.st_ino;
 }
 
-// Copies the whole source into a new file at destination; the chunked copy's progress routine is
-// called when asked. Raises the runtime's error of the failing step; the destination is then as
-// it was.
-void chunkedCopy(const QString &source, const QString &destination, bool replace, bool withProgress)
+// Copies the whole source into a new file at destination; a copy calls the chunked copy's
+// progress routine. Raises the runtime's error of the failing step; the destination is then as it
+// was.
+void chunkedCopy(const QString &source, const QString &destination, Purpose purpose)
 {
     Source from(source);
     if (sameFile(from.info, destination))
         throw VbError(VbErr::PathFileAccessError);
-    PendingFile to(destination, from.info.st_mode);
+    PendingFile to(destination, from.info.st_mode, purpose);
+    const bool withProgress = purpose == Purpose::Copy;
     const int64_t size = from.info.st_size;
     if (withProgress)
         mSharedCopyProgress::CopyProgressCallback(size, 0, size, 0, 1, mSharedCopyProgress::streamSwitch,
@@ -242,7 +415,7 @@ void chunkedCopy(const QString &source, const QString &destination, bool replace
             mSharedCopyProgress::CopyProgressCallback(size, done, size, done, 1, mSharedCopyProgress::chunkFinished,
                                                       from.file.get(), to.get(), nullptr);
     }
-    to.commit(replace);
+    to.commit(purpose == Purpose::Copy, from.info);
 }
 
 QDateTime wholeSecondsOf(VbDate date)
@@ -267,15 +440,16 @@ int32_t cSharedFileSubs::CopyFileWithRetCode(const QString &Sourcefilename, cons
 {
     m_statusBar = StatusBar;
     QString destination = DestFilename;
-    if (FileOnly(destination).isEmpty() && !destination.isEmpty())
-        destination = AddSlashIfMissing(destination) + FileOnly(Sourcefilename);
+    // A folder gets the source's own name, a "\" in it included.
+    if (destination.endsWith(QLatin1Char('/')))
+        destination += FileNameParts::nameOf(Sourcefilename);
     if (!FileExists(Sourcefilename)) {
         logEvent(Sourcefilename + QStringLiteral(" doesn't exist, can't copy it"));
         return VbErr::FileNotFound;
     }
-    if (refusedReadOnly(destination))
+    // A link is replaced by the copy, never written through: the file it leads to stays as it is.
+    if (!isLink(destination) && refusedReadOnly(destination))
         return VbErr::PathFileAccessError;
-    const VbDate written = FileDate(Sourcefilename);
     if (m_osInfo.IsWindowsNT()) {
         if (!CopyFileWithProgress(Sourcefilename, destination))
             return 1;
@@ -286,7 +460,6 @@ int32_t cSharedFileSubs::CopyFileWithRetCode(const QString &Sourcefilename, cons
             return error.number();
         }
     }
-    SetFileDateTime(destination, written);
     return 0;
 }
 
@@ -295,7 +468,7 @@ bool cSharedFileSubs::CopyFileWithProgress(const QString &source, const QString 
     CopyFileSize = 0;
     CopyFileProgress = 0;
     try {
-        chunkedCopy(source, destination, true, true);
+        chunkedCopy(source, destination, Purpose::Copy);
         return true;
     } catch (const VbError &) {
         return false;
@@ -311,7 +484,7 @@ void cSharedFileSubs::blockCopy(const QString &source, const QString &destinatio
         throw VbError(VbErr::PathFileAccessError);
     const int64_t size = from.info.st_size;
     CopyFileSize = double(size);
-    PendingFile to(destination, from.info.st_mode);
+    PendingFile to(destination, from.info.st_mode, Purpose::Copy);
     Copier copier(from.file.get(), to.get());
     int64_t remaining = size, done = 0, since = 0;
     while (remaining > blockSize) {
@@ -330,7 +503,7 @@ void cSharedFileSubs::blockCopy(const QString &source, const QString &destinatio
     }
     if (remaining > 0)
         copier.copy(done, remaining);
-    to.commit(true);
+    to.commit(true, from.info);
 }
 
 int16_t cSharedFileSubs::CopyFile(const QString &Sourcefilename, const QString &DestFilename, PictureBox *StatusBar)
@@ -376,9 +549,7 @@ int16_t cSharedFileSubs::MoveFile(const QString &Sourcefilename, const QString &
         struct stat existing {};
         if (errno != EXDEV || ::lstat(to.constData(), &existing) == 0)
             return;
-        const VbDate written = FileDate(Sourcefilename);
-        chunkedCopy(Sourcefilename, DestFilename, false, false);
-        SetFileDateTime(DestFilename, written);
+        chunkedCopy(Sourcefilename, DestFilename, Purpose::Move);
         if (::unlink(from.constData()) != 0)
             raise(errno);
         moved = -1;
@@ -398,13 +569,11 @@ void cSharedFileSubs::CopyFolder(const QString &SourceFolder, const QString &Des
         FillFilesAfterDateRecursed(base, QString(), ExtensionList, files, AfterDate);
     const int count = files->count();
     for (int i = 1; i <= count; ++i) {
+        // The listing gives real names: a "\" in one is part of the name.
         const QString file = files->item(i).toString();
-        QString folder = destination;
-        if (file.contains(QLatin1Char('/')))
-            folder += PathOnly(file);
-        folder = AddSlashIfMissing(folder);
+        const QString folder = AddSlashIfMissing(destination + FileNameParts::folderOf(file));
         MkMissingDir(folder);
-        CopyFile(base + file, folder + FileOnly(file));
+        CopyFile(base + file, folder + FileNameParts::nameOf(file));
     }
     files.reset();
 }

@@ -2,6 +2,9 @@
 #include "core/cSharedFileSubs.h"
 
 #include "core/cSHAREDFiletype.h"
+#include "core/FileNameParts.h"
+#include "core/LineEndCounter.h"
+#include "core/RegularFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -64,39 +67,16 @@ int32_t cSharedFileSubs::LinesInFile(const QString &Filename) const
 {
     if (Filename.isEmpty())
         return 0;
-    // Non-blocking, so that a FIFO never holds the call; only a regular file is read.
-    const int descriptor = ::open(QFile::encodeName(Filename).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
+    const RegularFile file = RegularFile::open(QFile::encodeName(Filename), O_RDONLY);
+    if (file.descriptor < 0)
         return 0;
-    struct stat info {};
-    int32_t lines = 0;
-    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
-        char buffer[65536];
-        bool inLine = false;      // characters since the last line end
-        bool afterCr = false;     // the last byte was a CR: an LF now ends nothing new
-        ssize_t got = 0;
-        while ((got = ::read(descriptor, buffer, sizeof buffer)) > 0) {
-            for (ssize_t i = 0; i < got; ++i) {
-                const char c = buffer[i];
-                if (c == '\n' && afterCr) {
-                    afterCr = false;
-                } else if (c == '\r' || c == '\n') {
-                    ++lines;
-                    inLine = false;
-                    afterCr = c == '\r';
-                } else {
-                    inLine = true;
-                    afterCr = false;
-                }
-            }
-        }
-        if (got < 0)
-            lines = 0;
-        else if (inLine)
-            ++lines;
-    }
-    ::close(descriptor);
-    return lines;
+    LineEndCounter counter;
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(file.descriptor, buffer, sizeof buffer)) > 0)
+        counter.add(QByteArrayView(buffer, got));
+    ::close(file.descriptor);
+    return got < 0 ? 0 : counter.result();
 }
 
 QString cSharedFileSubs::VolumeLabel(const QString &Drive) const
@@ -120,8 +100,8 @@ Variant cSharedFileSubs::DiskSize(const QString &Driveletter) const
 std::shared_ptr<cSHAREDFiletype> cSharedFileSubs::FileObject(const QString &Filename) const
 {
     auto record = std::make_shared<cSHAREDFiletype>();
-    record->strPathOnly = PathOnly(Filename);
-    record->strFilenameOnly = FileOnly(Filename);
+    record->strPathOnly = FileNameParts::folderOrCurrent(Filename);
+    record->strFilenameOnly = FileNameParts::nameOf(Filename);
     if (FileExists(Filename)) {
         record->dFileModDate = FileDate(Filename);
         record->lFileSize = FileSize(Filename);

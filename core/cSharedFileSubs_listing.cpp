@@ -6,6 +6,7 @@
 #include "platform/runtime/ErrorTrap.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +22,13 @@
 
 namespace {
 const QString moduleTag = QStringLiteral("cFile");
+
+// A name as the file system holds it: a leading U+FEFF is part of the name, not a byte-order mark.
+QString decodedName(QByteArrayView raw)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(raw);
+}
 
 struct Entry {
     qsizetype offset = 0;   // of the name in the folder's name store
@@ -39,8 +47,9 @@ struct Entry {
 class FolderListing
 {
 public:
-    // False when the folder cannot be opened.
-    bool read(const QString &folder, bool identifyFolders, std::pair<dev_t, ino_t> *folderIdentity = nullptr);
+    // False when the folder cannot be opened. A name passed over is logged under routine.
+    bool read(const QString &folder, const QString &routine, bool identifyFolders,
+              std::pair<dev_t, ino_t> *folderIdentity = nullptr);
 
     const std::vector<Entry> &entries() const { return m_entries; }
     QString name(const Entry &entry) const { return joined(QString(), entry); }
@@ -49,7 +58,7 @@ public:
     {
         const char *raw = m_names.constData() + entry.offset;
         if (!entry.ascii)
-            return prefix + QString::fromUtf8(raw, entry.length);
+            return prefix + decodedName(QByteArrayView(raw, entry.length));
         QString text;
         text.reserve(prefix.size() + entry.length);
         text.append(prefix);
@@ -58,14 +67,15 @@ public:
     }
 
 private:
-    void take(int descriptor, const QString &folder, const char *raw, unsigned char type, bool identifyFolders);
+    void take(int descriptor, const QString &folder, const QString &routine, const char *raw, unsigned char type,
+              bool identifyFolders);
 
     QByteArray m_names;
     std::vector<Entry> m_entries;
 };
 
-void FolderListing::take(int descriptor, const QString &folder, const char *raw, unsigned char type,
-                         bool identifyFolders)
+void FolderListing::take(int descriptor, const QString &folder, const QString &routine, const char *raw,
+                         unsigned char type, bool identifyFolders)
 {
     if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
         return;
@@ -85,10 +95,10 @@ void FolderListing::take(int descriptor, const QString &folder, const char *raw,
         return;
     const QByteArrayView rawName(raw);
     entry.ascii = std::all_of(rawName.begin(), rawName.end(), [](char c) { return (c & 0x80) == 0; });
-    if (!entry.ascii && QFile::encodeName(QString::fromUtf8(rawName)) != rawName) {
+    if (!entry.ascii && QFile::encodeName(decodedName(rawName)) != rawName) {
         ErrorTrap::logAction(ErrorTrap::standardText(VbError(VbErr::BadFileNameOrNumber)) + QStringLiteral(" listing ")
-                                 + folder + QString::fromUtf8(rawName),
-                             QStringLiteral("FillFiles"), moduleTag);
+                                 + folder + decodedName(rawName),
+                             routine, moduleTag);
         return;
     }
     entry.offset = m_names.size();
@@ -97,7 +107,8 @@ void FolderListing::take(int descriptor, const QString &folder, const char *raw,
     m_entries.push_back(entry);
 }
 
-bool FolderListing::read(const QString &folder, bool identifyFolders, std::pair<dev_t, ino_t> *folderIdentity)
+bool FolderListing::read(const QString &folder, const QString &routine, bool identifyFolders,
+                         std::pair<dev_t, ino_t> *folderIdentity)
 {
     const QByteArray encoded = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
     const int descriptor = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -120,7 +131,7 @@ bool FolderListing::read(const QString &folder, bool identifyFolders, std::pair<
         for (ssize_t offset = 0; offset < filled;) {
             const auto *item = reinterpret_cast<const struct dirent64 *>(buffer + offset);
             offset += item->d_reclen;
-            take(descriptor, folder, item->d_name, item->d_type, identifyFolders);
+            take(descriptor, folder, routine, item->d_name, item->d_type, identifyFolders);
         }
     }
     ::close(descriptor);
@@ -161,6 +172,7 @@ struct cSharedFileSubs::ListingFilter {
     bool before = false;
     VbDate cutoff;
     bool records = false;
+    QString routine;   // the public listing, for its log lines
 
     bool needsStat() const { return after || before || records; }
 
@@ -249,7 +261,7 @@ void cSharedFileSubs::FillFolders(const QString &BasePath, CollectionRef &SubFol
     createWhenMissing(SubFolders);
     const QString base = AddSlashIfMissing(BasePath);
     FolderListing listing;
-    if (!listing.read(base, false))
+    if (!listing.read(base, QStringLiteral("FillFolders"), false))
         return;
     EveryTwentieth pumpNow;
     for (const Entry &entry : listing.entries()) {
@@ -265,7 +277,7 @@ void cSharedFileSubs::LocalFillFiles(const QString &BasePath, CollectionRef &All
     createWhenMissing(AllFiles);
     const QString base = AddSlashIfMissing(BasePath);
     FolderListing listing;
-    if (!listing.read(base, false))
+    if (!listing.read(base, filter.routine, false))
         return;
     const int countBefore = AllFiles->count();
     EveryTwentieth pumpNow;
@@ -280,25 +292,27 @@ void cSharedFileSubs::LocalFillFiles(const QString &BasePath, CollectionRef &All
 
 void cSharedFileSubs::FillFiles(const QString &BasePath, const QString &ValidExtensionList, CollectionRef &AllFiles)
 {
-    LocalFillFiles(BasePath, AllFiles, {ValidExtensionList, false, false, {}, false});
+    LocalFillFiles(BasePath, AllFiles, {ValidExtensionList, false, false, {}, false, QStringLiteral("FillFiles")});
 }
 
 void cSharedFileSubs::FillFilesAfterDate(const QString &BasePath, const QString &ValidExtensionList,
                                          CollectionRef &AllFiles, VbDate CutoffDate)
 {
-    LocalFillFiles(BasePath, AllFiles, {ValidExtensionList, true, false, CutoffDate, false});
+    LocalFillFiles(BasePath, AllFiles,
+                   {ValidExtensionList, true, false, CutoffDate, false, QStringLiteral("FillFilesAfterDate")});
 }
 
 void cSharedFileSubs::FillFilesBeforeDate(const QString &BasePath, const QString &ValidExtensionList,
                                           CollectionRef &AllFiles, VbDate CutoffDate)
 {
-    LocalFillFiles(BasePath, AllFiles, {ValidExtensionList, false, true, CutoffDate, false});
+    LocalFillFiles(BasePath, AllFiles,
+                   {ValidExtensionList, false, true, CutoffDate, false, QStringLiteral("FillFilesBeforeDate")});
 }
 
 void cSharedFileSubs::FillFileObjects(const QString &BasePath, const QString &ValidExtensionList,
                                       CollectionRef &AllFiles)
 {
-    LocalFillFiles(BasePath, AllFiles, {ValidExtensionList, false, false, {}, true});
+    LocalFillFiles(BasePath, AllFiles, {ValidExtensionList, false, false, {}, true, QStringLiteral("FillFileObjects")});
 }
 
 void cSharedFileSubs::FillFilesRecursed(const QString &BasePath, const QString &BaseFolder,
@@ -306,7 +320,9 @@ void cSharedFileSubs::FillFilesRecursed(const QString &BasePath, const QString &
 {
     StopFillFiles = false;
     VisitedFolders visited {AllFiles ? AllFiles->count() : 0, {}};
-    LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles, {ValidExtensionList, false, false, {}, false}, visited);
+    LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles,
+                           {ValidExtensionList, false, false, {}, false, QStringLiteral("FillFilesRecursed")},
+                           visited);
 }
 
 void cSharedFileSubs::FillFileObjectsRecursed(const QString &BasePath, const QString &BaseFolder,
@@ -314,7 +330,9 @@ void cSharedFileSubs::FillFileObjectsRecursed(const QString &BasePath, const QSt
 {
     StopFillFiles = false;
     VisitedFolders visited {AllFiles ? AllFiles->count() : 0, {}};
-    LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles, {ValidExtensionList, false, false, {}, true}, visited);
+    LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles,
+                           {ValidExtensionList, false, false, {}, true, QStringLiteral("FillFileObjectsRecursed")},
+                           visited);
 }
 
 void cSharedFileSubs::FillFilesAfterDateRecursed(const QString &BasePath, const QString &BaseFolder,
@@ -323,7 +341,10 @@ void cSharedFileSubs::FillFilesAfterDateRecursed(const QString &BasePath, const 
 {
     StopFillFiles = false;
     VisitedFolders visited {AllFiles ? AllFiles->count() : 0, {}};
-    LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles, {ValidExtensionList, true, false, CutoffDate, false}, visited);
+    LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles,
+                           {ValidExtensionList, true, false, CutoffDate, false,
+                            QStringLiteral("FillFilesAfterDateRecursed")},
+                           visited);
 }
 
 void cSharedFileSubs::FillFilesBeforeDateRecursed(const QString &BasePath, const QString &BaseFolder,
@@ -332,7 +353,10 @@ void cSharedFileSubs::FillFilesBeforeDateRecursed(const QString &BasePath, const
 {
     StopFillFiles = false;
     VisitedFolders visited {AllFiles ? AllFiles->count() : 0, {}};
-    LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles, {ValidExtensionList, false, true, CutoffDate, false}, visited);
+    LocalFillFilesRecursed(BasePath, BaseFolder, AllFiles,
+                           {ValidExtensionList, false, true, CutoffDate, false,
+                            QStringLiteral("FillFilesBeforeDateRecursed")},
+                           visited);
 }
 
 // One folder visit. The folder is read once: its subfolders not met before are walked first,
@@ -348,7 +372,7 @@ void cSharedFileSubs::LocalFillFilesRecursed(const QString &BasePath, const QStr
     emit Count(AllFiles->count());
     std::pair<dev_t, ino_t> identity {};
     FolderListing listing;
-    if (!listing.read(base + folderRelative, true, &identity))
+    if (!listing.read(base + folderRelative, filter.routine, true, &identity))
         return;
     visited.enter(identity.first, identity.second);
     EveryTwentieth pumpNow;
@@ -384,7 +408,7 @@ void cSharedFileSubs::fillFoldersVisit(const QString &BasePath, const QString &B
     const QString base = AddSlashIfMissing(BasePath);
     std::pair<dev_t, ino_t> identity {};
     FolderListing listing;
-    const bool readable = listing.read(base + BaseFolder, true, &identity);
+    const bool readable = listing.read(base + BaseFolder, QStringLiteral("FillFoldersRecursed"), true, &identity);
     m_delay.RegularDoEvents();
     if (!readable)
         return;

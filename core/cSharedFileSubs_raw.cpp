@@ -1,6 +1,8 @@
 // Raw file access through file descriptors, of cSharedFileSubs.
 #include "core/cSharedFileSubs.h"
 
+#include "core/RegularFile.h"
+
 #include "platform/runtime/ErrorTrap.h"
 
 #include <QFile>
@@ -55,21 +57,10 @@ int32_t transferAll(const QString &routine, int64_t Position, size_t wanted, Tra
 
 void cSharedFileSubs::API_OpenFile(const QString &Filename, int32_t &FileNumber, int64_t &FileSize) const
 {
-    // Non-blocking so that a FIFO cannot hold the call; only a regular file is handed out.
-    const int descriptor = Filename.isEmpty()
-        ? -1
-        : ::open(QFile::encodeName(Filename).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    struct stat info {};
-    if (descriptor >= 0 && (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(descriptor);
-        FileNumber = -1;
-        return;
-    }
-    FileNumber = descriptor;
-    if (descriptor < 0)
-        return;
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    API_FileSize(FileNumber, FileSize);
+    // Only a regular file is handed out; anything else is never opened.
+    FileNumber = Filename.isEmpty() ? -1 : RegularFile::open(QFile::encodeName(Filename), O_RDWR).descriptor;
+    if (FileNumber >= 0)
+        API_FileSize(FileNumber, FileSize);
 }
 
 void cSharedFileSubs::API_FileSize(int32_t FileNumber, int64_t &FileSize) const

@@ -157,10 +157,18 @@ void openFd(OpenFile &file, const QByteArray &path)
 {
     switch (file.mode) {
     case Mode::Input:
-    case Mode::BinaryRead:
-        // Without waiting: a pipe nobody writes to would block the open.
+    case Mode::BinaryRead: {
+        // The type is looked at first: opening a FIFO would release a writer waiting on it. The
+        // open does not wait either, should a FIFO take the file's place in between.
+        struct stat seen;
+        if (::stat(path.constData(), &seen) == 0 && !S_ISREG(seen.st_mode)) {
+            if (S_ISDIR(seen.st_mode))
+                raise(EISDIR);
+            throw VbError(VbErr::PathFileAccessError);
+        }
         file.fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         break;
+    }
     case Mode::Append:
         file.fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
         break;

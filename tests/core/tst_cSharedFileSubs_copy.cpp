@@ -6,14 +6,20 @@
 #include "platform/runtime/WriteFault.h"
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QStorageInfo>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <tuple>
 
 namespace {
 constexpr int32_t windows95Family = 1;
 constexpr int32_t ntFamily = 2;
+constexpr QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 
 QByteArray patterned(int64_t size)
 {
@@ -205,26 +211,31 @@ TEST_F(CopyTest, AReadOnlyDestinationThatCannotBeMadeWritableIsKept)
 
 TEST_F(CopyTest, TheCopyTakesTheSourcesTimeAndNewerCopiesOnlyNewer)
 {
-    const QString source = makeFile("a.txt", "new");
-    const VbDate written = VbDate::fromDateTime(QDateTime(QDate(2021, 7, 14), QTime(9, 30, 5)));
-    ASSERT_EQ(files.SetFileDateTime(source, written), -1);
-    EXPECT_EQ(files.FileDate(source), written);
-    EXPECT_EQ(files.SetFileDateTime(path("missing"), written), 0);
+    for (const char *zone : fileTimeZones) {
+        const ZoneScope inZone(zone);
+        QFile::remove(path("copy.txt"));
+        QFile::remove(path("newer.txt"));
+        const QString source = makeFile("a.txt", "new");
+        const VbDate written = VbDate::fromDateAndTime(QDate(2021, 7, 14), QTime(9, 30, 5));
+        ASSERT_EQ(files.SetFileDateTime(source, written), -1);
+        EXPECT_EQ(files.FileDate(source), written);
+        EXPECT_EQ(files.SetFileDateTime(path("missing"), written), 0);
 
-    EXPECT_EQ(files.CopyFileIfNewer(source, path("copy.txt")), -1);   // a missing destination is oldest
-    EXPECT_EQ(files.FileDate(path("copy.txt")), written);
-    EXPECT_EQ(files.CopyFileIfNewer(source, path("copy.txt")), 0);     // the same time is not newer
+        EXPECT_EQ(files.CopyFileIfNewer(source, path("copy.txt")), -1);   // a missing destination is oldest
+        EXPECT_EQ(files.FileDate(path("copy.txt")), written);
+        EXPECT_EQ(files.CopyFileIfNewer(source, path("copy.txt")), 0);     // the same time is not newer
 
-    const QString newer = makeFile("newer.txt", "newest");
-    EXPECT_EQ(files.CopyFileIfNewer(source, newer), 0);
-    EXPECT_EQ(TestFiles::contentOf(newer), QByteArray("newest"));
-    EXPECT_EQ(files.CopyFileIfNewer(path("missing"), path("other.txt")), 0);
-    EXPECT_FALSE(QFile::exists(path("other.txt")));
+        const QString newer = makeFile("newer.txt", "newest");
+        EXPECT_EQ(files.CopyFileIfNewer(source, newer), 0);
+        EXPECT_EQ(TestFiles::contentOf(newer), QByteArray("newest"));
+        EXPECT_EQ(files.CopyFileIfNewer(path("missing"), path("other.txt")), 0);
+        EXPECT_FALSE(QFile::exists(path("other.txt")));
 
-    // A winter date on a summer day: the offset of that date, not of today.
-    const VbDate winter = VbDate::fromDateTime(QDateTime(QDate(2021, 1, 14), QTime(9, 30, 5)));
-    ASSERT_EQ(files.SetFileDateTime(source, winter), -1);
-    EXPECT_EQ(files.FileDate(source), winter);
+        // A winter date on a summer day: the offset of that date, not of today.
+        const VbDate winter = VbDate::fromDateAndTime(QDate(2021, 1, 14), QTime(9, 30, 5));
+        ASSERT_EQ(files.SetFileDateTime(source, winter), -1);
+        EXPECT_EQ(files.FileDate(source), winter);
+    }
 }
 
 TEST_F(CopyTest, MoveNeverReplaces)
@@ -250,7 +261,10 @@ TEST_F(CopyTest, MoveAcrossFileSystemsCopiesWholeThenRemoves)
     if (!other.isValid() || ::stat(QFile::encodeName(temp.path()).constData(), &here) != 0
         || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
         GTEST_SKIP() << "needs a second file system at /dev/shm";
+    const mode_t umaskBefore = ::umask(022);
+    const auto restore = qScopeGuard([&] { ::umask(umaskBefore); });
     const QString source = makeFile("a.txt", patterned(300000));
+    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0777), 0);
     const VbDate written = VbDate::fromDateTime(QDateTime(QDate(2020, 2, 2), QTime(2, 2, 2)));
     files.SetFileDateTime(source, written);
 
@@ -264,6 +278,9 @@ TEST_F(CopyTest, MoveAcrossFileSystemsCopiesWholeThenRemoves)
     EXPECT_FALSE(QFile::exists(source));
     EXPECT_EQ(TestFiles::contentOf(other.filePath("a.txt")), patterned(300000));
     EXPECT_EQ(files.FileDate(other.filePath("a.txt")), written);
+    struct stat moved {};
+    ASSERT_EQ(::stat(QFile::encodeName(other.filePath("a.txt")).constData(), &moved), 0);
+    EXPECT_EQ(moved.st_mode & 07777, mode_t(0777));   // as mv keeps them, the umask aside
 
     // A full disk on the way: the source stays, nothing is left at the destination.
     const QString second = makeFile("b.txt", patterned(300000));
@@ -309,4 +326,185 @@ TEST_F(CopyTest, ShortNamesAndDriveTypes)
     if (QStorageInfo(QStringLiteral("/dev/shm")).fileSystemType() == "tmpfs") {
         EXPECT_EQ(files.DriveType(QStringLiteral("/dev/shm")), cSharedFileSubs::DriveRamdisk);
     }
+}
+
+// "\" is an ordinary character of a Linux name: no copy splits a name at it.
+TEST_F(CopyTest, ABackslashIsPartOfAName)
+{
+    ASSERT_TRUE(QDir(temp.path()).mkpath("Tree"));
+    ASSERT_TRUE(QDir(temp.path()).mkpath("One"));
+    makeFile("Tree/notes\\b.txt", "notes");
+    makeFile("Tree/a\\b.txt", "a");
+    makeFile("Tree/x\\y.txt", "xy");
+    ASSERT_TRUE(QDir(temp.path()).mkpath("Copy"));
+    makeFile("Copy/b.txt", "the user's own");
+
+    files.CopyFolder(path("Tree"), path("Copy"), QString(), VbDate());
+    EXPECT_EQ(QDir(path("Copy")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"a\\b.txt", "b.txt", "notes\\b.txt", "x\\y.txt"}));
+    EXPECT_EQ(TestFiles::contentOf(path("Copy/b.txt")), QByteArray("the user's own"));
+    EXPECT_EQ(TestFiles::contentOf(path("Copy/notes\\b.txt")), QByteArray("notes"));
+    EXPECT_EQ(TestFiles::contentOf(path("Copy/a\\b.txt")), QByteArray("a"));
+
+    // A folder as the destination of one file takes the file's whole name.
+    EXPECT_EQ(files.CopyFileWithRetCode(path("Tree/notes\\b.txt"), path("One/")), 0);
+    EXPECT_EQ(files.CopyFileIfNewer(path("Tree/a\\b.txt"), path("One/")), -1);
+    EXPECT_EQ(namesIn(path("One")), QStringList({"a\\b.txt", "notes\\b.txt"}));
+}
+
+TEST_F(CopyTest, ACopyTakesTheUmask)
+{
+    const mode_t before = ::umask(022);
+    const auto restore = qScopeGuard([&] { ::umask(before); });
+    const QString source = makeFile("open.sh", "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0777), 0);
+    for (int32_t family : {windows95Family, ntFamily}) {
+        cSharedOSInfo::setPlatformFamily(family);
+        const QString copy = makeFile("copy.sh", "older", QFile::ReadOwner);
+        EXPECT_EQ(files.CopyFileWithRetCode(source, copy), 0) << family;
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode_t(0755)) << family;   // as cp gives it
+    }
+}
+
+// A destination that is a link is replaced by the copy; the file it leads to is never touched,
+// its read-only mode included.
+TEST_F(CopyTest, ALinkAsDestinationIsReplacedNotItsFile)
+{
+    const QString source = makeFile("a.txt", "new text");
+    for (int32_t family : {windows95Family, ntFamily}) {
+        cSharedOSInfo::setPlatformFamily(family);
+        const QString theirs = makeFile("theirs.txt", "theirs", readOnly);
+        const QString link = path("link.txt");
+        ASSERT_EQ(::symlink("theirs.txt", QFile::encodeName(link).constData()), 0);
+        EXPECT_EQ(files.CopyFileWithRetCode(source, link), 0) << family;
+        EXPECT_EQ(TestFiles::contentOf(theirs), QByteArray("theirs")) << family;
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(theirs).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode_t(0444)) << family;
+        EXPECT_FALSE(QFileInfo(link).isSymLink()) << family;
+        EXPECT_EQ(TestFiles::contentOf(link), QByteArray("new text")) << family;
+        QFile::remove(link);
+        QFile::setPermissions(theirs, readOnly | QFile::WriteOwner);
+        QFile::remove(theirs);
+    }
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(CopyTest, HolesStayHoles)
+{
+    constexpr int64_t mib = 1 << 20;
+    const struct {
+        QList<int64_t> dataAt;
+        int64_t size;
+    } cases[] = {
+        {{0, 12 * mib}, 24 * mib},   // a hole between the data and one at the end
+        {{16 * mib - 6}, 16 * mib},  // a hole first
+        {{}, 8 * mib},               // a hole only
+    };
+    for (int32_t family : {windows95Family, ntFamily}) {
+        cSharedOSInfo::setPlatformFamily(family);
+        for (const auto &c : cases) {
+            const QString source = makeFile("sparse.bin", "");
+            const QByteArray name = QFile::encodeName(source);
+            ASSERT_EQ(::truncate(name.constData(), c.size), 0);
+            const int file = ::open(name.constData(), O_WRONLY);
+            for (int64_t at : c.dataAt)
+                ASSERT_EQ(::pwrite(file, "pieces", 6, at), 6);
+            ::close(file);
+            struct stat original {}, copied {};
+            ASSERT_EQ(::stat(name.constData(), &original), 0);
+            if (original.st_blocks * 512 >= mib)
+                GTEST_SKIP() << "the temporary folder's file system keeps no holes";
+
+            const QString copy = path("copy.bin");
+            EXPECT_EQ(files.CopyFileWithRetCode(source, copy), 0);
+            ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &copied), 0);
+            EXPECT_EQ(copied.st_size, c.size) << family;
+            EXPECT_LT(copied.st_blocks * 512, mib) << family << " " << c.size;
+            EXPECT_EQ(TestFiles::contentOf(copy), TestFiles::contentOf(source)) << family << " " << c.size;
+        }
+    }
+}
+
+// The copy's last-write time is the source's own, never read through local time: the repeated
+// hour at the end of summer time, years outside 32-bit times and the nanoseconds all stay.
+TEST_F(CopyTest, TheCopyHasTheSourcesOwnTime)
+{
+    const ZoneScope inZone("Europe/Berlin");
+    const struct timespec times[] = {
+        {1635643800, 0},             // 31 Oct 2021 02:30 CET, the second 02:30 of that night
+        {-2208988800, 0},            // 1 Jan 1900
+        {13569465600, 0},            // 1 Jan 2400
+        {1700000000, 123456789},
+    };
+    QTemporaryDir other(QStringLiteral("/dev/shm/zarnote-time-XXXXXX"));
+    const std::function<bool(const QString &, const QString &)> routines[] = {
+        [&](const QString &from, const QString &to) {
+            cSharedOSInfo::setPlatformFamily(windows95Family);
+            return files.CopyFileWithRetCode(from, to) == 0;
+        },
+        [&](const QString &from, const QString &to) {
+            cSharedOSInfo::setPlatformFamily(ntFamily);
+            return files.CopyFileWithRetCode(from, to) == 0;
+        },
+        [&](const QString &from, const QString &) {   // across file systems where there is a second
+            return !other.isValid() || files.MoveFile(from, other.filePath("moved.txt")) == -1;
+        },
+    };
+    for (const timespec &time : times) {
+        for (const auto &routine : routines) {
+            const QString source = makeFile("a.txt", "dated");
+            const struct timespec set[2] = {time, time};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), set, 0), 0);
+            // What the file system keeps of it (some keep no time before 1901).
+            struct stat kept {};
+            ASSERT_EQ(::stat(QFile::encodeName(source).constData(), &kept), 0);
+            QFile::remove(other.filePath("moved.txt"));
+            ASSERT_TRUE(routine(source, path("copy.txt")));
+            const QString result = QFile::exists(path("copy.txt")) ? path("copy.txt") : other.filePath("moved.txt");
+            struct stat info {};
+            if (::stat(QFile::encodeName(result).constData(), &info) != 0)
+                continue;
+            EXPECT_EQ(info.st_mtim.tv_sec, kept.st_mtim.tv_sec) << result.toStdString();
+            EXPECT_EQ(info.st_mtim.tv_nsec, kept.st_mtim.tv_nsec) << result.toStdString();
+            QFile::remove(path("copy.txt"));
+        }
+    }
+}
+
+// A copy killed part-way leaves nothing in the destination folder; leftovers of copies killed
+// before go at the next copy into that folder, but never the file of a copy still running.
+TEST_F(CopyTest, NoLeftoversOfKilledCopies)
+{
+    cSharedOSInfo::setPlatformFamily(windows95Family);
+    ASSERT_TRUE(QDir(temp.path()).mkpath("Dest"));
+    const QString source = makeFile("source.bin", patterned(3200000));
+    const QString destination = path("Dest/copy.bin");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QObject::connect(&files, &cSharedFileSubs::Progress, [] { ::_exit(3); });
+        files.CopyFileWithRetCode(source, destination);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);   // ended at the first report
+    // Where the file system has unnamed files, the killed copy's file never had a name.
+    const int unnamed = ::open(QFile::encodeName(path("Dest")).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (unnamed >= 0) {
+        ::close(unnamed);
+        EXPECT_EQ(namesIn(path("Dest")), QStringList());
+    }
+
+    makeFile("Dest/.zarnote-copy-stale1", "partial");
+    const QString live = makeFile("Dest/.zarnote-copy-live22", "being written");
+    const int held = ::open(QFile::encodeName(live).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(files.CopyFileWithRetCode(source, destination), 0);
+    ::close(held);
+    EXPECT_EQ(namesIn(path("Dest")), QStringList({".zarnote-copy-live22", "copy.bin"}));
 }

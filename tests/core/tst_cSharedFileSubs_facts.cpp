@@ -1,10 +1,13 @@
 #include "core/cSharedFileSubs.h"
 #include "core/cSHAREDFiletype.h"
+#include "core/LineEndCounter.h"
 
 #include "tests/core/FileSubsTestSupport.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
+#include <limits>
 #include <sys/statvfs.h>
 #include <sys/time.h>
 
@@ -17,7 +20,16 @@ void setWritten(const QString &path, const QDateTime &local)
     ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
 }
 
-const QDateTime written(QDate(2024, 3, 9), QTime(14, 5, 7, 250));
+// Made in the zone of the moment: a winter and a summer time.
+QDateTime winterTime()
+{
+    return QDateTime(QDate(2024, 3, 9), QTime(14, 5, 7, 250));
+}
+
+QDateTime summerTime()
+{
+    return QDateTime(QDate(2024, 7, 9), QTime(14, 5, 7, 250));
+}
 }
 
 TEST_F(FileSubsTest, DatesAndSizesOfFilesAndFolders)
@@ -26,14 +38,15 @@ TEST_F(FileSubsTest, DatesAndSizesOfFilesAndFolders)
     const QString file = makeFile("letter.txt", "twelve bytes");
     QDir(temp.path()).mkdir("sub");
     const QString folder = path("sub");
-    setWritten(file, written);
-    setWritten(folder, written.addDays(1));
-
-    const VbDate toTheSecond = VbDate::fromDateTime(written.addMSecs(-250));
-    EXPECT_EQ(files.FileDate(file), toTheSecond);
+    for (const char *zone : fileTimeZones) {
+        const ZoneScope inZone(zone);
+        setWritten(file, winterTime());
+        setWritten(folder, summerTime());
+        EXPECT_EQ(files.FileDate(file), VbDate::fromDateAndTime(QDate(2024, 3, 9), QTime(14, 5, 7))) << zone;
+        EXPECT_EQ(files.FolderDate(folder), VbDate::fromDateAndTime(QDate(2024, 7, 9), QTime(14, 5, 7))) << zone;
+        EXPECT_EQ(files.FolderDate(folder + "/"), files.FolderDate(folder));
+    }
     EXPECT_EQ(files.FileSize(file), 12);
-    EXPECT_EQ(files.FolderDate(folder), VbDate(toTheSecond.serial() + 1));
-    EXPECT_EQ(files.FolderDate(folder + "/"), files.FolderDate(folder));
 
     // Missing names, folders given as files and files given as folders have no facts.
     EXPECT_TRUE(files.FileDate(path("missing")).isZero());
@@ -80,9 +93,75 @@ TEST_F(FileSubsTest, LinesEndAtCrOrLfOrCrLf)
         EXPECT_EQ(files.LinesInFile(makeFile("lines.txt", c.bytes)), c.lines) << c.bytes.toStdString();
     EXPECT_EQ(files.LinesInFile(path("missing.txt")), 0);
 
-    // A FIFO is never opened for reading, so nothing waits for a writer.
+    // Every CR LF straddles a multiple of 4096, so one straddles the end of any read of 4 KiB to
+    // 1 MiB: each still ends one line.
+    QByteArray straddling(4095, 'a');
+    for (int line = 1; line < 600; ++line)
+        straddling += "\r\n" + QByteArray(4094, 'a');
+    EXPECT_EQ(files.LinesInFile(makeFile("long.txt", straddling)), 600);
+
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
     EXPECT_EQ(files.LinesInFile(path("pipe")), 0);
+}
+
+// Opening a FIFO would release a writer that waits on it: every routine that reads a file looks at
+// its type first.
+TEST_F(FileSubsTest, NothingOpensAFifo)
+{
+    cSharedFileSubs files;
+    const auto restoreFamily = qScopeGuard([] { cSharedOSInfo::setPlatformFamily(std::nullopt); });
+    const QString pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        const char *routine;
+        std::function<void()> step;
+    } cases[] = {
+        {"LinesInFile", [&] { EXPECT_EQ(files.LinesInFile(pipe), 0); }},
+        {"API_OpenFile",
+         [&] {
+             int32_t number = 0;
+             int64_t size = 0;
+             files.API_OpenFile(pipe, number, size);
+             EXPECT_EQ(number, -1);
+         }},
+        {"OpenFile", [&] { EXPECT_EQ(files.OpenFile(pipe), -1); }},
+        {"LoadTextFile",
+         [&] {
+             QString text;
+             files.LoadTextFile(pipe, text);
+         }},
+        {"block copy",
+         [&] {
+             cSharedOSInfo::setPlatformFamily(1);
+             EXPECT_NE(files.CopyFileWithRetCode(pipe, path("copy")), 0);
+         }},
+        {"chunked copy",
+         [&] {
+             cSharedOSInfo::setPlatformFamily(2);
+             EXPECT_NE(files.CopyFileWithRetCode(pipe, path("copy")), 0);
+         }},
+    };
+    for (const auto &c : cases) {
+        const OpenWatch watch(pipe);
+        c.step();
+        EXPECT_FALSE(watch.opened()) << c.routine;
+    }
+    EXPECT_FALSE(QFile::exists(path("copy")));
+}
+
+// Past 2^31 line ends the count is the runtime's overflow, which LinesInFile gives as 0.
+TEST(LineEndCounterTest, CountsPastThirtyTwoBits)
+{
+    const int64_t limit = std::numeric_limits<int32_t>::max();
+    LineEndCounter counter;
+    counter.ended = limit - 2;
+    counter.add("a\r");
+    counter.add("\nb");
+    EXPECT_EQ(counter.lines(), limit);
+    EXPECT_EQ(counter.result(), int32_t(limit));
+    counter.add("\n\n");
+    EXPECT_EQ(counter.lines(), limit + 1);
+    EXPECT_EQ(counter.result(), 0);
 }
 
 TEST_F(FileSubsTest, VolumesAreNamedByAnyPathOnThem)
@@ -99,6 +178,21 @@ TEST_F(FileSubsTest, VolumesAreNamedByAnyPathOnThem)
     EXPECT_GT(files.DiskFree(temp.path()).currencyValue(), 0);
     EXPECT_LE(files.DiskFree(temp.path()).currencyValue(), size.currencyValue());
 
+    // The whole volume's free space, also what only root may fill: read while the volume holds
+    // still (other programs write to it too).
+    for (int attempt = 0;; ++attempt) {
+        struct statvfs before {}, after {};
+        ::statvfs(QFile::encodeName(temp.path()).constData(), &before);
+        const int64_t free = files.DiskFree(temp.path()).currencyValue();
+        ::statvfs(QFile::encodeName(temp.path()).constData(), &after);
+        if (before.f_bfree == after.f_bfree) {
+            EXPECT_EQ(free, int64_t(before.f_bfree * before.f_frsize) * 10);
+            break;
+        }
+        if (attempt == 50)
+            GTEST_SKIP() << "the volume never held still";
+    }
+
     EXPECT_EQ(files.DiskFree(path("missing/folder")).currencyValue(), 0);
     EXPECT_EQ(files.DiskSize("").currencyValue(), 0);
     EXPECT_EQ(files.VolumeLabel(path("missing/folder")), QString());
@@ -106,10 +200,11 @@ TEST_F(FileSubsTest, VolumesAreNamedByAnyPathOnThem)
 
 TEST_F(FileSubsTest, FileRecordsOfOneFile)
 {
+    const ZoneScope inZone("Europe/Berlin");
     const cSharedFileSubs files;
     const QString file = makeFile("letter.txt", "a\r\nb");
-    setWritten(file, written);
-    const VbDate toTheSecond = VbDate::fromDateTime(written.addMSecs(-250));
+    setWritten(file, summerTime());
+    const VbDate toTheSecond = VbDate::fromDateAndTime(QDate(2024, 7, 9), QTime(14, 5, 7));
 
     const auto missing = files.FileObject(path("missing.txt"));
     EXPECT_EQ(missing->strPathOnly, temp.path() + "/");
@@ -143,4 +238,14 @@ TEST_F(FileSubsTest, FileRecordsOfOneFile)
     EXPECT_EQ(bare.strPathOnly, QStringLiteral("./"));
     EXPECT_EQ(bare.strFilenameOnly, QStringLiteral("no-such-file.txt"));
     EXPECT_EQ(bare.lFileSize, 7);
+
+    // "\" is part of a Linux name, no separator.
+    const QString backslashed = makeFile("notes\\b.txt", "abc");
+    cSHAREDFiletype named;
+    named.ReadFile(backslashed);
+    for (const auto &record : {*files.FileObject(backslashed), named}) {
+        EXPECT_EQ(record.strFilenameOnly, QStringLiteral("notes\\b.txt"));
+        EXPECT_EQ(record.strPathOnly, temp.path() + "/");
+        EXPECT_EQ(record.lFileSize, 3);
+    }
 }

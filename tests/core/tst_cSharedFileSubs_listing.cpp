@@ -4,6 +4,7 @@
 #include "tests/core/FileSubsTestSupport.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <cstring>
 #include <fcntl.h>
@@ -156,23 +157,27 @@ TEST_F(ListingTest, NamesThatDifferOnlyInCaseAreAllListed)
 
 TEST_F(ListingTest, DateLimitsIncludeTheCutoffSecond)
 {
-    const QDateTime noon(QDate(2024, 5, 1), QTime(12, 0, 0));
-    setWritten(path("Base/a.txt"), noon);
-    setWritten(makeFile("Base/older.txt"), noon.addSecs(-1));
-    setWritten(makeFile("Base/newer.txt"), noon.addSecs(1));
-    setWritten(path("Base/S/b.txt"), noon);
-    setWritten(path("Base/S/T/c.txt"), noon.addDays(-3));
-    const VbDate cutoff = VbDate::fromDateTime(noon);
+    const QString older = makeFile("Base/older.txt"), newer = makeFile("Base/newer.txt");
+    for (const char *zone : fileTimeZones) {
+        const ZoneScope inZone(zone);
+        const QDateTime noon(QDate(2024, 5, 1), QTime(12, 0, 0));
+        setWritten(path("Base/a.txt"), noon);
+        setWritten(older, noon.addSecs(-1));
+        setWritten(newer, noon.addSecs(1));
+        setWritten(path("Base/S/b.txt"), noon);
+        setWritten(path("Base/S/T/c.txt"), noon.addDays(-3));
+        const VbDate cutoff = VbDate::fromDateAndTime(QDate(2024, 5, 1), QTime(12, 0, 0));
 
-    CollectionRef after, before, afterTree, beforeTree;
-    files.FillFilesAfterDate(base, "", after, cutoff);
-    files.FillFilesBeforeDate(base, "", before, cutoff);
-    files.FillFilesAfterDateRecursed(base, "", "txt", afterTree, cutoff);
-    files.FillFilesBeforeDateRecursed(base, "", "txt", beforeTree, cutoff);
-    EXPECT_EQ(itemsOf(after), QStringList({"a.txt", "newer.txt"}));
-    EXPECT_EQ(itemsOf(before), QStringList({"a.txt", "older.txt"}));
-    EXPECT_EQ(itemsOf(afterTree), QStringList({"S/b.txt", "a.txt", "newer.txt"}));
-    EXPECT_EQ(itemsOf(beforeTree), QStringList({"S/T/c.txt", "S/b.txt", "a.txt", "older.txt"}));
+        CollectionRef after, before, afterTree, beforeTree;
+        files.FillFilesAfterDate(base, "", after, cutoff);
+        files.FillFilesBeforeDate(base, "", before, cutoff);
+        files.FillFilesAfterDateRecursed(base, "", "txt", afterTree, cutoff);
+        files.FillFilesBeforeDateRecursed(base, "", "txt", beforeTree, cutoff);
+        EXPECT_EQ(itemsOf(after), QStringList({"a.txt", "newer.txt"})) << zone;
+        EXPECT_EQ(itemsOf(before), QStringList({"a.txt", "older.txt"})) << zone;
+        EXPECT_EQ(itemsOf(afterTree), QStringList({"S/b.txt", "a.txt", "newer.txt"})) << zone;
+        EXPECT_EQ(itemsOf(beforeTree), QStringList({"S/T/c.txt", "S/b.txt", "a.txt", "older.txt"})) << zone;
+    }
 }
 
 TEST_F(ListingTest, RecordsCarryWholeSizesAndDates)
@@ -180,8 +185,8 @@ TEST_F(ListingTest, RecordsCarryWholeSizesAndDates)
     const QString big = makeFile("Base/big.bin", "");
     const int64_t threeGiB = int64_t(3) << 30;
     ASSERT_EQ(::truncate(QFile::encodeName(big).constData(), threeGiB), 0);
-    const QDateTime moment(QDate(2023, 11, 2), QTime(8, 30, 15));
-    setWritten(big, moment);
+    const ZoneScope inZone("Europe/Berlin");
+    setWritten(big, QDateTime(QDate(2023, 10, 2), QTime(8, 30, 15)));
 
     CollectionRef records;
     files.FillFileObjects(base, ".bin", records);
@@ -189,7 +194,7 @@ TEST_F(ListingTest, RecordsCarryWholeSizesAndDates)
     const auto record = records->item("big.bin").toObject<cSHAREDFiletype>();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->lFileSize, threeGiB);
-    EXPECT_EQ(record->dFileModDate, VbDate::fromDateTime(moment));
+    EXPECT_EQ(record->dFileModDate, VbDate::fromDateAndTime(QDate(2023, 10, 2), QTime(8, 30, 15)));
     EXPECT_FALSE(record->dFileCreateDate.isZero());
     EXPECT_EQ(record->strPathOnly, base + "/");
     EXPECT_EQ(record->strRelativePath, QString());
@@ -214,6 +219,24 @@ TEST_F(ListingTest, ALinkToAParentFolderIsWalkedOnce)
     EXPECT_EQ(itemsOf(level), QStringList({"S/", "side/"}));
 }
 
+TEST_F(ListingTest, LinksToFilesAreListedAsFiles)
+{
+    ASSERT_EQ(::symlink("a.txt", QFile::encodeName(path("Base/link.txt")).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(path("Base/S/T/c.txt")).constData(),
+                        QFile::encodeName(path("Base/S/far.txt")).constData()),
+              0);
+    CollectionRef names, dated, tree, records;
+    files.FillFiles(base, "", names);
+    files.FillFilesAfterDate(base, "", dated, VbDate());
+    files.FillFilesRecursed(base, "", "", tree);
+    files.FillFileObjects(base, "", records);
+    EXPECT_EQ(itemsOf(names), QStringList({"a.txt", "link.txt"}));
+    EXPECT_EQ(itemsOf(dated), QStringList({"a.txt", "link.txt"}));
+    EXPECT_EQ(itemsOf(tree), QStringList({"S/T/c.txt", "S/b.txt", "S/far.txt", "a.txt", "link.txt"}));
+    ASSERT_EQ(records->count(), 2);
+    EXPECT_EQ(records->item("link.txt").toObject<cSHAREDFiletype>()->lFileSize, 3);   // the size of "old"
+}
+
 TEST_F(ListingTest, OddEntriesArePassedOver)
 {
     // A FIFO, a socket, a dangling link and a name that is not UTF-8 beside the ordinary files.
@@ -226,19 +249,43 @@ TEST_F(ListingTest, OddEntriesArePassedOver)
     std::memcpy(address.sun_path, socketPath.constData(), socketPath.size());
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     ASSERT_EQ(::symlink("nowhere", QFile::encodeName(path("Base/dangling")).constData()), 0);
+    // Qt cannot name these two to remove them with the temporary folder.
     const QByteArray latin1Name = QFile::encodeName(path("Base/")) + "caf\xe9.txt";
-    const int latin1File = ::open(latin1Name.constData(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(latin1File, 0);
-    ::close(latin1File);
+    const QByteArray bomName = QFile::encodeName(path("Base/")) + "\xef\xbb\xbfnote.txt";
+    const auto cleanUp = qScopeGuard([&] {
+        ::close(sock);
+        ::unlink(latin1Name.constData());
+        ::unlink(bomName.constData());
+    });
+    for (const QByteArray &name : {latin1Name, bomName}) {
+        const int file = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(file, 0);
+        ::close(file);
+    }
 
+    // A name that begins with U+FEFF is valid UTF-8 and an ordinary name.
+    const QString bom = QChar(0xfeff) + QStringLiteral("note.txt");
     CollectionRef names, records;
     files.FillFiles(base, "", names);
     files.FillFileObjects(base, "", records);
-    EXPECT_EQ(itemsOf(names), QStringList({"a.txt"}));
-    EXPECT_EQ(records->count(), 1);
-    ASSERT_EQ(actions.size(), 2);
-    EXPECT_TRUE(actions.first().startsWith("Bad file name or number (52) listing " + base + "/caf"));
-    ::close(sock);
+    EXPECT_EQ(itemsOf(names), QStringList({"a.txt", bom}));
+    ASSERT_EQ(records->count(), 2);
+    EXPECT_EQ(records->item(bom).toObject<cSHAREDFiletype>()->PathPlusFile(), base + "/" + bom);
+    EXPECT_TRUE(files.FileExists(base + "/" + bom));
+
+    // The name that is not UTF-8 is logged under the listing that met it.
+    CollectionRef tree, folders, dated;
+    files.FillFilesRecursed(base, "", "", tree);
+    files.FillFolders(base, folders);
+    files.FillFilesBeforeDate(base, "", dated, VbDate(1e6));
+    EXPECT_EQ(itemsOf(tree), QStringList({"S/T/c.txt", "S/b.txt", "a.txt", bom}));
+    const QStringList routines = {"FillFiles", "FillFileObjects", "FillFilesRecursed", "FillFolders",
+                                  "FillFilesBeforeDate"};
+    ASSERT_EQ(actions.size(), routines.size());
+    for (qsizetype i = 0; i < routines.size(); ++i) {
+        EXPECT_TRUE(actions.at(i).startsWith("Bad file name or number (52) listing " + base + "/caf")) << i;
+        EXPECT_TRUE(actions.at(i).endsWith(" in " + routines.at(i) + " of module cFile")) << actions.at(i).toStdString();
+    }
 }
 
 TEST_F(ListingTest, AnUnreadableFolderInTheTreeIsPassedOver)

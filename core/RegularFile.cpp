@@ -1,0 +1,31 @@
+#include "core/RegularFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+RegularFile RegularFile::open(const QByteArray &path, int access)
+{
+    RegularFile file;
+    if (::stat(path.constData(), &file.info) != 0) {
+        file.error = errno;
+        return file;
+    }
+    if (!S_ISREG(file.info.st_mode))
+        return file;
+    // Without waiting, should a FIFO have taken the file's place since the look.
+    const int descriptor = ::open(path.constData(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        file.error = errno;
+        return file;
+    }
+    const bool looked = ::fstat(descriptor, &file.info) == 0;
+    if (!looked || !S_ISREG(file.info.st_mode)) {
+        file.error = looked ? 0 : errno;
+        ::close(descriptor);
+        return file;
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    file.descriptor = descriptor;
+    return file;
+}
