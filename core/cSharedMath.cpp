@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -42,6 +43,16 @@ std::optional<Variant> passOverNull(const Variant &first, const Variant &second)
     return std::nullopt;
 }
 
+// A NaN has no order: whichever side it is on, it is the answer of a comparing routine.
+std::optional<Variant> notANumber(const Variant &first, const Variant &second)
+{
+    for (const Variant *value : {&first, &second}) {
+        if (value->type() == Variant::Type::Double && std::isnan(value->toDouble()))
+            return *value;
+    }
+    return std::nullopt;
+}
+
 // A double stored in a single: error 6 beyond its range.
 float toSingle(double value)
 {
@@ -65,6 +76,8 @@ Variant cSharedMath::SetToMax(const Variant &FirstValue, const Variant &SecondVa
 {
     if (const std::optional<Variant> passed = passOverNull(FirstValue, SecondValue))
         return *passed;
+    if (const std::optional<Variant> nan = notANumber(FirstValue, SecondValue))
+        return *nan;
     // A comparison that fails carries on into its first branch.
     bool firstIsLarger = true;
     ErrorTrap trap(QStringLiteral("SetToMax"), moduleTag);
@@ -76,6 +89,8 @@ Variant cSharedMath::SetToMin(const Variant &FirstValue, const Variant &SecondVa
 {
     if (const std::optional<Variant> passed = passOverNull(FirstValue, SecondValue))
         return *passed;
+    if (const std::optional<Variant> nan = notANumber(FirstValue, SecondValue))
+        return *nan;
     // As in SetToMax, a comparison that fails carries on into its first branch.
     ErrorTrap trap(QStringLiteral("SetToMin"), moduleTag);
     bool firstIsZero = true;
@@ -89,21 +104,22 @@ Variant cSharedMath::SetToMin(const Variant &FirstValue, const Variant &SecondVa
 
 Variant cSharedMath::LowestNonZero(const Variant &One, const Variant &Two)
 {
-    // Both sides of each And are worked out, as the runtime does, so a mismatch raises even where
-    // the first side is false already.
-    const bool oneNonZero = One != zero;
-    const bool twoNonZero = Two != zero;
-    const bool oneLower = One < Two;
-    const bool twoLower = Two < One;
-    const bool oneZero = One == zero;
-    const bool twoZero = Two == zero;
-    if (oneNonZero && oneLower)
+    if (const std::optional<Variant> nan = notANumber(One, Two))
+        return *nan;
+    // The rules are tried in order and the first that holds answers. Both sides of a rule's And
+    // are worked out, as the runtime does, so a mismatch raises even where the first side is false.
+    const auto holds = [](const std::function<bool()> &left, const std::function<bool()> &right) {
+        const bool first = left();
+        const bool second = right();
+        return first && second;
+    };
+    if (holds([&] { return One != zero; }, [&] { return One < Two; }))
         return One;
-    if (twoNonZero && twoLower)
+    if (holds([&] { return Two != zero; }, [&] { return Two < One; }))
         return Two;
-    if (oneNonZero && twoZero)
+    if (holds([&] { return One != zero; }, [&] { return Two == zero; }))
         return One;
-    if (twoNonZero && oneZero)
+    if (holds([&] { return Two != zero; }, [&] { return One == zero; }))
         return Two;
     if (One == Two)
         return One;

@@ -13,7 +13,9 @@ class cSharedDateSubs;
 // a fixed-decimal format, the last two with the locale's decimal comma taken into account.
 //
 // Comparisons follow the runtime: one with Null in it is false, values of kinds that cannot be
-// compared raise error 13. Trapped errors are logged under the routine's name and "cMath".
+// compared raise error 13. A NaN has no order: SetToMax, SetToMin and LowestNonZero give it back
+// whichever side it is on (Null still passed over). Trapped errors are logged under the
+// routine's name and "cMath".
 class cSharedMath
 {
 public:
@@ -34,7 +36,8 @@ public:
     // The money text as currency, "," read as the decimal point where the locale writes decimals
     // with a comma; 0 beyond the currency range.
     Variant fCur(const QString &Value);
-    // Value with Decimals (at most 4) digits after the locale's decimal separator.
+    // Value with Decimals (at most 4) digits after the locale's decimal separator; empty text,
+    // logged as an overflow, for a NaN or an infinity.
     QString fFormat(const Variant &Value, int16_t Decimals);
 
 private:

@@ -99,6 +99,9 @@ int16_t cSHAREDcDlgG::VBPrintDlg(int32_t &hDC, int32_t &PrintRange, int16_t Disa
         PrinterRegistry &registry = PrinterRegistry::instance();
         const QString chosen = gSharedText().cTrim(m_devMode.deviceName);
         trap([&] {
+            // Output to a file (Qt's PDF printer) has no name: no installed printer is chosen.
+            if (chosen.isEmpty())
+                return;
             // The settings record carries 31 characters of a name: a longer name is found by its start.
             if (!makeCurrent(registry, [&](const QString &name) { return gSharedText().StringsEqual(name, chosen) != 0; }))
                 makeCurrent(registry, [&](const QString &name) { return name.left(chosen.size()) == chosen; });

@@ -58,7 +58,9 @@ void cSharedPrinter::SelectPrinter(int32_t hWnd, const QString &DialogTitle, con
         gSharedPrinter().StoreDefaultPrinter();
         std::shared_ptr<PrinterSettings> candidate;
         if (DefaultPrinterContains.isEmpty()) {
-            candidate = std::make_shared<PrinterSettings>(cSHAREDcDlgG::currentPrinter());
+            // With no printer installed there is no candidate: the dialog still opens and fails.
+            if (const PrinterSettings *current = PrinterRegistry::instance().currentPrinter())
+                candidate = std::make_shared<PrinterSettings>(*current);
         } else {
             for (const QString &name : PrinterRegistry::instance().printerNames()) {
                 if (name.contains(DefaultPrinterContains, Qt::CaseInsensitive)) {
@@ -78,6 +80,8 @@ void cSharedPrinter::SelectPrinter(int32_t hWnd, const QString &DialogTitle, con
             throw VbError(VbErr::ObjectVariableNotSet);
     } catch (...) {
         const VbError error = ErrorTrap::toVbError(std::current_exception());
-        throw VbError(error.number(), QStringLiteral("SelectPrinter"), error.description() + u' ' + error.source());
+        // An error that names no source of its own comes from the program's default source.
+        const QString source = error.source().isEmpty() ? cSHAREDcDlgG::exeBaseName() : error.source();
+        throw VbError(error.number(), QStringLiteral("SelectPrinter"), error.description() + u' ' + source);
     }
 }

@@ -23,8 +23,9 @@ public:
     // Shows the print dialog. A confirmed choice becomes the current printer when the current
     // printer, or with DefaultPrinterContains the first printer whose name contains it (without
     // regard to case), is there to take its place. Every error is raised again with the source
-    // "SelectPrinter" and the description "<description> <source>": 24000 "Cancelled" for a
-    // cancel, 91 after a confirmed choice when no printer matched.
+    // "SelectPrinter" and the description "<description> <source>", the program's name as the
+    // source where the error names none: 24000 "Cancelled" for a cancel or a dialog that failed
+    // (no printer installed), 91 after a confirmed choice when no printer matched.
     void SelectPrinter(int32_t hWnd, const QString &DialogTitle, const QString &DefaultPrinterContains);
 
 private:

@@ -452,6 +452,9 @@ QString Format(const Variant &value, const QString &picture)
 {
     if (value.isNull())
         return {};
+    // The runtime's numbers are never NaN or infinite: such a value overflows, whatever the picture.
+    if (value.type() == Variant::Type::Double && !std::isfinite(value.toDouble()))
+        throw VbError(VbErr::Overflow);
     if (picture.isEmpty())
         return value.toString();
     const QList<PictureChar> chars = readPicture(picture);

@@ -38,7 +38,8 @@ QString numberText(double value, QChar decimalPoint = QLatin1Char('.'));
 // number pictures (0 # . , % and literal text, quoted or after a backslash). Rounds halves to even. A
 // text reads as a number or date by the system locale and comes back unchanged when it reads as
 // none; Null gives empty text, an empty picture the general text of the value. A date outside
-// the runtime's range (years 100 to 9999) raises error 6.
+// the runtime's range (years 100 to 9999, after rounding to the millisecond) raises error 6, and
+// so does a number that is NaN or infinite.
 QString Format(const Variant &value, const QString &picture);
 // Rounds halves to even, as the runtime does.
 double roundHalfEven(double value);

@@ -12,14 +12,17 @@
 
 namespace {
 constexpr double msecsPerDay = 86400000.0;
+constexpr qint64 firstDay = -657434;   // 1 January 100
+constexpr qint64 lastDay = 2958465;    // 31 December 9999
 
 QDate epoch()
 {
     return QDate(1899, 12, 30);
 }
 
-// Days and the time of day as the runtime keeps them: the fraction carries the time with the
-// sign of the day count, so the time is its absolute value.
+// Days and the time of day, to the nearest millisecond, as the runtime keeps them: the fraction
+// carries the time with the sign of the day count, so the time is its absolute value. A time
+// that rounds up to midnight is the start of the next day, before the epoch as well.
 void split(double serial, qint64 &days, int &msecs)
 {
     double whole = 0.0;
@@ -28,7 +31,7 @@ void split(double serial, qint64 &days, int &msecs)
     msecs = int(std::nearbyint(fraction * msecsPerDay));
     if (msecs >= int(msecsPerDay)) {
         msecs = 0;
-        days += serial < 0 ? -1 : 1;
+        ++days;
     }
 }
 
@@ -195,6 +198,17 @@ VbDate VbDate::fromDate(const QDate &date)
 VbDate VbDate::fromDateAndTime(const QDate &date, const QTime &time)
 {
     return VbDate(join(epoch().daysTo(date), time.msecsSinceStartOfDay()));
+}
+
+bool VbDate::inRange() const
+{
+    // Far outside, the day count would not fit: no rounding brings such a date in.
+    if (!(m_serial > -657436.0 && m_serial < 2958467.0))
+        return false;
+    qint64 days = 0;
+    int msecs = 0;
+    split(m_serial, days, msecs);
+    return days >= firstDay && days <= lastDay;
 }
 
 VbDate VbDate::checked() const

@@ -27,8 +27,9 @@ public:
     QTime time() const;
     bool hasTime() const;
 
-    // The runtime's dates run from 1 January 100 to 31 December 9999.
-    bool inRange() const { return m_serial > -657435.0 && m_serial < 2958466.0; }
+    // The runtime's dates run from 1 January 100 to 31 December 9999, taken to the nearest
+    // millisecond as date() and time() take them.
+    bool inRange() const;
     // The date itself; error 6 (overflow) outside that range, as the runtime's conversion raises.
     VbDate checked() const;
 

@@ -128,12 +128,14 @@ QString nearestStyle(const QFont &font)
     return best;
 }
 
-// The current printer, set up for a dialog; nullptr, after telling the user, when there is none.
-std::unique_ptr<QPrinter> currentPrinter()
+// The current printer, set up for a dialog; nullptr when there is none, after telling the user
+// unless the caller asked for no warning.
+std::unique_ptr<QPrinter> currentPrinter(bool warn)
 {
     const PrinterSettings *current = PrinterRegistry::instance().currentPrinter();
     if (!current) {
-        DialogHost::instance().messageBox(QStringLiteral("No printers are installed."), MsgBox::Exclamation, {});
+        if (warn)
+            DialogHost::instance().messageBox(QStringLiteral("No printers are installed."), MsgBox::Exclamation, {});
         return nullptr;
     }
     auto printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(current->deviceName), QPrinter::HighResolution);
@@ -421,7 +423,7 @@ FontDialogResult QtDialogHost::fontDialog(const FontDialogRequest &request)
 
 PrintDialogResult QtDialogHost::printDialog(const PrintDialogRequest &request)
 {
-    const std::unique_ptr<QPrinter> printer = currentPrinter();
+    const std::unique_ptr<QPrinter> printer = currentPrinter(!(request.flags & PrintDialogFlag::NoWarning));
     if (!printer)
         return withoutPrinter<PrintDialogResult>();
     QPrintDialog dialog(printer.get(), request.owner);
@@ -456,8 +458,10 @@ PrintDialogResult QtDialogHost::printDialog(const PrintDialogRequest &request)
         result.flags |= PrintDialogFlag::Selection;
     if (!printer->outputFileName().isEmpty())
         result.flags |= PrintDialogFlag::PrintToFile;
-    result.fromPage = int16_t(printer->fromPage());
-    result.toPage = int16_t(printer->toPage());
+    // Qt clears the printer's range unless pages were chosen; the range then comes back as it went in.
+    const bool pages = dialog.printRange() == QAbstractPrintDialog::PageRange;
+    result.fromPage = pages ? int16_t(printer->fromPage()) : request.fromPage;
+    result.toPage = pages ? int16_t(printer->toPage()) : request.toPage;
     result.settings = PrinterSettings::of(*printer);
     if (request.flags & PrintDialogFlag::UseDevModeCopiesAndCollate) {
         result.copies = 1;
@@ -471,12 +475,14 @@ PrintDialogResult QtDialogHost::printDialog(const PrintDialogRequest &request)
 
 PageSetupResult QtDialogHost::pageSetupDialog(const PageSetupRequest &request)
 {
-    const std::unique_ptr<QPrinter> printer = currentPrinter();
+    const std::unique_ptr<QPrinter> printer = currentPrinter(true);
     if (!printer)
         return withoutPrinter<PageSetupResult>();
     QPageSetupDialog dialog(printer.get(), request.owner);
     PageSetupResult result;
-    if (!confirmed(dialog, request.owner))
+    // Qt's page-setup dialog hands the user's choices to the printer from exec() only.
+    dialog.setWindowModality(request.owner ? Qt::WindowModal : Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted)
         return result;
     const PageMargins::Unit unit = (request.flags & PageSetupFlag::InHundredthsOfMillimetres)
                                        ? PageMargins::HundredthsOfAMillimetre

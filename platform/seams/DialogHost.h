@@ -279,11 +279,14 @@ public:
     // size. The colour comes back as it went in.
     FontDialogResult fontDialog(const FontDialogRequest &request) override;
     // Qt's print dialog over a printer set up as the current printer of the printer registry.
-    // Without an installed printer it says so in a message box and fails with NoDefaultPrinter.
-    // A page range outside the request's limits opens on all pages.
+    // Without an installed printer it fails with NoDefaultPrinter, after saying so in a message
+    // box unless the flags have NoWarning.
+    // A page range outside the request's limits opens on all pages. Unless pages are chosen
+    // the range comes back as it went in.
     PrintDialogResult printDialog(const PrintDialogRequest &request) override;
     // Qt's page-setup dialog over the current printer. It opens with the printer's own margins
-    // and shows every part whatever the disable flags say.
+    // and shows every part whatever the disable flags say. It is modal: to its owner, or to the
+    // whole program without one.
     PageSetupResult pageSetupDialog(const PageSetupRequest &request) override;
 
     // Shows a window and waits in a local event loop until it is hidden, closed or destroyed;

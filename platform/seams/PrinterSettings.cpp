@@ -29,9 +29,27 @@ double factor(PageMargins::Unit unit)
     return unit == PageMargins::ThousandthsOfAnInch ? 1000.0 : 100.0;
 }
 
-PageMargins wholeUnits(const QMarginsF &margins, PageMargins::Unit unit)
+// Points to one unit of the layout, as Qt counts them.
+double pointsPer(QPageLayout::Unit unit)
 {
-    const auto whole = [&](double value) { return int32_t(std::nearbyint(value * factor(unit))); };
+    switch (unit) {
+    case QPageLayout::Millimeter: return 2.83464566929;
+    case QPageLayout::Inch: return 72.0;
+    case QPageLayout::Pica: return 12.0;
+    case QPageLayout::Didot: return 1.065826771;
+    case QPageLayout::Cicero: return 12.789921252;
+    case QPageLayout::Point: break;
+    }
+    return 1.0;
+}
+
+// Margins in the layout's own unit, converted here: Qt's own conversion rounds to two decimals
+// of the new unit (ten thousandths of an inch) or to whole points.
+PageMargins wholeUnits(const QMarginsF &margins, QPageLayout::Unit from, PageMargins::Unit unit)
+{
+    const QPageLayout::Unit to = layoutUnit(unit);
+    const double scale = (from == to ? 1.0 : pointsPer(from) / pointsPer(to)) * factor(unit);
+    const auto whole = [&](double value) { return int32_t(std::nearbyint(value * scale)); };
     return {whole(margins.left()), whole(margins.top()), whole(margins.right()), whole(margins.bottom())};
 }
 }
@@ -74,12 +92,10 @@ void PrinterSettings::applyTo(QPrinter &printer) const
 
 PageMargins PageMargins::of(const QPageLayout &layout, Unit unit)
 {
-    return wholeUnits(layout.margins(layoutUnit(unit)), unit);
+    return wholeUnits(layout.margins(), layout.units(), unit);
 }
 
 PageMargins PageMargins::minimumOf(const QPageLayout &layout, Unit unit)
 {
-    QPageLayout inUnit = layout;
-    inUnit.setUnits(layoutUnit(unit));
-    return wholeUnits(inUnit.minimumMargins(), unit);
+    return wholeUnits(layout.minimumMargins(), layout.units(), unit);
 }

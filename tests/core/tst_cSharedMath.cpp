@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 const Variant null = Variant::null();
 
@@ -106,12 +108,52 @@ TEST_F(cSharedMathTest, LowestNonZero)
     const Case cases[] = {
         {v(0), v(5), v(5)}, {v(3), v(0), v(3)}, {v(0), v(0), v(0)}, {v(-5), v(3), v(-5)},
         {v(3), v(3), v(3)}, {null, v(4), Variant()}, {v(4), null, Variant()},
+        // The first rule holds: the later ones, which could not compare "b" with 0, are not tried.
+        {"5", "b", "5"},
     };
     for (const Case &c : cases)
         EXPECT_TRUE(same(math.LowestNonZero(c.one, c.two), c.lowest)) << both(c.one, c.two);
     // It traps nothing: the mismatch reaches the caller, also where a zero side makes the test false.
     EXPECT_EQ(vbErrorOf([&] { math.LowestNonZero(v(0), "lots"); }), VbErr::TypeMismatch);
     EXPECT_EQ(actionTexts(), QString());
+}
+
+TEST_F(cSharedMathTest, ANaNComesOutWhicheverSideItIsOn)
+{
+    const Variant nan(std::numeric_limits<double>::quiet_NaN());
+    const Variant inf(std::numeric_limits<double>::infinity());
+    const Variant minusInf(-std::numeric_limits<double>::infinity());
+    struct Case {
+        Variant value, other, max, min, lowest;
+    };
+    const Case cases[] = {
+        {nan, v(5), nan, nan, nan},
+        {nan, v(0), nan, nan, nan},
+        {nan, null, nan, nan, nan},
+        {inf, v(5), inf, v(5), v(5)},
+        {minusInf, v(5), v(5), minusInf, minusInf},
+    };
+    for (const Case &c : cases) {
+        for (const bool swapped : {false, true}) {
+            const Variant &first = swapped ? c.other : c.value;
+            const Variant &second = swapped ? c.value : c.other;
+            EXPECT_TRUE(same(math.SetToMax(first, second), c.max)) << both(first, second);
+            EXPECT_TRUE(same(math.SetToMin(first, second), c.min)) << both(first, second);
+            if (!c.other.isNull()) {
+                EXPECT_TRUE(same(math.LowestNonZero(first, second), c.lowest)) << both(first, second);
+            }
+        }
+    }
+    EXPECT_EQ(actionTexts(), QString());
+
+    // Neither is a number to write: the overflow is logged and nothing comes back.
+    for (const int16_t decimals : {int16_t(2), int16_t(-1)}) {
+        EXPECT_EQ(math.fFormat(nan, decimals), QString());
+        EXPECT_EQ(math.fFormat(minusInf, decimals), QString());
+    }
+    const QString overflow = QStringLiteral("Overflow (6) in fFormat");
+    const QString negative = QStringLiteral("Invalid procedure call or argument (5) in fFormat");
+    EXPECT_EQ(actionTexts(), QStringList({overflow, overflow, negative, overflow, negative, overflow}).join(u'\n'));
 }
 
 TEST_F(cSharedMathTest, Percentages)

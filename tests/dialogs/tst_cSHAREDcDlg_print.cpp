@@ -170,8 +170,11 @@ TEST_F(PrintDialogs, TheChosenDeviceBecomesCurrentByNameOrByItsStart)
         // The record carries 31 characters of a longer name.
         {longName, true, longName},
         {veryLong, true, veryLong},
-        // A printer that went away since: the settings go to the printer that was current.
+        // A printer that went away since, or output to a file (no name): the settings go to
+        // the printer that was current.
         {QStringLiteral("Gone Printer"), true, QStringLiteral("Photo Inkjet")},
+        {QString(), true, QStringLiteral("Photo Inkjet")},
+        {QStringLiteral("   "), true, QStringLiteral("Photo Inkjet")},
         {QStringLiteral("Office Laser"), false, QStringLiteral("Photo Inkjet")},
     };
     for (const auto &c : cases) {

@@ -86,6 +86,26 @@ TEST_F(PrinterSelection, WithoutPrintersStoringLogsAndRemembersNothing)
     EXPECT_EQ(error->source(), QStringLiteral("SelectPrinter"));
 }
 
+TEST_F(PrinterSelection, WithoutAnyPrinterTheDialogOpensAndFails)
+{
+    gSharedPrinter().StoreDefaultPrinter();
+    printers().reset();
+    for (const QString &contains : {QStringLiteral("Laser"), QString()}) {
+        host().answerPrintDialog([](const PrintDialogRequest &) {
+            PrintDialogResult result;
+            result.outcome = DialogOutcome::Failed;
+            result.extendedError = PrintDialogError::NoDefaultPrinter;
+            return result;
+        });
+        const auto error = raisedBy([&] { cSharedPrinter().SelectPrinter(0, QStringLiteral("Print"), contains); });
+        ASSERT_TRUE(error) << contains.toStdString();
+        EXPECT_EQ(error->number(), 24000);
+        EXPECT_EQ(error->source(), QStringLiteral("SelectPrinter"));
+        EXPECT_EQ(error->description(), QStringLiteral("Cancelled ") + cSHAREDcDlgG::exeBaseName());
+        EXPECT_EQ(host().pending(), 0);
+    }
+}
+
 TEST_F(PrinterSelection, AConfirmedChoiceBecomesCurrentAndTheProgramWideInstanceRestoresTheOldOne)
 {
     cSharedPrinter printer;
@@ -130,7 +150,19 @@ TEST_F(PrinterSelection, CancelsAndMissingCandidatesAreRaisedFromSelectPrinter)
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->number(), VbErr::ObjectVariableNotSet);
     EXPECT_EQ(missing->source(), QStringLiteral("SelectPrinter"));
+    // The runtime's error names no source: the program's own stands in.
+    EXPECT_EQ(missing->description(), VbError::describe(VbErr::ObjectVariableNotSet) + u' ' + exe);
     EXPECT_EQ(currentName(), QStringLiteral("Office Laser"));
+}
+
+TEST_F(PrinterSelection, OutputToAFileKeepsTheCurrentPrinter)
+{
+    printers().setCurrentPrinter(QStringLiteral("Label Printer"));
+    for (const QString &contains : {QString(), QStringLiteral("label")}) {
+        confirm({});
+        EXPECT_FALSE(raisedBy([&] { cSharedPrinter().SelectPrinter(0, {}, contains); }));
+        EXPECT_EQ(currentName(), QStringLiteral("Label Printer")) << contains.toStdString();
+    }
 }
 
 TEST(cSharedPrinter, SetBkModeSetsThePaintersTextBackground)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(VbConvTest, ValReadsLeniently)
 {
     struct Case {
@@ -173,6 +175,12 @@ TEST(VbConvTest, FormatsNumbers)
         SystemLocaleScope locale(QString::fromLatin1(c.locale));
         EXPECT_EQ(Vb::Format(c.value, QString::fromUtf8(c.picture)), QString::fromUtf8(c.text))
             << c.locale << " " << c.picture << " " << c.text;
+    }
+    // The runtime holds no NaN or infinity: whatever the picture, such a value overflows.
+    for (const double odd : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        for (const char *picture : {"0.00", "#,##0", "", "DD"})
+            EXPECT_EQ(vbErrorOf([&] { Vb::Format(odd, QString::fromLatin1(picture)); }), VbErr::Overflow) << odd << picture;
     }
 }
 

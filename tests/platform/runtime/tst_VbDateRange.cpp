@@ -12,6 +12,7 @@
 TEST(VbDateRange, DatePicturesFormatTheWholeRangeAndRaiseBeyondIt)
 {
     SystemLocaleScope locale(QStringLiteral("en_US"));
+    const double lastDay = 2958465;   // 31 December 9999
     struct Case {
         double serial;
         const char *text;   // nullptr: error 6
@@ -21,8 +22,14 @@ TEST(VbDateRange, DatePicturesFormatTheWholeRangeAndRaiseBeyondIt)
         {-657434.75, "01/01/100 18:00"},
         {-18000.5, "09/18/1850 12:00"},
         {2958465.999, "12/31/9999 23:58"},
+        {lastDay + 86399.9994 / 86400, "12/31/9999 23:59"},
+        // A time that rounds up to midnight is the next day, also before the epoch.
+        {-1 - 86399.9996 / 86400, "12/30/1899 00:00"},
+        {-86399.9996 / 86400, "12/31/1899 00:00"},
+        {-657434 - 86399.9996 / 86400, "01/02/100 00:00"},
         {-657435.0, nullptr},
         {2958466.0, nullptr},
+        {lastDay + 86399.9996 / 86400, nullptr},
         {1e300, nullptr},
         {-1e300, nullptr},
         {std::numeric_limits<double>::quiet_NaN(), nullptr},

@@ -87,6 +87,14 @@ TEST(PageMargins, MarginsAreWholeUnitsRoundedHalvesToEven)
                                   QPageLayout::Millimeter);
     EXPECT_EQ(PageMargins::of(millimetres, PageMargins::HundredthsOfAMillimetre), (PageMargins{1905, 1000, 2540, 0}));
     EXPECT_EQ(PageMargins::minimumOf(millimetres, PageMargins::HundredthsOfAMillimetre), PageMargins{});
+
+    // Across units nothing is rounded before the whole units: 20 mm is 787.4 thousandths of an
+    // inch, 0.0625 inches 158.75 hundredths of a millimetre.
+    const QPageLayout metric(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 10, 30, 5),
+                             QPageLayout::Millimeter, QMarginsF(5, 5, 2.5, 1));
+    EXPECT_EQ(PageMargins::of(metric, PageMargins::ThousandthsOfAnInch), (PageMargins{787, 394, 1181, 197}));
+    EXPECT_EQ(PageMargins::minimumOf(metric, PageMargins::ThousandthsOfAnInch), (PageMargins{197, 197, 98, 39}));
+    EXPECT_EQ(PageMargins::of(inches, PageMargins::HundredthsOfAMillimetre), (PageMargins{1905, 159, 476, 2540}));
 }
 
 // The production dialogs without an installed printer: a message and a failure, no printer object.
@@ -102,4 +110,13 @@ TEST(QtDialogHostPrint, WithoutPrintersTheDialogsSaySoAndFail)
     const PageSetupResult setUp = QtDialogHost().pageSetupDialog(PageSetupRequest{});
     EXPECT_EQ(setUp.outcome, DialogOutcome::Failed);
     EXPECT_EQ(host.pending(), 0);
+
+    // The caller asked for no warning: the print dialog fails without a word.
+    PrintDialogRequest quiet;
+    quiet.flags = PrintDialogFlag::NoWarning;
+    const qsizetype shown = host.requests().size();
+    const PrintDialogResult unwarned = QtDialogHost().printDialog(quiet);
+    EXPECT_EQ(unwarned.outcome, DialogOutcome::Failed);
+    EXPECT_EQ(unwarned.extendedError, PrintDialogError::NoDefaultPrinter);
+    EXPECT_EQ(host.requests().size(), shown);
 }

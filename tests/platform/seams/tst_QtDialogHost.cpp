@@ -2,6 +2,7 @@
 
 #include "tests/support/ScriptedDialogHost.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WhenShown.h"
 
 #include <gtest/gtest.h>
 
@@ -30,20 +31,6 @@ const QChar nul(0);
 QString nuls(const QString &text)
 {
     return ScriptedDialogHost::withNuls(text);
-}
-
-// Runs `user` on the file dialog as soon as it is shown.
-void whenDialogShows(std::function<void(QFileDialog *)> user)
-{
-    QTimer::singleShot(0, [user] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible()) {
-                user(dialog);
-                return;
-            }
-        }
-        whenDialogShows(user);
-    });
 }
 
 // The names the dialog lists in its folder, once the model has read the folder.
@@ -99,7 +86,7 @@ TEST_F(QtFileDialogTest, PickingAFileInTheFolderWithAFilterThatIgnoresCase)
     request.title = QStringLiteral("Open a document");
     QStringList listed;
     bool nonModal = false;
-    whenDialogShows([&](QFileDialog *dialog) {
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Open a document"));
         EXPECT_EQ(dialog->nameFilters(), QStringList({"*.TXT (*.TXT)", "*.RTF (*.RTF)"}));
         EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("*.RTF (*.RTF)"));
@@ -126,7 +113,7 @@ TEST_F(QtFileDialogTest, TypingANameInTheSaveDialogAddsTheDefaultExtension)
     request.initialFolder = folder.path();
     request.file = QStringLiteral("New File.txt");
     request.defaultExt = QStringLiteral("txt");
-    whenDialogShows([&](QFileDialog *dialog) {
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
         EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
@@ -151,7 +138,7 @@ TEST_F(QtFileDialogTest, CancelAndTheOwnersModality)
     request.filter = nuls("00");
     request.initialFolder = folder.path();
     request.owner = &owner;
-    whenDialogShows([&](QFileDialog *dialog) {
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
         EXPECT_EQ(dialog->parentWidget(), &owner);
         EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
         EXPECT_EQ(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
@@ -169,7 +156,7 @@ TEST_F(QtFileDialogTest, SeveralFilesComeBackInTheMultiSelectionFormat)
     request.maxFile = 8192;
     request.filter = nuls("All0*.*00");
     request.initialFolder = folder.path();
-    whenDialogShows([&](QFileDialog *dialog) {
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
         dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText("\"notes.rtf\" \"other.txt\"");
         static_cast<QDialog *>(dialog)->accept();

@@ -1,31 +1,13 @@
 #include "platform/seams/DialogHost.h"
+#include "tests/support/WhenShown.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
-#include <QTimer>
-
-#include <functional>
 
 // Qt's colour and font dialogs, driven offscreen: how colours, custom colours and sizes cross
 // between the records and the dialogs.
-namespace {
-template <class Dialog>
-void whenShown(std::function<void(Dialog *)> user)
-{
-    QTimer::singleShot(0, [user] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<Dialog *>(widget); dialog && dialog->isVisible()) {
-                user(dialog);
-                return;
-            }
-        }
-        whenShown(user);
-    });
-}
-}
 
 TEST(QtDialogHostColour, ColoursCrossWithRedInTheLowestByte)
 {
