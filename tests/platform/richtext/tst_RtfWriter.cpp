@@ -184,6 +184,18 @@ TEST(RtfWriterTest, HighlightEndsWithItsGroup)
     EXPECT_FALSE(written.contains("highlight0"));
 }
 
+// Super- and subscripts end with their group, never with \nosupersub (AbiWord keeps the text
+// after it raised).
+TEST(RtfWriterTest, SuperAndSubscriptsEndWithTheirGroup)
+{
+    QTextDocument doc;
+    RtfReader::read(QByteArrayLiteral(R"({\rtf1 note{\super 1} then H{\sub 2}O and {\b bold{\super 2}} after})"), &doc);
+    const QString written = RtfWriter::write(doc);
+    for (const char *group : {"{\\super 1}", "{\\sub 2}", "{\\super 2}"})
+        EXPECT_TRUE(written.contains(QLatin1String(group))) << group << "\n" << written.toStdString();
+    EXPECT_FALSE(written.contains("nosupersub"));
+}
+
 // A picture that came from elsewhere than our reader (pasted, inserted) goes out as PNG.
 TEST(RtfWriterTest, PictureWithoutOriginalBytes)
 {
