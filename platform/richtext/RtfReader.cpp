@@ -143,6 +143,8 @@ enum class Blip { None, Png, Jpeg, Other };
 constexpr int maxWordLetters = 32;
 constexpr int maxFontNameLength = 256;
 constexpr int maxIndentTwips = 31680;
+// No page is wider or taller than 22 inches: a picture is shown at most that large.
+constexpr int maxPictureTwips = 31680;
 constexpr int maxHalfPoints = 3276;
 constexpr int maxTabStops = 64;
 constexpr int maxColumns = 64;
@@ -1237,15 +1239,16 @@ void Parser::insertImage(const QByteArray &bytes, const PictureState &picture)
     // Bitmaps give their size in pixels; the goal sizes are twips. A shape gives its own size.
     const int width = picture.widthGoal > 0 ? picture.widthGoal : RtfProperty::pixelsToTwips(image.width());
     const int height = picture.heightGoal > 0 ? picture.heightGoal : RtfProperty::pixelsToTwips(image.height());
-    int shownWidth = int(std::nearbyint(double(width) * picture.scaleX / 100));
-    int shownHeight = int(std::nearbyint(double(height) * picture.scaleY / 100));
+    const auto shown = [](double twips) { return int(std::nearbyint(std::clamp(twips, 0.0, double(maxPictureTwips)))); };
+    int shownWidth = shown(double(width) * picture.scaleX / 100);
+    int shownHeight = shown(double(height) * picture.scaleY / 100);
     if (picture.inShape) {
         m_shapeHasPicture = true;
-        const long long shapeWidth = (long long)m_shapeRight - m_shapeLeft;
-        const long long shapeHeight = (long long)m_shapeBottom - m_shapeTop;
-        if (shapeWidth > 0 && shapeHeight > 0 && shapeWidth <= INT_MAX && shapeHeight <= INT_MAX) {
-            shownWidth = int(shapeWidth);
-            shownHeight = int(shapeHeight);
+        const double shapeWidth = double(m_shapeRight) - m_shapeLeft;
+        const double shapeHeight = double(m_shapeBottom) - m_shapeTop;
+        if (shapeWidth > 0 && shapeHeight > 0) {
+            shownWidth = shown(shapeWidth);
+            shownHeight = shown(shapeHeight);
         }
     }
 

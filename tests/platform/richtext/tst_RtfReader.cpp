@@ -443,6 +443,31 @@ TEST(RtfReaderTest, ShapePicturesAndSizes)
     EXPECT_EQ(scaled.intProperty(RtfProperty::ImageHeightTwips), 1436);
 }
 
+// Sizes beyond any page stop at 22 inches; none overflows on the way.
+TEST(RtfReaderTest, PictureSizesStopAtTheLargestPage)
+{
+    const QString png = QString::fromLatin1(imageBytes("PNG").toHex());
+    struct Case {
+        const char *words;
+        int width, height;
+    } cases[] = {
+        {"\\pict\\pngblip\\picwgoal2147483647\\picscalex101\\pichgoal600", 31680, 600},
+        {"\\pict\\pngblip\\picwgoal40000\\pichgoal2147483647\\picscaley10000", 31680, 31680},
+        {"\\shp{\\*\\shpinst\\shpleft-2147483648\\shptop0\\shpright2147483647\\shpbottom500{\\sp{\\sn pib}{\\sv {\\pict\\pngblip", 31680, 500},
+    };
+    for (const Case &c : cases) {
+        const QString opened = QString::fromLatin1(c.words);
+        const QString closing = opened.startsWith("\\shp") ? "}}}}}" : "}";
+        QTextDocument doc;
+        RtfReader::read(QStringLiteral("{\\rtf1 {%1 %2%3}").arg(opened, png, closing).toLatin1(), &doc);
+        const QTextImageFormat image = firstImage(doc);
+        ASSERT_TRUE(image.isValid()) << c.words;
+        EXPECT_EQ(image.intProperty(RtfProperty::ImageWidthTwips), c.width) << c.words;
+        EXPECT_EQ(image.intProperty(RtfProperty::ImageHeightTwips), c.height) << c.words;
+        EXPECT_EQ(image.width(), RtfProperty::twipsToPixels(c.width)) << c.words;
+    }
+}
+
 TEST(RtfReaderTest, FootnotesAndCommentsAreCounted)
 {
     RtfReader::Result result;
