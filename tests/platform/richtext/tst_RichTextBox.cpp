@@ -360,6 +360,8 @@ TEST(RichTextBoxTest, TablesAndPicturesInThePlainText)
          "Before.\n\nA\tB\nC\tD\nAfter."},
         {"{\\rtf1 \\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl one\\cell two\\par lines\\cell\\cell\\row}",
          "\none\ttwo\nlines\t\n"},
+        // The paragraph after a table shows, empty or not.
+        {"{\\rtf1 \\trowd\\cellx1000\\intbl a\\cell\\row\\pard\\par After}", "\na\n\nAfter"},
         {"{\\rtf1 see" + picture + picture + " it}", "see it"},
     };
     RichTextBox box;

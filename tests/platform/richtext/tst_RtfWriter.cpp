@@ -141,6 +141,7 @@ TEST(RtfWriterTest, RoundTripsKeepTextFormatsAndPictures)
         R"({\rtf1\pagebb{\stylesheet{\s1 heading 1;}}\s1 Title\par\pard\tqr\tldot\tx5000\tb20 a\tab b\par\page\pard\outlinelevel2 next\par})",
         R"({\rtf1 \trowd\cellx1000\cellx3000\pard\intbl a\cell b\par\qc c\cell\row\trowd\cellx1000\cellx3000\intbl\cell d\cell\row\pard after})",
         R"({\rtf1 \trowd\cellx100\intbl x\cell\row})",
+        R"({\rtf1 \pard\tldot\tx1000\tlhyph\tx2000\tlul\tx3000\tlth\tx4000\tleq\tx5000\tqc\tlmdot\tx6000 a\tab b\par})",
     };
     for (const QString &rtf : cases) {
         QTextDocument first;
