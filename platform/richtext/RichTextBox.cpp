@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <algorithm>
 #include <functional>
@@ -22,14 +24,32 @@ QString normalisedLineEnds(QString text)
     return text;
 }
 
-// One "\n" for each paragraph and line break: positions in the text are cursor positions.
-QString plainFromRaw(QString raw)
+constexpr QChar objectMark = QChar::ObjectReplacementCharacter;
+// The marks where a frame (a table, each of its cells) begins and where it ends.
+constexpr char16_t frameStart = 0xfdd0;
+constexpr char16_t frameEnd = 0xfdd1;
+
+// The cells of a row after its first one follow a tab in the plain text: the mark that begins
+// such a cell, from the raw text's first position on, becomes a tab.
+void markCellTabs(QString &plain, int from, const QTextFrame *frame)
 {
-    for (QChar &c : raw) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = u'\n';
+    for (const QTextFrame *child : frame->childFrames()) {
+        if (const auto *table = qobject_cast<const QTextTable *>(child)) {
+            for (int r = 0; r < table->rows(); ++r) {
+                bool first = true;
+                for (int c = 0; c < table->columns(); ++c) {
+                    const QTextTableCell cell = table->cellAt(r, c);
+                    if (cell.row() != r || cell.column() != c)
+                        continue;
+                    const int mark = cell.firstPosition() - 1 - from;
+                    if (!first && mark >= 0 && mark < plain.size())
+                        plain[mark] = u'\t';
+                    first = false;
+                }
+            }
+        }
+        markCellTabs(plain, from, child);
     }
-    return raw;
 }
 
 QColor fromOleColor(int32_t value, const QPalette &palette)
@@ -142,12 +162,14 @@ void RichTextBox::contentsChanged(int from, int removed, int added)
         range.setPosition(from);
         range.setPosition(from + added, QTextCursor::KeepAnchor);
         const QString inserted = range.selectedText();
-        changed = QStringView(m_shadow).mid(from, removed) != inserted;
+        const QStringView gone = QStringView(m_shadow).mid(from, removed);
+        changed = gone != inserted;
+        m_objectMarks += int(inserted.count(objectMark) - gone.count(objectMark));
         m_shadow.replace(from, removed, inserted);
     } else {
         const QString now = document()->toRawText();
         changed = now != m_shadow;
-        m_shadow = now;
+        setShadow(now);
     }
     if (changed)
         emit Change();
@@ -160,15 +182,75 @@ void RichTextBox::replaceAll(const std::function<void()> &fill)
     {
         Quiet quiet(this);
         fill();
-        m_shadow = document()->toRawText();
+        setShadow(document()->toRawText());
     }
     if (!(wasEmpty && m_shadow.isEmpty()))
         emit Change();
 }
 
+void RichTextBox::setShadow(const QString &raw)
+{
+    m_shadow = raw;
+    m_objectMarks = int(m_shadow.count(objectMark));
+}
+
+// One "\n" for each paragraph and line break, for the start and the end of a table and after each
+// of its rows; a tab before each cell of a row but the first; nothing for an object (a picture).
+QString RichTextBox::plainText(QString raw, int from) const
+{
+    for (QChar &c : raw) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator: case QChar::LineSeparator: case frameStart: case frameEnd:
+            c = u'\n';
+            break;
+        default: break;
+        }
+    }
+    markCellTabs(raw, from, document()->rootFrame());
+    raw.remove(objectMark);
+    return raw;
+}
+
+int RichTextBox::textPosition(int position) const
+{
+    if (m_objectMarks == 0)
+        return position;
+    const qsizetype before = std::clamp<qsizetype>(position, 0, m_shadow.size());
+    return position - int(QStringView(m_shadow).first(before).count(objectMark));
+}
+
+// An object takes a document position but no place in the text: a text position stands before
+// the objects there, or past them.
+int RichTextBox::documentPosition(qsizetype textPosition, bool pastObjects) const
+{
+    const int end = document()->characterCount() - 1;
+    if (m_objectMarks == 0)
+        return int(std::clamp<qsizetype>(textPosition, 0, end));
+    const qsizetype length = std::min<qsizetype>(m_shadow.size(), end);
+    qsizetype position = 0;
+    qsizetype text = 0;
+    while (position < length && (text < textPosition || (pastObjects && m_shadow.at(position) == objectMark))) {
+        if (m_shadow.at(position) != objectMark)
+            ++text;
+        ++position;
+    }
+    return int(position);
+}
+
+QTextCursor RichTextBox::textRange(qsizetype start, qsizetype length) const
+{
+    if (start < 0 || length < 0)
+        throw VbError(VbErr::InvalidPropertyValue);
+    QTextCursor cursor(document());
+    const int from = documentPosition(start, true);
+    cursor.setPosition(from);
+    cursor.setPosition(std::max(from, documentPosition(start + length, false)), QTextCursor::KeepAnchor);
+    return cursor;
+}
+
 QString RichTextBox::Text() const
 {
-    return plainFromRaw(document()->toRawText());
+    return plainText(document()->toRawText(), 0);
 }
 
 void RichTextBox::setText(const QString &text)
@@ -204,7 +286,7 @@ void RichTextBox::setTextRTF(const QByteArray &content)
 
 int RichTextBox::SelStart() const
 {
-    return selection().selectionStart();
+    return textPosition(selection().selectionStart());
 }
 
 void RichTextBox::setSelStart(int start)
@@ -212,14 +294,14 @@ void RichTextBox::setSelStart(int start)
     if (start < 0)
         throw VbError(VbErr::InvalidPropertyValue);
     QTextCursor cursor = selection();
-    cursor.setPosition(std::min(start, document()->characterCount() - 1));
+    cursor.setPosition(documentPosition(start, true));
     setSelection(cursor);
 }
 
 int RichTextBox::SelLength() const
 {
     const QTextCursor cursor = selection();
-    return cursor.selectionEnd() - cursor.selectionStart();
+    return textPosition(cursor.selectionEnd()) - textPosition(cursor.selectionStart());
 }
 
 void RichTextBox::setSelLength(int length)
@@ -229,13 +311,16 @@ void RichTextBox::setSelLength(int length)
     QTextCursor cursor = selection();
     const int start = cursor.selectionStart();
     cursor.setPosition(start);
-    cursor.setPosition(std::min(start + length, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    cursor.setPosition(std::max(start, documentPosition(qsizetype(textPosition(start)) + length, false)),
+                       QTextCursor::KeepAnchor);
     setSelection(cursor);
 }
 
 QString RichTextBox::SelText() const
 {
-    return plainFromRaw(selection().selectedText());
+    const QTextCursor cursor = selection();
+    const int start = cursor.selectionStart();
+    return plainText(m_shadow.mid(start, cursor.selectionEnd() - start), start);
 }
 
 void RichTextBox::setSelText(const QString &text)
@@ -246,7 +331,7 @@ void RichTextBox::setSelText(const QString &text)
         QTextCursor cursor = selection();
         cursor.insertText(normalisedLineEnds(text));
         setSelection(cursor);
-        m_shadow = document()->toRawText();
+        setShadow(document()->toRawText());
     }
     if (m_shadow != before)
         emit Change();

@@ -8,7 +8,8 @@
 #include <optional>
 
 // The rich-text edit box of the forms, over QTextEdit. Positions count characters of `Text`,
-// which has one "\n" a paragraph break. Colours are 32-bit values with red in the lowest byte;
+// which has one "\n" a paragraph break, a tab between the cells of a table row and a "\n" after
+// each row, and no character for a picture (a picture stands between two text positions). Colours are 32-bit values with red in the lowest byte;
 // values with the top bit set name a system colour. Indents are twips and stay exact.
 // Selection getters give no value when the selection mixes formats.
 //
@@ -42,6 +43,9 @@ public:
     };
 
     QString Text() const;
+    // A cursor over the characters of Text from start on; past the end stops at the end, negative
+    // values raise error 380. Pictures at either end of the range stay outside it.
+    QTextCursor textRange(qsizetype start, qsizetype length) const;
     void setText(const QString &text);
     // The rich text is ASCII. Content that starts with "{\rtf" is read as rich text, its bytes
     // decoded by the code pages that the text names; anything else is plain text in the system
@@ -101,6 +105,10 @@ private:
     class Quiet;
 
     void contentsChanged(int from, int removed, int added);
+    void setShadow(const QString &raw);
+    QString plainText(QString raw, int from) const;
+    int textPosition(int position) const;
+    int documentPosition(qsizetype textPosition, bool pastObjects) const;
     void replaceAll(const std::function<void()> &fill);
     template<typename T, typename F>
     std::optional<T> uniformChar(F valueOf) const;
@@ -114,6 +122,7 @@ private:
     static bool isUndoRedoKey(const QKeyEvent &event);
 
     QString m_shadow; // the raw text as last seen, to tell content changes from format changes
+    int m_objectMarks = 0; // the objects in it, which take a position but no place in the text
     int m_quiet = 0;
     FormatGroup *m_group = nullptr;
     int m_lostObjects = 0;

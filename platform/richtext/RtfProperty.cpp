@@ -6,6 +6,7 @@
 #include <QTextTableFormat>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -23,9 +24,11 @@ double RtfProperty::twipsToPixels(int twips)
     return twips * logicalDpi() / 1440.0;
 }
 
+// Sizes from elsewhere (a pasted picture, a margin) may be of any size: they stop at the limits.
 int RtfProperty::pixelsToTwips(double pixels)
 {
-    return int(std::nearbyint(pixels * 1440.0 / logicalDpi()));
+    const double twips = std::nearbyint(pixels * 1440.0 / logicalDpi());
+    return std::isnan(twips) ? 0 : int(std::clamp(twips, double(INT_MIN), double(INT_MAX)));
 }
 
 void RtfProperty::setIndents(QTextBlockFormat &format, int left, int first, int right)

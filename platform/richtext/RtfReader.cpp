@@ -143,11 +143,12 @@ enum class Blip { None, Png, Jpeg, Other };
 constexpr int maxWordLetters = 32;
 constexpr int maxFontNameLength = 256;
 constexpr int maxIndentTwips = 31680;
+// No page is wider or taller than 22 inches: a picture is shown at most that large.
+constexpr int maxPictureTwips = 31680;
 constexpr int maxHalfPoints = 3276;
 constexpr int maxTabStops = 64;
 constexpr int maxColumns = 64;
 constexpr int maxInstructionLength = 4096;
-constexpr int maxListTextLength = 256;
 constexpr int maxNumberTextLength = 16;
 constexpr int maxNumberStart = 32767;
 constexpr int maxShapeNameLength = 64;
@@ -376,6 +377,8 @@ private:
     void appendToRun(QLatin1StringView text);
     template<typename Text>
     bool appendToDestination(Text text);
+    template<typename Text>
+    void appendToNotes(Text text);
     void appendToBody();
     void emitByte(uchar byte);
     void flushBytes();
@@ -445,7 +448,12 @@ private:
     bool m_paragraphListed = false;     // a list text came before the paragraph
     bool m_blankListText = false;       // and it showed nothing
     std::unordered_map<QString, int> m_nextNumber;   // by rule, while list items follow
-    QString m_notes; // one "\n" after every paragraph of a footnote
+    // The text of the footnotes in runs of one state, with one "\n" after every paragraph.
+    struct NoteRun {
+        QString text;
+        CharState state;
+    };
+    std::vector<NoteRun> m_notes;
     int m_noteCount = 0;
     QString m_shapeName;
     bool m_shapeHasPicture = false;
@@ -536,15 +544,16 @@ void Parser::finish()
     } else {
         m_cursor.setBlockFormat(currentBlockFormat());
     }
-    if (m_notes.isEmpty())
+    if (m_notes.empty())
         return;
     // The box cannot show footnotes: their text follows the body, so that no word is lost.
     if (m_cursor.block().length() > 1)
         m_cursor.insertBlock(QTextBlockFormat(), charFormat(CharState()));
     else
         m_cursor.setBlockFormat(QTextBlockFormat());
-    m_notes.chop(1);
-    m_cursor.insertText(m_notes, charFormat(CharState()));
+    m_notes.back().text.chop(1);
+    for (const NoteRun &run : m_notes)
+        m_cursor.insertText(run.text, cachedCharFormat(run.state));
 }
 
 void Parser::openGroup()
@@ -608,8 +617,8 @@ void Parser::endDestination(const Group &closing)
             ++m_result.lostObjects;
         break;
     case Opens::Note:
-        if (!m_notes.endsWith(u'\n'))
-            m_notes += u'\n';
+        if (m_notes.empty() || !m_notes.back().text.endsWith(u'\n'))
+            appendToNotes(QStringView(u"\n"));
         break;
     case Opens::Instruction: {
         const QString target = hyperlinkTarget(m_instruction);
@@ -914,7 +923,13 @@ void Parser::command(const Word &word, bool hasParam, int param)
             m_blockFromParagraphEnd = false;
         break;
     case Cmd::Par:
-        if (body && m_swallowPar) {
+        if (g.dest == Dest::ListText) {
+            // AbiWord writes a list item with its text and its \par inside the list text: the
+            // item's paragraph ends there, and what follows in the group is body text.
+            endDestination(g);
+            g.opens = Opens::Nothing;
+            g.dest = Dest::Text;
+        } else if (body && m_swallowPar) {
             m_swallowPar = false;
             if (!m_paragraphHasContent) {
                 place();
@@ -1237,15 +1252,16 @@ void Parser::insertImage(const QByteArray &bytes, const PictureState &picture)
     // Bitmaps give their size in pixels; the goal sizes are twips. A shape gives its own size.
     const int width = picture.widthGoal > 0 ? picture.widthGoal : RtfProperty::pixelsToTwips(image.width());
     const int height = picture.heightGoal > 0 ? picture.heightGoal : RtfProperty::pixelsToTwips(image.height());
-    int shownWidth = int(std::nearbyint(double(width) * picture.scaleX / 100));
-    int shownHeight = int(std::nearbyint(double(height) * picture.scaleY / 100));
+    const auto shown = [](double twips) { return int(std::nearbyint(std::clamp(twips, 0.0, double(maxPictureTwips)))); };
+    int shownWidth = shown(double(width) * picture.scaleX / 100);
+    int shownHeight = shown(double(height) * picture.scaleY / 100);
     if (picture.inShape) {
         m_shapeHasPicture = true;
-        const long long shapeWidth = (long long)m_shapeRight - m_shapeLeft;
-        const long long shapeHeight = (long long)m_shapeBottom - m_shapeTop;
-        if (shapeWidth > 0 && shapeHeight > 0 && shapeWidth <= INT_MAX && shapeHeight <= INT_MAX) {
-            shownWidth = int(shapeWidth);
-            shownHeight = int(shapeHeight);
+        const double shapeWidth = double(m_shapeRight) - m_shapeLeft;
+        const double shapeHeight = double(m_shapeBottom) - m_shapeTop;
+        if (shapeWidth > 0 && shapeHeight > 0) {
+            shownWidth = shown(shapeWidth);
+            shownHeight = shown(shapeHeight);
         }
     }
 
@@ -1338,7 +1354,7 @@ void Parser::emitChar(char16_t c)
         if (top().dest == Dest::Text)
             endParagraph();
         else if (top().dest == Dest::Note)
-            m_notes += u'\n';
+            appendToNotes(QStringView(u"\n"));
         return;
     }
     // Controls, frame marks and object marks are no text of their own.
@@ -1381,14 +1397,24 @@ bool Parser::appendToDestination(Text text)
     };
     switch (top().dest) {
     case Dest::Text: return false;
-    case Dest::Note: m_notes += text; return true;
+    case Dest::Note: appendToNotes(text); return true;
     case Dest::Instruction: append(m_instruction, maxInstructionLength); return true;
-    case Dest::ListText: append(m_listText, maxListTextLength); return true;
+    // A list text may hold its item's whole text (AbiWord): it is not cut.
+    case Dest::ListText: m_listText += text; return true;
     case Dest::NumberBefore: append(m_numbering.before, maxNumberTextLength); return true;
     case Dest::NumberAfter: append(m_numbering.after, maxNumberTextLength); return true;
     case Dest::ShapeName: append(m_shapeName, maxShapeNameLength); return true;
     default: return true;
     }
+}
+
+template<typename Text>
+void Parser::appendToNotes(Text text)
+{
+    const CharState &state = top().character;
+    if (m_notes.empty() || !(m_notes.back().state == state))
+        m_notes.push_back(NoteRun{QString(), state});
+    m_notes.back().text += text;
 }
 
 // Before body text joins the run: a run of another state goes to the document first.

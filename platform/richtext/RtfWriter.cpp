@@ -329,8 +329,9 @@ void Writer::writeBlock(const QTextBlock &block, bool inTable)
             link = address;
         }
         const RunState to = stateOf(format);
-        // Highlight ends with its group: readers take \highlight0 differently.
-        const bool grouped = to.background != 0;
+        // Highlight, super- and subscripts end with their group: readers take \highlight0
+        // differently, and some know no \nosupersub.
+        const bool grouped = to.background != 0 || to.vertical != 0;
         const RunState outside = m_state;
         if (grouped)
             m_out += '{';
@@ -389,7 +390,7 @@ void Writer::writeState(const RunState &to)
     if (to.background != from.background)
         word("highlight", to.background);
     if (to.vertical != from.vertical)
-        m_out += to.vertical == 1 ? "\\super" : to.vertical == 2 ? "\\sub" : "\\nosupersub";
+        m_out += to.vertical == 1 ? "\\super" : "\\sub";
     if (m_out.size() != before)
         m_out += ' ';
     from = to;

@@ -1,5 +1,7 @@
 #include "tests/editor/MainWindowFixture.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QPalette>
 
 namespace {
@@ -103,6 +105,20 @@ TEST_F(MarkupTest, ColouringAgainResetsColoursButKeepsBold)
     ASSERT_EQ(box().Text(), "one two");
     c().HighlightMarkup();
     EXPECT_EQ(looks(), "WWWwwww");
+}
+
+// A picture takes no place in the text: the spans after it are coloured where the text has them.
+TEST_F(MarkupTest, SpansAfterAPictureAreColouredWhereTheTextHasThem)
+{
+    start();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(2, 2, QImage::Format_RGB32).save(&buffer, "PNG");
+    box().setTextRTF("{\\rtf1 {\\pict\\pngblip " + png.toHex() + "}say <b>one</b>}");
+    ASSERT_EQ(box().Text(), "say <b>one</b>");
+    c().HighlightMarkup();
+    EXPECT_EQ(looks(), "wwwwwwwWWWwwww");
 }
 
 TEST_F(MarkupTest, AnEndTagInsideItsStartTagIsLoggedAndColoursNothing)

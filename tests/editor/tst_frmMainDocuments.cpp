@@ -3,7 +3,9 @@
 #include "core/cSHAREDSettings.h"
 #include "platform/seams/Shell.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -411,4 +413,22 @@ TEST_F(DocumentsTest, AboutBoxIsShownModally)
     dialogs().handleForm([](QWidget *form) { form->close(); }, "fSHAREDAbout");
     c().About();
     EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// The count and the plain-text save of a rich document see the cells of a table as words and
+// no mark for a picture.
+TEST_F(DocumentsTest, TablesAndPicturesCountAndSaveAsPlainText)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(2, 2, QImage::Format_RGB32).save(&buffer, "PNG");
+    TestFiles::put(path("table.txt"), "{\\rtf1 Before.\\par\\trowd\\cellx1000\\cellx2000\\intbl A\\cell B\\cell\\row"
+                                      "\\trowd\\cellx1000\\cellx2000\\intbl C\\cell D\\cell\\row\\pard After."
+                                      "{\\pict\\pngblip " + png.toHex() + "} end}");
+    start(path("table.txt"));
+    EXPECT_EQ(panel(2), "Count: 7");
+    type("!");
+    c().Save();
+    EXPECT_EQ(TestFiles::contentOf(path("table.txt")), "!Before.\n\nA\tB\nC\tD\nAfter. end");
 }

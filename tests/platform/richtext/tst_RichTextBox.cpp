@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -336,6 +338,55 @@ TEST(RichTextBoxTest, RichTextContent)
     EXPECT_EQ(copy.Text(), box.Text());
     box.setTextRTF("caf\xc3\xa9 na\xc3\xafve");
     EXPECT_EQ(box.Text(), QString::fromUtf16(u"caf\u00e9 na\u00efve"));
+}
+
+// The plain text of tables and pictures: cells apart as words, no mark of the document's own.
+// The empty paragraph that a table begins after shows as an empty line, so that positions count
+// characters of that text, also past a picture.
+TEST(RichTextBoxTest, TablesAndPicturesInThePlainText)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(2, 2, QImage::Format_RGB32).save(&buffer, "PNG");
+    const QByteArray picture = "{\\pict\\pngblip " + png.toHex() + "}";
+
+    struct Case {
+        QByteArray rtf;
+        const char *text;
+    } cases[] = {
+        {"{\\rtf1 Before.\\par\\trowd\\cellx1000\\cellx2000\\intbl A\\cell B\\cell\\row"
+         "\\trowd\\cellx1000\\cellx2000\\intbl C\\cell D\\cell\\row\\pard After.}",
+         "Before.\n\nA\tB\nC\tD\nAfter."},
+        {"{\\rtf1 \\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl one\\cell two\\par lines\\cell\\cell\\row}",
+         "\none\ttwo\nlines\t\n"},
+        // The paragraph after a table shows, empty or not.
+        {"{\\rtf1 \\trowd\\cellx1000\\intbl a\\cell\\row\\pard\\par After}", "\na\n\nAfter"},
+        {"{\\rtf1 see" + picture + picture + " it}", "see it"},
+    };
+    RichTextBox box;
+    for (const Case &c : cases) {
+        box.setTextRTF(c.rtf);
+        EXPECT_EQ(box.Text(), c.text) << c.rtf.left(60).toStdString();
+        select(box, 0, 1000);
+        EXPECT_EQ(box.SelText(), c.text);
+        EXPECT_EQ(box.SelLength(), box.Text().size());
+    }
+
+    // The pictures stand between "see" and " it": a range of the text leaves them out at its ends.
+    select(box, 3, 3);
+    EXPECT_EQ(box.SelStart(), 3);
+    EXPECT_EQ(box.SelLength(), 3);
+    EXPECT_EQ(box.SelText(), " it");
+    box.setSelBold(true);
+    box.setSelText(" them");
+    EXPECT_EQ(box.Text(), "see them");
+    EXPECT_EQ(box.TextRTF().count("\\pict"), 2);
+    select(box, 0, 3);
+    EXPECT_EQ(box.SelText(), "see");
+    EXPECT_EQ(box.SelBold(), false);
+    box.setSelStart(1000);
+    EXPECT_EQ(box.SelStart(), 8);
 }
 
 // A shown box lays a long document out a step at a time as it shows it: opening does not wait

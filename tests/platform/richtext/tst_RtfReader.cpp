@@ -152,6 +152,10 @@ TEST(RtfReaderTest, Text)
         {R"({\rtf1 {\listtext \tab}{\*\pn\pnlvlbody\pndec\pnstart3{\pntxta .}}a\par{\listtext \tab}{\*\pn\pnlvlbody\pndec\pnstart3{\pntxta .}}b\par )"
          R"(Other\par{\listtext \tab}{\*\pn\pnlvlbody\pndec\pnstart3{\pntxta .}}c\par{\listtext 9.\tab}{\*\pn\pndec{\pntxta .}}d})",
          u"3.\ta\n4.\tb\nOther\n3.\tc\n9.\td"},
+        // AbiWord's list items held whole in their list text, each ended by the \par there.
+        {R"({\rtf1 {\listtext\pard\fi-431\li720\bullet\tab Apples\par}{\listtext\pard\bullet\tab Bread\par})"
+         R"({\listtext\pard\tab Cheese\par}End of the list.})",
+         u"\u2022\tApples\n\u2022\tBread\n\tCheese\nEnd of the list."},
         {R"({\rtf1 {\listtext \tab}{\*\pn\pnucrm{\pntxtb (}{\pntxta )}}a\par{\listtext \tab}{\*\pn\pnucrm{\pntxtb (}{\pntxta )}}b\par )"
          R"({\listtext \tab}{\*\pn\pnlcltr\pnstart27}c\par{\listtext \tab}{\*\pn\pnlvlblt{\pntxtb\'b7}}d})",
          u"(I)\ta\n(II)\tb\naa\tc\nd"},
@@ -165,6 +169,9 @@ TEST(RtfReaderTest, Text)
     };
     for (const Case &c : cases)
         EXPECT_EQ(readText(QString::fromLatin1(c.rtf)), QString::fromUtf16(c.text)) << c.rtf;
+    // A list text that holds its item is not cut, however long the item.
+    const QString item(1000, u'x');
+    EXPECT_EQ(readText("{\\rtf1 {\\listtext\\bullet\\tab " + item + "\\par}}"), QString::fromUtf16(u"\u2022\t") + item);
 }
 
 TEST(RtfReaderTest, MalformedInputKeepsWhatCouldBeRead)
@@ -443,12 +450,52 @@ TEST(RtfReaderTest, ShapePicturesAndSizes)
     EXPECT_EQ(scaled.intProperty(RtfProperty::ImageHeightTwips), 1436);
 }
 
+// Sizes beyond any page stop at 22 inches; none overflows on the way.
+TEST(RtfReaderTest, PictureSizesStopAtTheLargestPage)
+{
+    const QString png = QString::fromLatin1(imageBytes("PNG").toHex());
+    struct Case {
+        const char *words;
+        int width, height;
+    } cases[] = {
+        {"\\pict\\pngblip\\picwgoal2147483647\\picscalex101\\pichgoal600", 31680, 600},
+        {"\\pict\\pngblip\\picwgoal40000\\pichgoal2147483647\\picscaley10000", 31680, 31680},
+        {"\\shp{\\*\\shpinst\\shpleft-2147483648\\shptop0\\shpright2147483647\\shpbottom500{\\sp{\\sn pib}{\\sv {\\pict\\pngblip", 31680, 500},
+    };
+    for (const Case &c : cases) {
+        const QString opened = QString::fromLatin1(c.words);
+        const QString closing = opened.startsWith("\\shp") ? "}}}}}" : "}";
+        QTextDocument doc;
+        RtfReader::read(QStringLiteral("{\\rtf1 {%1 %2%3}").arg(opened, png, closing).toLatin1(), &doc);
+        const QTextImageFormat image = firstImage(doc);
+        ASSERT_TRUE(image.isValid()) << c.words;
+        EXPECT_EQ(image.intProperty(RtfProperty::ImageWidthTwips), c.width) << c.words;
+        EXPECT_EQ(image.intProperty(RtfProperty::ImageHeightTwips), c.height) << c.words;
+        EXPECT_EQ(image.width(), RtfProperty::twipsToPixels(c.width)) << c.words;
+    }
+}
+
 TEST(RtfReaderTest, FootnotesAndCommentsAreCounted)
 {
     RtfReader::Result result;
     EXPECT_EQ(readText(R"({\rtf1 a{\super\chftn}{\*\footnote\chftn one}b{\*\annotation{\*\atnauthor X} note}c})", &result),
               "a1bc\n1one");
     EXPECT_EQ(result.lostObjects, 2);
+}
+
+// The text of a footnote follows the body with its own character formats.
+TEST(RtfReaderTest, FootnotesKeepTheirFormatsAfterTheBody)
+{
+    QTextDocument doc;
+    RtfReader::read(QByteArrayLiteral(R"({\rtf1{\colortbl;\red200\green0\blue0;}The keeper wrote{\super\chftn})"
+                                      R"({\*\footnote\pard\plain{\super\chftn} In {\i small} {\b\cf1 careful} letters.} every night.})"),
+                    &doc);
+    ASSERT_EQ(textOf(doc), "The keeper wrote1 every night.\n1 In small careful letters.");
+    EXPECT_TRUE(formatOf(doc, "small").fontItalic());
+    EXPECT_EQ(formatOf(doc, "careful").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOf(doc, "careful").foreground().color(), QColor(200, 0, 0));
+    EXPECT_FALSE(formatOf(doc, "letters").fontItalic());
+    EXPECT_EQ(formatAt(doc, int(doc.toRawText().indexOf("\u20291")) + 1).verticalAlignment(), QTextCharFormat::AlignSuperScript);
 }
 
 QByteArray peerFixture(const QString &name)

@@ -141,6 +141,7 @@ TEST(RtfWriterTest, RoundTripsKeepTextFormatsAndPictures)
         R"({\rtf1\pagebb{\stylesheet{\s1 heading 1;}}\s1 Title\par\pard\tqr\tldot\tx5000\tb20 a\tab b\par\page\pard\outlinelevel2 next\par})",
         R"({\rtf1 \trowd\cellx1000\cellx3000\pard\intbl a\cell b\par\qc c\cell\row\trowd\cellx1000\cellx3000\intbl\cell d\cell\row\pard after})",
         R"({\rtf1 \trowd\cellx100\intbl x\cell\row})",
+        R"({\rtf1 \pard\tldot\tx1000\tlhyph\tx2000\tlul\tx3000\tlth\tx4000\tleq\tx5000\tqc\tlmdot\tx6000 a\tab b\par})",
     };
     for (const QString &rtf : cases) {
         QTextDocument first;
@@ -182,6 +183,18 @@ TEST(RtfWriterTest, HighlightEndsWithItsGroup)
     const QString written = RtfWriter::write(doc);
     EXPECT_TRUE(written.contains("{\\highlight1 lit}")) << written.toStdString();
     EXPECT_FALSE(written.contains("highlight0"));
+}
+
+// Super- and subscripts end with their group, never with \nosupersub (AbiWord keeps the text
+// after it raised).
+TEST(RtfWriterTest, SuperAndSubscriptsEndWithTheirGroup)
+{
+    QTextDocument doc;
+    RtfReader::read(QByteArrayLiteral(R"({\rtf1 note{\super 1} then H{\sub 2}O and {\b bold{\super 2}} after})"), &doc);
+    const QString written = RtfWriter::write(doc);
+    for (const char *group : {"{\\super 1}", "{\\sub 2}", "{\\super 2}"})
+        EXPECT_TRUE(written.contains(QLatin1String(group))) << group << "\n" << written.toStdString();
+    EXPECT_FALSE(written.contains("nosupersub"));
 }
 
 // A picture that came from elsewhere than our reader (pasted, inserted) goes out as PNG.
