@@ -345,15 +345,15 @@ void MainWindowController::undoOrRedo(bool redo)
     int caret = 0;
     trap([&] { caret = box->SelStart(); });
     trap([&] { WindowUpdateLock::LockWindowUpdate(box); });
-    std::optional<QString> restored;
+    std::optional<RichTextSnapshot> restored;
     trap([&] {
-        restored = redo ? m_history.redo(box->Text()) : m_history.undo(box->Text());
+        restored = redo ? m_history.redo(box->snapshot()) : m_history.undo(box->snapshot());
         if (!redo)
             m_parts.redo->setEnabled(true);
     });
     trap([&] {
         if (restored)
-            box->setText(*restored);
+            box->setSnapshot(*restored);
     });
     trap([&] { ApplyDefaultFormat(); });
     trap([&] {
@@ -464,19 +464,17 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
     m_textChanged = 0;
     WindowUpdateLock::LockWindowUpdate(nullptr);
     MessagePump::doEvents();
-    // Unless a key reached the box in the pump, its text is the one just taken: the count and
-    // the first snapshot share it, so a large file is not copied once more for each.
+    // Unless a key reached the box in the pump, its text is the one just taken: the count uses
+    // it, so a large file is not copied once more.
     const bool typedMeanwhile = m_textChanged != 0;
     m_currentFile = DocPath;
     m_recentPath = files.PathOnly(DocPath);
     m_textChanged = 0;
-    if (typedMeanwhile) {
+    if (typedMeanwhile)
         UpdateStatusBar();
-        AddUndoSnapshot(true);
-    } else {
+    else
         showCountOf(m_savedText);
-        m_history.addSnapshot(m_savedText);
-    }
+    AddUndoSnapshot(true);
     StartTimer();
     return true;
 }
@@ -579,11 +577,15 @@ void MainWindowController::AddUndoSnapshot(bool Force)
 {
     if (!m_textChanged && !Force)
         return;
-    QString text = m_parts.box->Text();
-    // The text as saved is held once for both (a large document is not kept twice).
-    if (text == m_savedText)
-        text = m_savedText;
-    m_history.addSnapshot(text);
+    m_history.addSnapshot(m_parts.box->snapshot());
+}
+
+QStringList MainWindowController::plainTexts(const QList<RichTextSnapshot> &snapshots)
+{
+    QStringList texts;
+    for (const RichTextSnapshot &snapshot : snapshots)
+        texts.append(snapshot.plainText());
+    return texts;
 }
 
 void MainWindowController::UpdateUndoMenus()

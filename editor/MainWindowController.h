@@ -112,8 +112,9 @@ public:
     int32_t TargetWords() const { return m_targetWords; }
     const QString &CurrentFile() const { return m_currentFile; }
     const QString &RecentPath() const { return m_recentPath; }
-    const QStringList &UndoList() const { return m_history.UndoList(); }
-    const QStringList &RedoList() const { return m_history.RedoList(); }
+    // The plain texts of the snapshots.
+    QStringList UndoList() const { return plainTexts(m_history.UndoList()); }
+    QStringList RedoList() const { return plainTexts(m_history.RedoList()); }
     int32_t SecondsSinceBackup() const { return m_secondsSinceBackup; }
     int16_t AutosaveSeconds() const { return m_autosaveSeconds; }
     const QString &LastBackupText() const { return m_lastBackupText; }
@@ -143,6 +144,7 @@ public:
     static QString autoBackupName(const QDateTime &moment);
 
 private:
+    static QStringList plainTexts(const QList<RichTextSnapshot> &snapshots);
     // Open, save, close and exit ask while the text differs from what was last opened or saved,
     // even after undo or redo marked it unchanged.
     bool hasUnsavedText() const;

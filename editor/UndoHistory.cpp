@@ -1,21 +1,21 @@
 #include "editor/UndoHistory.h"
 
-void UndoHistory::addSnapshot(const QString &text)
+void UndoHistory::addSnapshot(const RichTextSnapshot &snapshot)
 {
-    if (m_undo.isEmpty() || m_undo.constLast() != text)
-        m_undo.append(text);
+    if (m_undo.isEmpty() || !m_undo.constLast().samePlainText(snapshot))
+        m_undo.append(snapshot);
     if (m_undo.size() > Limit)
         m_undo.removeFirst();
 }
 
-std::optional<QString> UndoHistory::undo(const QString &currentText)
+std::optional<RichTextSnapshot> UndoHistory::undo(const RichTextSnapshot &current)
 {
-    return step(m_undo, m_redo, currentText);
+    return step(m_undo, m_redo, current);
 }
 
-std::optional<QString> UndoHistory::redo(const QString &currentText)
+std::optional<RichTextSnapshot> UndoHistory::redo(const RichTextSnapshot &current)
 {
-    return step(m_redo, m_undo, currentText);
+    return step(m_redo, m_undo, current);
 }
 
 void UndoHistory::clear()
@@ -24,10 +24,11 @@ void UndoHistory::clear()
     m_redo.clear();
 }
 
-std::optional<QString> UndoHistory::step(QStringList &from, QStringList &to, const QString &currentText)
+std::optional<RichTextSnapshot> UndoHistory::step(QList<RichTextSnapshot> &from, QList<RichTextSnapshot> &to,
+                                                  const RichTextSnapshot &current)
 {
     if (from.isEmpty())
         return std::nullopt;
-    to.append(currentText);
+    to.append(current);
     return from.takeLast();
 }

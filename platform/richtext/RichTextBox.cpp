@@ -145,6 +145,11 @@ RichTextBox::RichTextBox(QWidget *parent)
 {
     setUndoRedoEnabled(false);
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox::contentsChanged);
+    // Also format changes and the box's own: a snapshot holds the formats.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        RichTextSnapshot::markChanged(*document(), from, added);
+        m_snapshot.reset();
+    });
 }
 
 void RichTextBox::contentsChanged(int from, int removed, int added)
@@ -282,6 +287,23 @@ void RichTextBox::setTextRTF(const QByteArray &content)
         whole.endEditBlock();
         setTextCursor(QTextCursor(document()));
     });
+}
+
+RichTextSnapshot RichTextBox::snapshot() const
+{
+    if (!m_snapshot)
+        m_snapshot = RichTextSnapshot::capture(*document());
+    return *m_snapshot;
+}
+
+void RichTextBox::setSnapshot(const RichTextSnapshot &snapshot)
+{
+    replaceAll([&] {
+        setTextCursor(QTextCursor());
+        snapshot.restoreInto(*document());
+        setTextCursor(QTextCursor(document()));
+    });
+    m_snapshot = snapshot;
 }
 
 int RichTextBox::SelStart() const

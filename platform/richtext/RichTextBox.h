@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/richtext/RichTextSnapshot.h"
+
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -54,6 +56,10 @@ public:
     void setTextRTF(const QByteArray &content);
     // Pictures, objects and footnotes of the last rich text set that could not be kept.
     int lostObjectCount() const { return m_lostObjects; }
+    // The content with its formats; taken anew only after a change.
+    RichTextSnapshot snapshot() const;
+    // Puts a snapshot's content back: a change of the text like setText.
+    void setSnapshot(const RichTextSnapshot &snapshot);
 
     // Negative values raise error 380; values past the end stop at the end.
     int SelStart() const;
@@ -126,4 +132,5 @@ private:
     int m_quiet = 0;
     FormatGroup *m_group = nullptr;
     int m_lostObjects = 0;
+    mutable std::optional<RichTextSnapshot> m_snapshot;   // the content, until it changes
 };

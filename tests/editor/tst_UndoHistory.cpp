@@ -3,27 +3,53 @@
 
 #include <gtest/gtest.h>
 
+#include <QTextDocument>
+
 namespace {
 QString textNo(int i)
 {
     return QStringLiteral("text %1").arg(i);
 }
 
+RichTextSnapshot snapshotOf(const QString &text)
+{
+    QTextDocument document;
+    document.setPlainText(text);
+    return RichTextSnapshot::capture(document);
+}
+
+QStringList texts(const QList<RichTextSnapshot> &snapshots)
+{
+    QStringList texts;
+    for (const RichTextSnapshot &snapshot : snapshots)
+        texts.append(snapshot.plainText());
+    return texts;
+}
+
+std::optional<QString> textOf(const std::optional<RichTextSnapshot> &snapshot)
+{
+    return snapshot ? std::optional<QString>(snapshot->plainText()) : std::nullopt;
+}
+
 void fill(UndoHistory &history, int from, int count)
 {
     for (int i = from; i < from + count; ++i)
-        history.addSnapshot(textNo(i));
+        history.addSnapshot(snapshotOf(textNo(i)));
 }
 }
 
 TEST(UndoHistoryTest, SnapshotIsAddedOnlyWhenTheTextDiffersExactly)
 {
     UndoHistory history;
-    history.addSnapshot(QStringLiteral("Once"));
-    history.addSnapshot(QStringLiteral("Once"));
-    history.addSnapshot(QStringLiteral("once"));
-    history.addSnapshot(QStringLiteral("Once"));
-    EXPECT_EQ(history.UndoList(), QStringList({"Once", "once", "Once"}));
+    history.addSnapshot(snapshotOf("Once"));
+    history.addSnapshot(snapshotOf("Once"));
+    history.addSnapshot(snapshotOf("once"));
+    history.addSnapshot(snapshotOf("Once"));
+    // The same words in another format are no new text.
+    QTextDocument bold;
+    bold.setHtml("<b>Once</b>");
+    history.addSnapshot(RichTextSnapshot::capture(bold));
+    EXPECT_EQ(texts(history.UndoList()), QStringList({"Once", "once", "Once"}));
     EXPECT_TRUE(history.RedoList().isEmpty());
 }
 
@@ -32,33 +58,33 @@ TEST(UndoHistoryTest, SnapshotsDropTheOldestItemPastForty)
     UndoHistory history;
     fill(history, 1, 45);
     ASSERT_EQ(history.UndoList().size(), UndoHistory::Limit);
-    EXPECT_EQ(history.UndoList().first(), textNo(6));
-    EXPECT_EQ(history.UndoList().last(), textNo(45));
+    EXPECT_EQ(history.UndoList().first().plainText(), textNo(6));
+    EXPECT_EQ(history.UndoList().last().plainText(), textNo(45));
 }
 
 TEST(UndoHistoryTest, UndoAndRedoMoveTextsBetweenTheLists)
 {
     UndoHistory history;
     fill(history, 1, 2);
-    EXPECT_EQ(history.undo(QStringLiteral("typed")), textNo(2));
-    EXPECT_EQ(history.undo(textNo(2)), textNo(1));
-    EXPECT_EQ(history.undo(textNo(1)), std::nullopt);
-    EXPECT_EQ(history.RedoList(), QStringList({"typed", textNo(2)}));
+    EXPECT_EQ(textOf(history.undo(snapshotOf("typed"))), textNo(2));
+    EXPECT_EQ(textOf(history.undo(snapshotOf(textNo(2)))), textNo(1));
+    EXPECT_EQ(textOf(history.undo(snapshotOf(textNo(1)))), std::nullopt);
+    EXPECT_EQ(texts(history.RedoList()), QStringList({"typed", textNo(2)}));
 
-    EXPECT_EQ(history.redo(textNo(1)), textNo(2));
-    EXPECT_EQ(history.redo(textNo(2)), QStringLiteral("typed"));
-    EXPECT_EQ(history.redo(QStringLiteral("typed")), std::nullopt);
-    EXPECT_EQ(history.UndoList(), QStringList({textNo(1), textNo(2)}));
+    EXPECT_EQ(textOf(history.redo(snapshotOf(textNo(1)))), textNo(2));
+    EXPECT_EQ(textOf(history.redo(snapshotOf(textNo(2)))), "typed");
+    EXPECT_EQ(textOf(history.redo(snapshotOf("typed"))), std::nullopt);
+    EXPECT_EQ(texts(history.UndoList()), QStringList({textNo(1), textNo(2)}));
 }
 
 TEST(UndoHistoryTest, NewSnapshotsKeepTheRedoList)
 {
     UndoHistory history;
     fill(history, 1, 2);
-    history.undo(QStringLiteral("typed"));
-    history.addSnapshot(QStringLiteral("new words"));
-    EXPECT_EQ(history.RedoList(), QStringList({"typed"}));
-    EXPECT_EQ(history.redo(QStringLiteral("new words")), QStringLiteral("typed"));
+    history.undo(snapshotOf("typed"));
+    history.addSnapshot(snapshotOf("new words"));
+    EXPECT_EQ(texts(history.RedoList()), QStringList({"typed"}));
+    EXPECT_EQ(textOf(history.redo(snapshotOf("new words"))), "typed");
 }
 
 // From a full list: 10 undos, 10 new snapshots (back to 40), 10 redos leave 50 items, and every
@@ -67,7 +93,7 @@ TEST(UndoHistoryTest, RedosMayLeaveTheListAboveTheLimit)
 {
     UndoHistory history;
     fill(history, 1, 40);
-    QString current = QStringLiteral("current");
+    RichTextSnapshot current = snapshotOf("current");
     for (int i = 0; i < 10; ++i)
         current = *history.undo(current);
     fill(history, 100, 10);
@@ -77,14 +103,14 @@ TEST(UndoHistoryTest, RedosMayLeaveTheListAboveTheLimit)
     EXPECT_EQ(history.UndoList().size(), 50);
     fill(history, 200, 3);
     EXPECT_EQ(history.UndoList().size(), 50);
-    EXPECT_EQ(history.UndoList().last(), textNo(202));
+    EXPECT_EQ(history.UndoList().last().plainText(), textNo(202));
 }
 
 TEST(UndoHistoryTest, ClearEmptiesBothLists)
 {
     UndoHistory history;
     fill(history, 1, 3);
-    history.undo(QStringLiteral("x"));
+    history.undo(snapshotOf("x"));
     history.clear();
     EXPECT_TRUE(history.UndoList().isEmpty());
     EXPECT_TRUE(history.RedoList().isEmpty());

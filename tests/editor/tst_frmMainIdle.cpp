@@ -219,16 +219,33 @@ TEST_F(IdleTest, AfterUndoTheExitQuestionStillComes)
     EXPECT_EQ(dialogs().pending(), 0);
 }
 
-TEST_F(IdleTest, UndoOfRichTextKeepsTheWordsWithTheDefaultFormat)
+// An undo of an opened rich document, also one that changes no word, keeps its formats, links,
+// table and picture, and so does a redo; the next save writes them. The default format stays.
+TEST_F(IdleTest, UndoAndRedoKeepARichDocumentWhole)
 {
-    TestFiles::put(path("rich.rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 plain \\b bold\\b0\\par}");
-    start(path("rich.rtf"));
-    c().AddUndoSnapshot(true);
-    type("x");
+    const QString file = ZARNOTE_FIXTURES "/rtf/link-bold-table-picture.rtf";
+    TestFiles::put(path("rich.rtf"), TestFiles::contentOf(file));
+    start();
+    ASSERT_TRUE(c().OpenDocument(path("rich.rtf")));
+    const QString opened = box().TextRTF();
+    for (const char *kept : {"\\b ", "HYPERLINK \"https://example.org/notes\"", "\\trowd", "\\i ", "\\pict"})
+        ASSERT_TRUE(opened.contains(kept)) << kept;
     c().Undo();
+    EXPECT_EQ(box().TextRTF(), opened);
+    c().Redo();
+    EXPECT_EQ(box().TextRTF(), opened);
+
+    type("More ");
+    const QString typed = box().TextRTF();
+    c().Undo();
+    EXPECT_EQ(box().TextRTF(), opened);
+    c().Redo();
+    EXPECT_EQ(box().TextRTF(), typed);
+    c().Undo();
+    c().Save();
+    EXPECT_EQ(TestFiles::contentOf(path("rich.rtf")), opened.toLatin1());
     box().setSelStart(0);
     box().setSelLength(int(box().Text().size()));
-    EXPECT_EQ(box().SelBold(), false);
     EXPECT_EQ(box().SelFontName(), "Palatino");
     EXPECT_EQ(box().SelIndent(), 200);
 }

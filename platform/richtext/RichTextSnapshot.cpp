@@ -1,0 +1,338 @@
+#include "platform/richtext/RichTextSnapshot.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+#include <QVariant>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+struct Run {
+    int length = 0;
+    QTextCharFormat format;
+    QVariant image;   // the picture an image run shows, kept for a document that lost it
+
+    bool operator==(const Run &) const = default;
+};
+
+struct Paragraph {
+    QString text;   // the raw characters, the separator that ends the paragraph last
+    QTextBlockFormat format;
+    // Only after a paragraph separator: the mark before a cell or after a frame holds the
+    // table's own format.
+    std::optional<QTextCharFormat> charFormat;
+    std::vector<Run> runs;
+
+    bool operator==(const Paragraph &) const = default;
+};
+
+struct Frame;
+}
+
+// A top-level paragraph, or one inside a frame, with the frame that follows it. A frame always
+// follows a paragraph: the one its start mark ends, empty when the frame comes first.
+struct RichTextSnapshot::Unit {
+    Paragraph paragraph;
+    std::shared_ptr<const Frame> frame;
+
+    bool operator==(const Unit &other) const;
+};
+
+namespace {
+using Unit = RichTextSnapshot::Unit;
+
+struct Cell {
+    int row = 0;
+    int column = 0;
+    int rowSpan = 1;
+    int columnSpan = 1;
+    QTextCharFormat format;
+    std::vector<Unit> content;
+
+    bool operator==(const Cell &) const = default;
+};
+
+struct Frame {
+    QTextFrameFormat format;
+    int rows = 0;   // none for a frame that is no table
+    int columns = 0;
+    std::vector<Cell> cells;   // a table's cells, each once, in the document's order
+    std::vector<Unit> content;   // a plain frame's
+
+    bool operator==(const Frame &) const = default;
+};
+
+// What a later capture finds on a top-level paragraph: its copy and whether it changed since.
+class CachedUnit : public QTextBlockUserData
+{
+public:
+    std::shared_ptr<const Unit> unit;
+    bool changed = false;
+};
+
+CachedUnit *cachedUnit(const QTextBlock &block)
+{
+    return dynamic_cast<CachedUnit *>(block.userData());
+}
+
+Paragraph captureParagraph(const QTextBlock &block)
+{
+    const QTextDocument *document = block.document();
+    Paragraph paragraph;
+    paragraph.text = block.text() + document->characterAt(block.position() + block.length() - 1);
+    paragraph.format = block.blockFormat();
+    if (block.position() == 0 || document->characterAt(block.position() - 1) == QChar::ParagraphSeparator)
+        paragraph.charFormat = block.charFormat();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        Run run{fragment.length(), fragment.charFormat(), QVariant()};
+        if (run.format.isImageFormat())
+            run.image = document->resource(QTextDocument::ImageResource, QUrl(run.format.toImageFormat().name()));
+        paragraph.runs.push_back(std::move(run));
+    }
+    return paragraph;
+}
+
+std::shared_ptr<const Frame> captureFrame(const QTextFrame *frame);
+
+std::vector<Unit> captureContent(QTextFrame::iterator it)
+{
+    std::vector<Unit> units;
+    for (; !it.atEnd(); ++it) {
+        if (const QTextFrame *frame = it.currentFrame()) {
+            if (units.empty() || units.back().frame)
+                units.emplace_back();
+            units.back().frame = captureFrame(frame);
+        } else {
+            units.push_back(Unit{captureParagraph(it.currentBlock()), nullptr});
+        }
+    }
+    return units;
+}
+
+std::shared_ptr<const Frame> captureFrame(const QTextFrame *frame)
+{
+    auto captured = std::make_shared<Frame>();
+    captured->format = frame->frameFormat();
+    if (const auto *table = qobject_cast<const QTextTable *>(frame)) {
+        captured->rows = table->rows();
+        captured->columns = table->columns();
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() != row || cell.column() != column)
+                    continue;
+                captured->cells.push_back(Cell{row, column, cell.rowSpan(), cell.columnSpan(), cell.format(),
+                                               captureContent(cell.begin())});
+            }
+        }
+    } else {
+        captured->content = captureContent(frame->begin());
+    }
+    return captured;
+}
+
+const Unit &unitOf(const Unit &unit)
+{
+    return unit;
+}
+
+const Unit &unitOf(const std::shared_ptr<const Unit> &unit)
+{
+    return *unit;
+}
+
+template<typename Units>
+void fill(QTextCursor &cursor, const Units &units);
+
+// Inserts the frame at the end of the cursor's paragraph; the cursor goes to the empty
+// paragraph after it.
+void insertFrame(QTextCursor &cursor, const Frame &frame)
+{
+    if (frame.rows > 0) {
+        QTextTable *table = cursor.insertTable(frame.rows, frame.columns, frame.format.toTableFormat());
+        for (const Cell &cell : frame.cells) {
+            if (cell.rowSpan > 1 || cell.columnSpan > 1)
+                table->mergeCells(cell.row, cell.column, cell.rowSpan, cell.columnSpan);
+        }
+        for (const Cell &cell : frame.cells) {
+            QTextTableCell target = table->cellAt(cell.row, cell.column);
+            target.setFormat(cell.format);
+            QTextCursor inside = target.firstCursorPosition();
+            fill(inside, cell.content);
+        }
+        cursor = table->lastCursorPosition();
+    } else {
+        const QTextFrame *inserted = cursor.insertFrame(frame.format);
+        fill(cursor, frame.content);
+        cursor = inserted->lastCursorPosition();
+    }
+    cursor.movePosition(QTextCursor::NextBlock);
+}
+
+// The cursor stands in an empty paragraph, which the first unit takes.
+template<typename Units>
+void fill(QTextCursor &cursor, const Units &units)
+{
+    bool inEmptyParagraph = true;
+    for (const auto &item : units) {
+        const Unit &unit = unitOf(item);
+        const Paragraph &paragraph = unit.paragraph;
+        if (inEmptyParagraph)
+            cursor.setBlockFormat(paragraph.format);
+        else
+            cursor.insertBlock(paragraph.format);
+        if (paragraph.charFormat)
+            cursor.setBlockCharFormat(*paragraph.charFormat);
+        int at = 0;
+        for (const Run &run : paragraph.runs) {
+            if (run.image.isValid())
+                cursor.document()->addResource(QTextDocument::ImageResource,
+                                               QUrl(run.format.toImageFormat().name()), run.image);
+            cursor.insertText(paragraph.text.mid(at, run.length), run.format);
+            at += run.length;
+        }
+        inEmptyParagraph = false;
+        if (unit.frame) {
+            insertFrame(cursor, *unit.frame);
+            inEmptyParagraph = true;
+        }
+    }
+}
+
+void appendRaw(QString &raw, const std::vector<Unit> &units);
+
+void appendRaw(QString &raw, const Unit &unit)
+{
+    raw += unit.paragraph.text;
+    if (!unit.frame)
+        return;
+    for (const Cell &cell : unit.frame->cells)
+        appendRaw(raw, cell.content);
+    appendRaw(raw, unit.frame->content);
+}
+
+void appendRaw(QString &raw, const std::vector<Unit> &units)
+{
+    for (const Unit &unit : units)
+        appendRaw(raw, unit);
+}
+
+// The text of a run of top-level units as the box's plain text has it.
+template<typename It>
+QString plainOf(It begin, It end)
+{
+    QString text;
+    for (It it = begin; it != end; ++it)
+        appendRaw(text, **it);
+    for (QChar &c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    }
+    return text;
+}
+}
+
+bool RichTextSnapshot::Unit::operator==(const Unit &other) const
+{
+    return paragraph == other.paragraph
+           && (frame == other.frame || (frame && other.frame && *frame == *other.frame));
+}
+
+RichTextSnapshot RichTextSnapshot::capture(const QTextDocument &document)
+{
+    auto units = std::make_shared<Units>();
+    QTextFrame::iterator it = document.rootFrame()->begin();
+    while (!it.atEnd()) {
+        const QTextBlock block = it.currentBlock();
+        if (block.isValid())
+            ++it;
+        const QTextFrame *frame = it.atEnd() ? nullptr : it.currentFrame();
+        if (frame)
+            ++it;
+        CachedUnit *cached = cachedUnit(block);
+        if (cached && !cached->changed) {
+            units->push_back(cached->unit);
+            continue;
+        }
+        auto fresh = std::make_shared<const Unit>(
+            Unit{block.isValid() ? captureParagraph(block) : Paragraph(), frame ? captureFrame(frame) : nullptr});
+        if (!block.isValid()) {
+            units->push_back(std::move(fresh));
+            continue;
+        }
+        if (!cached) {
+            cached = new CachedUnit;
+            QTextBlock(block).setUserData(cached);
+        }
+        // A change that left the paragraph as it was (the default format laid over it again)
+        // keeps the copy the snapshots share.
+        if (!cached->unit || !(*cached->unit == *fresh))
+            cached->unit = std::move(fresh);
+        cached->changed = false;
+        units->push_back(cached->unit);
+    }
+    RichTextSnapshot snapshot;
+    snapshot.m_units = std::move(units);
+    return snapshot;
+}
+
+void RichTextSnapshot::markChanged(const QTextDocument &document, int from, int length)
+{
+    const QTextFrame *root = document.rootFrame();
+    const bool hasFrames = !root->childFrames().isEmpty();
+    const int end = std::min(from + std::max(length, 0), document.characterCount() - 1);
+    for (QTextBlock block = document.findBlock(std::max(from, 0)); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        if (CachedUnit *cached = cachedUnit(block))
+            cached->changed = true;
+        // A change inside a frame changes the unit of the paragraph before the outermost frame.
+        const QTextFrame *frame = hasFrames ? document.frameAt(block.position()) : root;
+        if (!frame || frame == root)
+            continue;
+        while (frame->parentFrame() != root)
+            frame = frame->parentFrame();
+        if (CachedUnit *cached = cachedUnit(document.findBlock(frame->firstPosition() - 1)))
+            cached->changed = true;
+    }
+}
+
+void RichTextSnapshot::restoreInto(QTextDocument &document) const
+{
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    document.clear();
+    fill(cursor, *m_units);
+    cursor.endEditBlock();
+    // The paragraphs just made are the snapshot's: the next capture shares its copies.
+    auto unit = m_units->begin();
+    for (QTextFrame::iterator it = document.rootFrame()->begin(); !it.atEnd() && unit != m_units->end(); ++it) {
+        if (it.currentFrame())
+            continue;
+        auto *cached = new CachedUnit;
+        cached->unit = *unit++;
+        it.currentBlock().setUserData(cached);
+    }
+}
+
+QString RichTextSnapshot::plainText() const
+{
+    return plainOf(m_units->begin(), m_units->end()).chopped(1);
+}
+
+bool RichTextSnapshot::samePlainText(const RichTextSnapshot &other) const
+{
+    if (m_units == other.m_units)
+        return true;
+    const Units &a = *m_units;
+    const Units &b = *other.m_units;
+    const auto shared = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    const auto sharedAtEnd = std::mismatch(a.rbegin(), std::make_reverse_iterator(shared.first), b.rbegin(),
+                                           std::make_reverse_iterator(shared.second));
+    return plainOf(shared.first, sharedAtEnd.first.base()) == plainOf(shared.second, sharedAtEnd.second.base());
+}

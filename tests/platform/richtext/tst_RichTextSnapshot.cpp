@@ -1,0 +1,172 @@
+#include "platform/richtext/RichTextSnapshot.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <functional>
+
+namespace {
+// A document that tells the snapshots of its changes, as the box's does.
+struct Document {
+    Document()
+    {
+        // A document tells its changes only once it has a layout, as a box's always has.
+        doc.documentLayout();
+        QObject::connect(&doc, &QTextDocument::contentsChange,
+                         [this](int from, int, int added) { RichTextSnapshot::markChanged(doc, from, added); });
+    }
+    QTextDocument doc;
+};
+
+std::string plainOf(const QTextDocument &doc)
+{
+    return doc.toRawText().replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n').toStdString();
+}
+
+// What the document is: its raw text and what a save writes of it.
+std::string contentOf(const QTextDocument &doc)
+{
+    return (doc.toRawText() + u'\n' + RtfWriter::write(doc)).toStdString();
+}
+
+std::string restored(const RichTextSnapshot &snapshot)
+{
+    Document fresh;
+    snapshot.restoreInto(fresh.doc);
+    return contentOf(fresh.doc);
+}
+
+// The peers' files and ours, among them one with a link, bold, a table and a picture.
+QList<QByteArray> richDocuments()
+{
+    QList<QByteArray> documents{
+        "{\\rtf1 \\trowd\\cellx100\\intbl x\\cell\\row}",
+        "{\\rtf1 \\trowd\\cellx100\\intbl x\\cell\\row\\trowd\\cellx100\\intbl y\\cell\\row\\pard\\par"
+        "\\trowd\\cellx100\\intbl z\\cell\\row}",
+        "{\\rtf1 }",
+    };
+    for (const char *folder : {"/rtf/", "/rtf-peers/"}) {
+        const QDir dir(QStringLiteral(ZARNOTE_FIXTURES) + QLatin1String(folder));
+        for (const QString &name : dir.entryList({QStringLiteral("*.rtf")}, QDir::Files))
+            documents.append(TestFiles::contentOf(dir.filePath(name)));
+    }
+    return documents;
+}
+}
+
+TEST(RichTextSnapshotTest, RestoringGivesBackTheWholeDocument)
+{
+    for (const QByteArray &rtf : richDocuments()) {
+        Document original;
+        RtfReader::read(rtf, &original.doc);
+        const auto expected = contentOf(original.doc);
+        const RichTextSnapshot snapshot = RichTextSnapshot::capture(original.doc);
+        EXPECT_EQ(snapshot.plainText().toStdString(), plainOf(original.doc)) << rtf.left(300).toStdString();
+        EXPECT_EQ(restored(snapshot), expected) << rtf.left(300).toStdString();
+        // Into the document it came from, whose pictures went with its old content.
+        original.doc.setPlainText(QStringLiteral("something else"));
+        snapshot.restoreInto(original.doc);
+        EXPECT_EQ(contentOf(original.doc), expected) << rtf.left(300).toStdString();
+        EXPECT_EQ(contentOf(original.doc), restored(RichTextSnapshot::capture(original.doc)));
+    }
+}
+
+// Structures that only a paste brings: tables in tables, lists, frames of their own.
+TEST(RichTextSnapshotTest, NestedTablesAndFramesComeBack)
+{
+    Document original;
+    original.doc.setHtml(QStringLiteral("<p>before</p><table><tr><td>a<table><tr><td>in</td><td>side</td></tr></table>"
+                                        "</td><td rowspan=2>b</td></tr><tr><td>c</td></tr></table><ul><li>one</li>"
+                                        "<li>two</li></ul><p>after</p>"));
+    QTextCursor cursor(&original.doc);
+    cursor.movePosition(QTextCursor::End);
+    QTextFrameFormat boxed;
+    boxed.setBorder(2);
+    cursor.insertFrame(boxed);
+    cursor.insertText(QStringLiteral("framed"));
+    EXPECT_EQ(restored(RichTextSnapshot::capture(original.doc)), contentOf(original.doc));
+}
+
+// Every kind of change reaches the next capture, the earlier capture keeps what was, and the
+// plain texts differ exactly when the words do.
+TEST(RichTextSnapshotTest, ACaptureHoldsEveryChangeSinceTheLast)
+{
+    struct Edit {
+        const char *name;
+        std::function<void(QTextDocument &)> apply;
+        bool sameText;
+    };
+    const auto at = [](QTextDocument &doc, int position) {
+        QTextCursor cursor(&doc);
+        cursor.setPosition(position);
+        return cursor;
+    };
+    const auto firstTable = [](QTextDocument &doc) {
+        for (QTextFrame *frame : doc.rootFrame()->childFrames()) {
+            if (auto *table = qobject_cast<QTextTable *>(frame))
+                return table;
+        }
+        return static_cast<QTextTable *>(nullptr);
+    };
+    const Edit edits[] = {
+        {"typing", [&](QTextDocument &doc) { at(doc, 3).insertText("x"); }, false},
+        {"bold only",
+         [&](QTextDocument &doc) {
+             QTextCursor cursor = at(doc, 0);
+             cursor.setPosition(4, QTextCursor::KeepAnchor);
+             QTextCharFormat bold;
+             bold.setFontWeight(QFont::Bold);
+             cursor.mergeCharFormat(bold);
+         },
+         true},
+        {"indent only",
+         [&](QTextDocument &doc) {
+             QTextBlockFormat indent;
+             indent.setLeftMargin(40);
+             at(doc, 0).mergeBlockFormat(indent);
+         },
+         true},
+        {"a cell's words", [&](QTextDocument &doc) { firstTable(doc)->cellAt(1, 1).lastCursorPosition().insertText("y"); },
+         false},
+        {"a cell's colour only",
+         [&](QTextDocument &doc) {
+             QTextCharFormat shaded;
+             shaded.setBackground(Qt::yellow);
+             firstTable(doc)->cellAt(0, 0).setFormat(shaded);
+         },
+         true},
+        {"a row more", [&](QTextDocument &doc) { firstTable(doc)->appendRows(1); }, false},
+        {"Enter", [&](QTextDocument &doc) { at(doc, 2).insertBlock(); }, false},
+        {"Backspace at a paragraph's start",
+         [&](QTextDocument &doc) { at(doc, doc.begin().next().position()).deletePreviousChar(); }, false},
+        {"the table cut out",
+         [&](QTextDocument &doc) {
+             QTextTable *table = firstTable(doc);
+             QTextCursor cursor = at(doc, table->firstPosition() - 1);
+             cursor.setPosition(table->lastPosition() + 1, QTextCursor::KeepAnchor);
+             cursor.removeSelectedText();
+         },
+         false},
+    };
+    Document live;
+    RtfReader::read(TestFiles::contentOf(ZARNOTE_FIXTURES "/rtf/link-bold-table-picture.rtf"), &live.doc);
+    RichTextSnapshot before = RichTextSnapshot::capture(live.doc);
+    for (const Edit &edit : edits) {
+        const auto was = contentOf(live.doc);
+        edit.apply(live.doc);
+        const RichTextSnapshot after = RichTextSnapshot::capture(live.doc);
+        EXPECT_EQ(restored(after), contentOf(live.doc)) << edit.name;
+        EXPECT_EQ(restored(before), was) << edit.name;
+        EXPECT_EQ(after.samePlainText(before), edit.sameText) << edit.name;
+        EXPECT_EQ(after.plainText().toStdString(), plainOf(live.doc)) << edit.name;
+        before = after;
+    }
+}
