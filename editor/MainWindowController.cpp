@@ -351,14 +351,16 @@ bool MainWindowController::PromptSaveAndClear(bool Force)
     return true;
 }
 
-// False when the user chose to save and then cancelled the save.
+// False when the user closed the question without an answer, or chose to save and then
+// cancelled the save: the action that asked does not go on.
 bool MainWindowController::offerToSave(bool Force)
 {
-    if (Force
-        || DialogHost::instance().messageBox(QStringLiteral("Do you want to save your changes?"), MsgBox::YesNo, QString())
-               == MsgBox::Yes)
+    const int answer = Force ? int(MsgBox::Yes)
+                             : DialogHost::instance().messageBox(QStringLiteral("Do you want to save your changes?"),
+                                                                 MsgBox::YesNo, QString());
+    if (answer == MsgBox::Yes)
         return SaveFileAs(m_currentFile);
-    return true;
+    return answer == MsgBox::No;
 }
 
 bool MainWindowController::SaveFileAs(const QString &ProposedPath)

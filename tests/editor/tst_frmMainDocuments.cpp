@@ -412,3 +412,40 @@ TEST_F(DocumentsTest, AboutBoxIsShownModally)
     c().About();
     EXPECT_EQ(dialogs().pending(), 0);
 }
+
+// Escape or the close box at a question that would give up or replace the writer's text answers
+// neither Yes nor No: the command stops and the document stays as it is, still to be saved.
+TEST_F(DocumentsTest, AQuestionClosedWithoutAnAnswerLeavesTheDocumentAsItIs)
+{
+    const QByteArray pictures = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Text {\\pict\\wmetafile8 0100}after}";
+    struct Case {
+        const char *command;
+        const char *question;
+        std::function<void(MainWindowController &)> run;
+    } cases[] = {
+        {"Close", "Do you want to save your changes?", [](MainWindowController &c) { c.Close(); }},
+        {"Open", "Do you want to save your changes?", [](MainWindowController &c) { c.Open(); }},
+        {"Quit", "Are you sure you want to exit without saving?", [](MainWindowController &c) { c.Quit(); }},
+        {"close box", "Are you sure you want to exit without saving?",
+         [](MainWindowController &c) { EXPECT_FALSE(c.QueryUnload(true)); }},
+        {"Save over unkept pictures", "cannot keep", [](MainWindowController &c) { c.Save(); }},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.command);
+        TestFiles::put(path("story.rtf"), pictures);
+        start(path("story.rtf"));
+        type("Unsaved ");
+        const QString text = box().Text();
+        dialogs().reset();
+        dialogs().dismissMessageBox(test.question);
+        test.run(c());
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(dialogs().requests().size(), 1) << "nothing asked after the question";
+        EXPECT_EQ(box().Text(), text);
+        EXPECT_EQ(c().CurrentFile(), path("story.rtf"));
+        EXPECT_EQ(c().TextChanged(), -1);
+        EXPECT_EQ(TestFiles::contentOf(path("story.rtf")), pictures);
+        EXPECT_EQ(RecordingAppControl::installed().endRequests, 0);
+        EXPECT_TRUE(window->Timer1().isActive());
+    }
+}
