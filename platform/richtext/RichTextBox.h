@@ -50,6 +50,8 @@ public:
     void setTextRTF(const QByteArray &content);
     // Pictures, objects and footnotes of the last rich text set that could not be kept.
     int lostObjectCount() const { return m_lostObjects; }
+    // Their kinds, as RtfReader::Result::Lost flags.
+    int lostKinds() const { return m_lostKinds; }
 
     // Negative values raise error 380; values past the end stop at the end.
     int SelStart() const;
@@ -117,4 +119,5 @@ private:
     int m_quiet = 0;
     FormatGroup *m_group = nullptr;
     int m_lostObjects = 0;
+    int m_lostKinds = 0;
 };

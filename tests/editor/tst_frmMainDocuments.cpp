@@ -186,7 +186,7 @@ TEST_F(DocumentsTest, SavingOverAFileWithUnkeptPicturesAsksFirst)
     TestFiles::put(path("pictures.rtf"), original);
     start(path("pictures.rtf"));
     type("New ");
-    dialogs().answerMessageBox(MsgBox::No, path("pictures.rtf") + " holds pictures or objects that Zarnote cannot keep");
+    dialogs().answerMessageBox(MsgBox::No, path("pictures.rtf") + " holds pictures that Zarnote cannot keep");
     c().Save();
     EXPECT_EQ(TestFiles::contentOf(path("pictures.rtf")), original);
     // Enter keeps the pictures: No is the default answer.
@@ -206,6 +206,31 @@ TEST_F(DocumentsTest, SavingOverAFileWithUnkeptPicturesAsksFirst)
     c().Save();
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(dialogs().requests().size(), 4);
+}
+
+// The warning names what the file would lose.
+TEST_F(DocumentsTest, TheWarningBeforeSavingOverUnkeptContentNamesIt)
+{
+    const struct {
+        QByteArray content;
+        QString named;
+    } cases[] = {
+        {"a{\\*\\footnote\\chftn one}b", "footnotes"},
+        {"a{\\*\\annotation{\\*\\atnauthor X} note}b", "comments"},
+        {"a{\\object\\objemb{\\*\\objdata 0102}{\\result shown}}b", "embedded objects"},
+        {"a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}}{\\shprslt box}}b", "drawings"},
+        {"a{\\pict\\wmetafile8 0100}b{\\*\\footnote\\chftn one}{\\*\\annotation note}c", "pictures, footnotes and comments"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.named.toStdString());
+        TestFiles::put(path("notes.rtf"), "{\\rtf1\\ansi " + test.content + "}");
+        start(path("notes.rtf"));
+        type("New ");
+        dialogs().reset();
+        dialogs().answerMessageBox(MsgBox::No, path("notes.rtf") + " holds " + test.named + " that Zarnote cannot keep.");
+        c().Save();
+        EXPECT_EQ(dialogs().pending(), 0);
+    }
 }
 
 TEST_F(DocumentsTest, SettingsDialogIsShownWithTheTimerRunning)
