@@ -23,6 +23,7 @@
 #include "platform/forms/FormsRegistry.h"
 #include "platform/seams/MessagePump.h"
 #include "platform/richtext/RichTextBox.h"
+#include "platform/richtext/RtfReader.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/runtime/VbConv.h"
 #include "platform/forms/WindowUpdateLock.h"
@@ -46,6 +47,23 @@ const QString moduleTag = QStringLiteral("frmMain");
 const QString crlf = QStringLiteral("\r\n");
 const QString installerName = QStringLiteral("ZarnoteUpd.exe");
 const QString installerNotStartedLine = QStringLiteral("Installer not started at exit: ");
+
+// The kinds of content the box could not keep, named for the user: "pictures", "footnotes and comments".
+QString unkeptContentNames(int kinds)
+{
+    using Result = RtfReader::Result;
+    static const std::pair<int, const char *> names[] = {{Result::LostPicture, "pictures"},
+                                                         {Result::LostObject, "embedded objects"},
+                                                         {Result::LostDrawing, "drawings"},
+                                                         {Result::LostFootnote, "footnotes"},
+                                                         {Result::LostComment, "comments"}};
+    QStringList named;
+    for (const auto &[kind, name] : names)
+        if (kinds & kind)
+            named.append(QString::fromLatin1(name));
+    const QString last = named.isEmpty() ? QString() : named.takeLast();
+    return named.isEmpty() ? last : named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
 
 int32_t clampedTarget(double value)
 {
@@ -377,14 +395,16 @@ bool MainWindowController::PromptSaveAndClear(bool Force)
     return true;
 }
 
-// False when the user chose to save and then cancelled the save.
+// False when the user closed the question without an answer, or chose to save and then
+// cancelled the save: the action that asked does not go on.
 bool MainWindowController::offerToSave(bool Force)
 {
-    if (Force
-        || DialogHost::instance().messageBox(QStringLiteral("Do you want to save your changes?"), MsgBox::YesNo, QString())
-               == MsgBox::Yes)
+    const int answer = Force ? int(MsgBox::Yes)
+                             : DialogHost::instance().messageBox(QStringLiteral("Do you want to save your changes?"),
+                                                                 MsgBox::YesNo, QString());
+    if (answer == MsgBox::Yes)
         return SaveFileAs(m_currentFile);
-    return true;
+    return answer == MsgBox::No;
 }
 
 bool MainWindowController::SaveFileAs(const QString &ProposedPath)
@@ -455,8 +475,10 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
     m_parts.box->setTextRTF(content);
     // The box holds the document now; a large file is not kept twice.
     content = QByteArray();
-    if (m_parts.box->lostObjectCount() > 0)
+    if (m_parts.box->lostObjectCount() > 0) {
         m_unkeptObjectsFile = DocPath;
+        m_unkeptKinds = m_parts.box->lostKinds();
+    }
     ApplyDefaultFormat();
     // Taken before the pump: keys typed while the file loaded reach the box there, and they are
     // changes that leaving must still ask about.
@@ -735,15 +757,16 @@ QString MainWindowController::autoBackupName(const QDateTime &moment)
     return QStringLiteral("AutoBackup-") + moment.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) + QStringLiteral(".txt");
 }
 
-// The file the document came from holds pictures or objects the box could not take in; writing
-// over it removes them, so the user decides.
+// The file the document came from holds content the box could not take in; writing over it
+// removes that, so the user decides, told what would go.
 bool MainWindowController::confirmReplacingUnkeptObjects(const QString &path) const
 {
     if (m_unkeptObjectsFile.isEmpty() || QFileInfo(path) != QFileInfo(m_unkeptObjectsFile))
         return true;
     return DialogHost::instance().messageBox(
-               path + QStringLiteral(" holds pictures or objects that Zarnote cannot keep. Saving replaces the file "
-                                     "without them. Do you want to save it anyway?"),
+               path + QStringLiteral(" holds ") + unkeptContentNames(m_unkeptKinds)
+                   + QStringLiteral(" that Zarnote cannot keep. Saving replaces the file without them. Do you want "
+                                    "to save it anyway?"),
                int(MsgBox::YesNo) | MsgBox::Exclamation | MsgBox::DefaultButton2, QString())
            == MsgBox::Yes;
 }

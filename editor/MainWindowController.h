@@ -180,6 +180,7 @@ private:
 
     QString m_savedText;   // the plain text as last opened, saved or cleared
     QString m_unkeptObjectsFile;   // the opened file, while it holds objects the box dropped
+    int m_unkeptKinds = 0;   // what the box dropped of it, as RtfReader::Result::Lost flags
     QString m_agreedAppendedPath;   // ".rtf" appended by Save to a name without extension, agreed to
     QString m_backupFailure;   // panel 4 while the last autobackup failed
     bool m_hasDataFolder = true;

@@ -13,7 +13,6 @@
 
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,11 +20,23 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
 using namespace FormBuilder;
 
 namespace {
 const QString moduleTag = QStringLiteral("frmProxySetup");
 
+// A port as the box holds it: empty (none given) or a whole number from 1 to 65535.
+bool isPort(const QString &text)
+{
+    if (text.isEmpty())
+        return true;
+    if (text.size() > 5 || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    const int number = text.toInt();
+    return number >= 1 && number <= 65535;
+}
 }
 
 fSHAREDProxy::fSHAREDProxy(QWidget *parent)
@@ -78,6 +89,7 @@ fSHAREDProxy::fSHAREDProxy(QWidget *parent)
     cmdHelp->setFont(bold);
     place(cmdHelp, 1852, 2880, 1095, 375);
     cmdOK = button(this, "cmdOK", QStringLiteral("OK"));
+    cmdOK->setDefault(true);
     place(cmdOK, 3585, 2880, 1095, 375);
 
     fitTexts(this);
@@ -111,17 +123,9 @@ QList<TranslatableForm::Control> fSHAREDProxy::formControls() const
             {Kind::CommandButton, cmdHelp}, {Kind::CommandButton, cmdOK}};
 }
 
-void fSHAREDProxy::keyPressEvent(QKeyEvent *event)
+void fSHAREDProxy::reject()
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
+    cmdCancel_Click();
 }
 
 void fSHAREDProxy::Form_Load()
@@ -169,9 +173,18 @@ void fSHAREDProxy::cmdOK_Click()
             MsgBox::Exclamation, QString());
         return;
     }
+    const bool portValid = isPort(txtPort->text());
+    if (!portValid && optNamed->isChecked()) {
+        DialogHost::instance().messageBox(QStringLiteral("The port must be a whole number from 1 to 65535."),
+                                          MsgBox::Exclamation, QString());
+        txtPort->setFocus();
+        txtPort->selectAll();
+        return;
+    }
     cSHAREDSettings &settings = gSHAREDSettings();
     trap([&] { settings.sSet(QStringLiteral("ProxyServer"), Variant(txtServer->text())); });
-    trap([&] { settings.sSet(QStringLiteral("ProxyPort"), Variant(txtPort->text())); });
+    if (portValid)
+        trap([&] { settings.sSet(QStringLiteral("ProxyPort"), Variant(txtPort->text())); });
     trap([&] { settings.sSet(QStringLiteral("ProxyUser"), Variant(txtUser->text())); });
     trap([&] { settings.sSet(QStringLiteral("ProxyPwd"), Variant(scrambled)); });
     const int32_t type = optDefault->isChecked() ? ProxySystemDefault : optNamed->isChecked() ? ProxyManual : ProxyNone;

@@ -13,6 +13,8 @@ class QRadioButton;
 // "Proxy Setup": how the internet transfers reach the network (the system's proxy, none, or a
 // proxy given by hand with its user and password). Reads and stores the settings "ProxyType",
 // "ProxyServer", "ProxyPort", "ProxyUser" and "ProxyPwd" (scrambled); made for one showing.
+// Enter presses OK and Escape Cancel. A port is empty or a number from 1 to 65535: OK refuses
+// another with Manual Settings, and with the other choices, which do not use it, keeps the stored one.
 class fSHAREDProxy : public QDialog, public TranslatableForm
 {
     Q_OBJECT
@@ -25,9 +27,9 @@ public:
 
     QList<Control> formControls() const override;
 
-protected:
-    // Neither Enter nor Esc presses a button.
-    void keyPressEvent(QKeyEvent *event) override;
+public slots:
+    // Escape and the close box: Cancel.
+    void reject() override;
 
 private:
     void Form_Load();

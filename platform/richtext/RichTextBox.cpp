@@ -262,6 +262,7 @@ void RichTextBox::setText(const QString &text)
 {
     replaceAll([&] { setPlainText(normalisedLineEnds(text)); });
     m_lostObjects = 0;
+    m_lostKinds = 0;
 }
 
 QString RichTextBox::TextRTF() const
@@ -283,7 +284,9 @@ void RichTextBox::setTextRTF(const QByteArray &content)
         QTextCursor whole(document());
         whole.beginEditBlock();
         document()->clear();
-        m_lostObjects = RtfReader::read(content, document()).lostObjects;
+        const RtfReader::Result read = RtfReader::read(content, document());
+        m_lostObjects = read.lostObjects;
+        m_lostKinds = read.lostKinds;
         whole.endEditBlock();
         setTextCursor(QTextCursor(document()));
     });

@@ -60,6 +60,8 @@ public:
     RichTextSnapshot snapshot() const;
     // Puts a snapshot's content back: a change of the text like setText.
     void setSnapshot(const RichTextSnapshot &snapshot);
+    // Their kinds, as RtfReader::Result::Lost flags.
+    int lostKinds() const { return m_lostKinds; }
 
     // Negative values raise error 380; values past the end stop at the end.
     int SelStart() const;
@@ -133,4 +135,5 @@ private:
     FormatGroup *m_group = nullptr;
     int m_lostObjects = 0;
     mutable std::optional<RichTextSnapshot> m_snapshot;   // the content, until it changes
+    int m_lostKinds = 0;
 };

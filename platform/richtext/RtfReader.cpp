@@ -614,7 +614,7 @@ void Parser::endDestination(const Group &closing)
     case Opens::Shape:
         // A shape whose picture the box shows is kept; any other shape is not.
         if (!m_shapeHasPicture)
-            ++m_result.lostObjects;
+            m_result.lose(RtfReader::Result::LostDrawing);
         break;
     case Opens::Note:
         if (m_notes.empty() || !m_notes.back().text.endsWith(u'\n'))
@@ -1022,7 +1022,7 @@ void Parser::command(const Word &word, bool hasParam, int param)
         break;
     case Cmd::Footnote:
         if (body) {
-            ++m_result.lostObjects;
+            m_result.lose(RtfReader::Result::LostFootnote);
             ++m_noteCount;
             g.dest = Dest::Note;
             g.opens = Opens::Note;
@@ -1036,7 +1036,7 @@ void Parser::command(const Word &word, bool hasParam, int param)
         break;
     case Cmd::Annotation:
         if (body)
-            ++m_result.lostObjects;
+            m_result.lose(RtfReader::Result::LostComment);
         g.dest = Dest::Skip;
         break;
     case Cmd::ListText:
@@ -1112,7 +1112,7 @@ void Parser::command(const Word &word, bool hasParam, int param)
     case Cmd::ShapePicture: break;
     case Cmd::Object:
         if (body)
-            ++m_result.lostObjects;
+            m_result.lose(RtfReader::Result::LostObject);
         g.resume = g.dest;
         g.dest = Dest::Skip;
         g.inObject = true;
@@ -1243,7 +1243,7 @@ void Parser::finishPicture()
     if (keepable && !QImage::fromData(picture.data).isNull())
         insertImage(picture.data, picture);
     else if (!picture.inShape)
-        ++m_result.lostObjects;
+        m_result.lose(RtfReader::Result::LostPicture);
 }
 
 void Parser::insertImage(const QByteArray &bytes, const PictureState &picture)

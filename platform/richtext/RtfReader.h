@@ -17,6 +17,14 @@ public:
         // What the document cannot hold, so that writing it back would lose it: pictures of
         // other formats, OLE objects, drawing shapes, footnotes and comments.
         int lostObjects = 0;
+        // Which of those kinds were among them.
+        enum Lost : int { LostPicture = 1, LostObject = 2, LostDrawing = 4, LostFootnote = 8, LostComment = 16 };
+        int lostKinds = 0;
+        void lose(Lost kind)
+        {
+            ++lostObjects;
+            lostKinds |= kind;
+        }
     };
 
     // Replaces the whole content of the document. The input is the file's bytes: text is

@@ -256,16 +256,16 @@ int QtDialogHost::messageBox(const QString &prompt, int style, const QString &ti
     const int defaultIndex = (style & MsgBox::DefaultButton3) ? 2 : (style & MsgBox::DefaultButton2) ? 1 : 0;
     if (defaultIndex < choices.size())
         box.setDefaultButton(choices[defaultIndex].button);
+    // Qt lets Escape and the close box press No; a hidden Cancel button takes them instead, so
+    // that closing the box gives neither answer.
+    if ((style & MsgBox::buttonsMask) == MsgBox::YesNo)
+        box.addButton(QMessageBox::Cancel)->hide();
     box.exec();
     const auto pressed = box.standardButton(box.clickedButton());
     for (const ButtonChoice &choice : choices)
         if (choice.button == pressed)
             return choice.answer;
-    // The close box answers Cancel where there is one, else the only button.
-    for (const ButtonChoice &choice : choices)
-        if (choice.answer == MsgBox::Cancel)
-            return MsgBox::Cancel;
-    return choices.size() == 1 ? choices.front().answer : MsgBox::Cancel;
+    return MsgBox::dismissed(style);
 }
 
 QString QtDialogHost::inputBox(const QString &prompt, const QString &title, const QString &defaultText, bool *cancelled)

@@ -20,6 +20,21 @@ enum DefaultButton : int { DefaultButton1 = 0, DefaultButton2 = 256, DefaultButt
 enum Answer : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 inline constexpr int buttonsMask = 7;
 inline constexpr int iconMask = 112;
+
+// The answer of a box that the user closes with Escape or its close box, pressing none of its
+// buttons: Cancel, also for a Yes / No box, where neither answer was given; Abort for Abort /
+// Retry / Ignore; OK for a box with OK alone.
+constexpr int dismissed(int style)
+{
+    switch (style & buttonsMask) {
+    case OKCancel:
+    case YesNoCancel:
+    case YesNo:
+    case RetryCancel: return Cancel;
+    case AbortRetryIgnore: return Abort;
+    default: return OK;
+    }
+}
 }
 
 // The flags of the common open and save dialogs that the dialogs act on.
@@ -239,7 +254,8 @@ class DialogHost
 public:
     virtual ~DialogHost() = default;
 
-    // MsgBox(prompt, style, title): the answer pressed; an empty title is the program's title.
+    // MsgBox(prompt, style, title): the answer pressed, or MsgBox::dismissed(style) when the user
+    // closed the box without pressing a button; an empty title is the program's title.
     virtual int messageBox(const QString &prompt, int style, const QString &title) = 0;
     // InputBox(prompt, title, default): the text entered, or empty text when cancelled
     // (cancelled is set when given).

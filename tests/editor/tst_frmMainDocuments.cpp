@@ -188,7 +188,7 @@ TEST_F(DocumentsTest, SavingOverAFileWithUnkeptPicturesAsksFirst)
     TestFiles::put(path("pictures.rtf"), original);
     start(path("pictures.rtf"));
     type("New ");
-    dialogs().answerMessageBox(MsgBox::No, path("pictures.rtf") + " holds pictures or objects that Zarnote cannot keep");
+    dialogs().answerMessageBox(MsgBox::No, path("pictures.rtf") + " holds pictures that Zarnote cannot keep");
     c().Save();
     EXPECT_EQ(TestFiles::contentOf(path("pictures.rtf")), original);
     // Enter keeps the pictures: No is the default answer.
@@ -208,6 +208,31 @@ TEST_F(DocumentsTest, SavingOverAFileWithUnkeptPicturesAsksFirst)
     c().Save();
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(dialogs().requests().size(), 4);
+}
+
+// The warning names what the file would lose.
+TEST_F(DocumentsTest, TheWarningBeforeSavingOverUnkeptContentNamesIt)
+{
+    const struct {
+        QByteArray content;
+        QString named;
+    } cases[] = {
+        {"a{\\*\\footnote\\chftn one}b", "footnotes"},
+        {"a{\\*\\annotation{\\*\\atnauthor X} note}b", "comments"},
+        {"a{\\object\\objemb{\\*\\objdata 0102}{\\result shown}}b", "embedded objects"},
+        {"a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}}{\\shprslt box}}b", "drawings"},
+        {"a{\\pict\\wmetafile8 0100}b{\\*\\footnote\\chftn one}{\\*\\annotation note}c", "pictures, footnotes and comments"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.named.toStdString());
+        TestFiles::put(path("notes.rtf"), "{\\rtf1\\ansi " + test.content + "}");
+        start(path("notes.rtf"));
+        type("New ");
+        dialogs().reset();
+        dialogs().answerMessageBox(MsgBox::No, path("notes.rtf") + " holds " + test.named + " that Zarnote cannot keep.");
+        c().Save();
+        EXPECT_EQ(dialogs().pending(), 0);
+    }
 }
 
 TEST_F(DocumentsTest, SettingsDialogIsShownWithTheTimerRunning)
@@ -431,4 +456,41 @@ TEST_F(DocumentsTest, TablesAndPicturesCountAndSaveAsPlainText)
     type("!");
     c().Save();
     EXPECT_EQ(TestFiles::contentOf(path("table.txt")), "!Before.\n\nA\tB\nC\tD\nAfter. end");
+}
+
+// Escape or the close box at a question that would give up or replace the writer's text answers
+// neither Yes nor No: the command stops and the document stays as it is, still to be saved.
+TEST_F(DocumentsTest, AQuestionClosedWithoutAnAnswerLeavesTheDocumentAsItIs)
+{
+    const QByteArray pictures = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Text {\\pict\\wmetafile8 0100}after}";
+    struct Case {
+        const char *command;
+        const char *question;
+        std::function<void(MainWindowController &)> run;
+    } cases[] = {
+        {"Close", "Do you want to save your changes?", [](MainWindowController &c) { c.Close(); }},
+        {"Open", "Do you want to save your changes?", [](MainWindowController &c) { c.Open(); }},
+        {"Quit", "Are you sure you want to exit without saving?", [](MainWindowController &c) { c.Quit(); }},
+        {"close box", "Are you sure you want to exit without saving?",
+         [](MainWindowController &c) { EXPECT_FALSE(c.QueryUnload(true)); }},
+        {"Save over unkept pictures", "cannot keep", [](MainWindowController &c) { c.Save(); }},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.command);
+        TestFiles::put(path("story.rtf"), pictures);
+        start(path("story.rtf"));
+        type("Unsaved ");
+        const QString text = box().Text();
+        dialogs().reset();
+        dialogs().dismissMessageBox(test.question);
+        test.run(c());
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(dialogs().requests().size(), 1) << "nothing asked after the question";
+        EXPECT_EQ(box().Text(), text);
+        EXPECT_EQ(c().CurrentFile(), path("story.rtf"));
+        EXPECT_EQ(c().TextChanged(), -1);
+        EXPECT_EQ(TestFiles::contentOf(path("story.rtf")), pictures);
+        EXPECT_EQ(RecordingAppControl::installed().endRequests, 0);
+        EXPECT_TRUE(window->Timer1().isActive());
+    }
 }

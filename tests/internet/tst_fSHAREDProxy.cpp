@@ -60,6 +60,12 @@ protected:
     }
     void type(QWidget *dialog, const char *box, const QString &text) { control<QLineEdit>(dialog, box)->setText(text); }
     void click(QWidget *dialog, const char *name) { control<QAbstractButton>(dialog, name)->click(); }
+    // A key pressed in a control: what the control leaves goes on to the dialog.
+    void press(QWidget *in, int key)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(in, &event);
+    }
 
     ScriptedDialogHost &host = ScriptedDialogHost::installed();
 };
@@ -112,7 +118,7 @@ TEST_F(fSHAREDProxyTest, OkStoresEverythingAsTypedWithTheScrambledPassword)
     click(dialog.get(), "optNamed");
     EXPECT_FALSE(control<QGroupBox>(dialog.get(), "Frame1")->isHidden());
     type(dialog.get(), "txtServer", u"proxy1"_s);
-    type(dialog.get(), "txtPort", u"80a"_s);
+    type(dialog.get(), "txtPort", u"8080"_s);
     type(dialog.get(), "txtUser", u"ann"_s);
     type(dialog.get(), "txtPassword", u"pa ss&amp;"_s);
     type(dialog.get(), "txtPassword2", u"pa ss&amp;"_s);
@@ -120,7 +126,7 @@ TEST_F(fSHAREDProxyTest, OkStoresEverythingAsTypedWithTheScrambledPassword)
 
     EXPECT_TRUE(dialog->isHidden());
     EXPECT_EQ(setting("ProxyServer"), u"proxy1"_s);
-    EXPECT_EQ(setting("ProxyPort"), u"80a"_s);
+    EXPECT_EQ(setting("ProxyPort"), u"8080"_s);
     EXPECT_EQ(setting("ProxyUser"), u"ann"_s);
     EXPECT_NE(setting("ProxyPwd"), u"pa ss&amp;"_s) << "never stored in the clear";
     EXPECT_EQ(gSharedDecrypt().Decrypt(setting("ProxyPwd")), u"pa ss&amp;"_s);
@@ -163,20 +169,65 @@ TEST_F(fSHAREDProxyTest, RefusedPasswordsStoreNothingAndKeepTheDialogOpen)
     }
 }
 
-TEST_F(fSHAREDProxyTest, CancelCloseAndKeysStoreNothing)
+TEST_F(fSHAREDProxyTest, EscapeAndTheCloseBoxCancelAndEnterPressesOk)
 {
     const auto dialog = open();
     click(dialog.get(), "optNamed");
     type(dialog.get(), "txtServer", u"proxy1"_s);
-    for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(dialog.get(), &press);
-        EXPECT_TRUE(dialog->isVisible()) << key;
-    }
+    QLineEdit *server = control<QLineEdit>(dialog.get(), "txtServer");
+    server->setFocus();
+    press(server, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isHidden());
+    dialog->show();
     click(dialog.get(), "cmdCancel");
     EXPECT_TRUE(dialog->isHidden());
     dialog->show();
     dialog->close();
+    EXPECT_TRUE(dialog->isHidden());
     EXPECT_EQ(setting("ProxyServer"), u"<absent>"_s);
     EXPECT_EQ(setting("ProxyType"), u"<absent>"_s);
+
+    dialog->show();
+    server->setFocus();
+    press(server, Qt::Key_Return);
+    EXPECT_TRUE(dialog->isHidden());
+    EXPECT_EQ(setting("ProxyServer"), u"proxy1"_s);
+    EXPECT_EQ(gSHAREDSettings().sGet(u"ProxyType"_s).toLong(), 2);
+}
+
+// A port is a number from 1 to 65535, or none; another is refused while Manual Settings uses it,
+// and never stored.
+TEST_F(fSHAREDProxyTest, APortOutsideOneTo65535IsRefusedAndTheStoredOneKept)
+{
+    for (const QString &port : {u"abc"_s, u"80a"_s, u"0"_s, u"65536"_s, u"-1"_s, u" 80"_s, u"99999999999"_s}) {
+        SCOPED_TRACE(port.toStdString());
+        gSHAREDSettings().sSet(u"ProxyPort"_s, Variant(u"3128"_s));
+        const auto dialog = open();
+        click(dialog.get(), "optNamed");
+        type(dialog.get(), "txtServer", u"proxy1"_s);
+        type(dialog.get(), "txtPort", port);
+        host.answerMessageBox(MsgBox::OK, u"The port must be a whole number from 1 to 65535."_s);
+        click(dialog.get(), "cmdOK");
+        EXPECT_EQ(host.pending(), 0);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(setting("ProxyPort"), u"3128"_s);
+        EXPECT_EQ(setting("ProxyServer"), u"<absent>"_s);
+
+        // No Proxy does not use the port: the rest is stored, the port stays.
+        click(dialog.get(), "optNoProxy");
+        click(dialog.get(), "cmdOK");
+        EXPECT_TRUE(dialog->isHidden());
+        EXPECT_EQ(setting("ProxyPort"), u"3128"_s);
+        EXPECT_EQ(setting("ProxyServer"), u"proxy1"_s);
+        gSHAREDSettings().DeleteAllSettings();
+    }
+    for (const QString &port : {u"1"_s, u"65535"_s, QString()}) {
+        const auto dialog = open();
+        click(dialog.get(), "optNamed");
+        type(dialog.get(), "txtPort", port);
+        click(dialog.get(), "cmdOK");
+        EXPECT_TRUE(dialog->isHidden()) << port.toStdString();
+        EXPECT_EQ(setting("ProxyPort"), port);
+    }
+    EXPECT_EQ(host.requests().size(), 7);
 }

@@ -45,18 +45,6 @@ void checkRecord(const FileDialogRequest &request)
     if (request.file.size() > request.maxFile)
         ADD_FAILURE() << "the file name does not fit the file buffer of " << request.maxFile;
 }
-
-int refusal(int style)
-{
-    switch (style & MsgBox::buttonsMask) {
-    case MsgBox::OKCancel:
-    case MsgBox::YesNoCancel:
-    case MsgBox::RetryCancel: return MsgBox::Cancel;
-    case MsgBox::YesNo: return MsgBox::No;
-    case MsgBox::AbortRetryIgnore: return MsgBox::Abort;
-    default: return MsgBox::OK;
-    }
-}
 }
 
 void ScriptedDialogHost::answerMessageBox(int answer, const QString &promptContains)
@@ -66,6 +54,11 @@ void ScriptedDialogHost::answerMessageBox(int answer, const QString &promptConta
     queued.button = answer;
     queued.expect = promptContains;
     m_queue.append(queued);
+}
+
+void ScriptedDialogHost::dismissMessageBox(const QString &promptContains)
+{
+    answerMessageBox(dismissedAnswer, promptContains);
 }
 
 void ScriptedDialogHost::answerInputBox(const QString &text, bool cancel)
@@ -281,8 +274,8 @@ int ScriptedDialogHost::messageBox(const QString &prompt, int style, const QStri
     record.title = title;
     record.style = style;
     Answer answer;
-    if (!takeAnswer(Kind::MessageBox, record, &answer))
-        return refusal(style);
+    if (!takeAnswer(Kind::MessageBox, record, &answer) || answer.button == dismissedAnswer)
+        return MsgBox::dismissed(style);
     return answer.button;
 }
 

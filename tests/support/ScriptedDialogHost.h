@@ -8,8 +8,8 @@
 #include <functional>
 
 // A dialog host that answers from a queue, in order, and records every request. A dialog that
-// nobody queued fails the current test at once and is answered with Cancel (or No, or OK), so a
-// test never blocks.
+// nobody queued fails the current test at once and is answered as a box closed with Escape
+// (MsgBox::dismissed), so a test never blocks.
 class ScriptedDialogHost : public DialogHost
 {
 public:
@@ -33,6 +33,8 @@ public:
     // The next message box is answered with `answer`; when `promptContains` is given, the prompt
     // must contain it.
     void answerMessageBox(int answer, const QString &promptContains = {});
+    // The next message box is closed with Escape or its close box, pressing none of its buttons.
+    void dismissMessageBox(const QString &promptContains = {});
     // The next input box: `text` typed and OK pressed, or Cancel when `cancel` is set.
     void answerInputBox(const QString &text, bool cancel = false);
     // The next modal form: `user` acts on the shown form and must leave it hidden or closed.
@@ -92,6 +94,7 @@ public:
     static ScriptedDialogHost &installed();
 
 private:
+    static constexpr int dismissedAnswer = -1;
     struct Answer {
         Kind kind = Kind::MessageBox;
         int button = 0;

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -197,4 +198,36 @@ TEST(QtDialogHostTest, MessageAndInputPromptsAreShownAsPlainText)
     bool cancelled = true;
     EXPECT_EQ(host.inputBox(prompt, QString(), QStringLiteral("default"), &cancelled), QStringLiteral("typed"));
     EXPECT_FALSE(cancelled);
+}
+
+// A Yes / No box left with Escape or its close box gives neither answer.
+TEST(QtDialogHostTest, ABoxClosedWithoutPressingAButtonAnswersAsDismissed)
+{
+    const auto escape = [](QMessageBox *box) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+    };
+    struct Case {
+        const char *how;
+        int style;
+        std::function<void(QMessageBox *)> leave;
+        int answer;
+    } cases[] = {
+        {"Yes", MsgBox::YesNo, [](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); }, MsgBox::Yes},
+        {"No", MsgBox::YesNo, [](QMessageBox *box) { box->button(QMessageBox::No)->click(); }, MsgBox::No},
+        {"Escape", MsgBox::YesNo, escape, MsgBox::Cancel},
+        {"close box", MsgBox::YesNo, [](QMessageBox *box) { box->close(); }, MsgBox::Cancel},
+        {"Escape", MsgBox::YesNoCancel, escape, MsgBox::Cancel},
+        {"Escape", MsgBox::OKOnly, escape, MsgBox::OK},
+    };
+    QtDialogHost host;
+    for (const Case &test : cases) {
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            test.leave(box);
+        });
+        EXPECT_EQ(host.messageBox(QStringLiteral("Do you want to save your changes?"), test.style, QString()), test.answer)
+            << test.how << " " << test.style;
+    }
 }

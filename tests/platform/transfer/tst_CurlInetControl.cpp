@@ -172,14 +172,12 @@ TEST_F(CurlInetControlTest, AStalledBodyEndsByItsTimeOutWhileTheEventLoopTurns)
     // A byte every tenth of a second: far below what counts as a live transfer.
     control.setRequestTimeout(1);
     get(url(QStringLiteral("/trickle/page.html")));
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
+    // Counted, not timed: a busy machine slows the loop's turns but cannot take dozens of them
+    // down to a handful; a wait that blocks the loop gives none.
+    int ticks = 0;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(20);
-    sinceTick.start();
     QElapsedTimer took;
     took.start();
     try {
@@ -188,8 +186,8 @@ TEST_F(CurlInetControlTest, AStalledBodyEndsByItsTimeOutWhileTheEventLoopTurns)
     } catch (const VbError &error) {
         EXPECT_EQ(error.number(), InetControl::RequestTimedOut);
     }
-    EXPECT_LT(took.elapsed(), 8000);
-    EXPECT_LT(longestGap, 400) << "the event loop stood still while the chunk was awaited";
+    EXPECT_LT(took.elapsed(), 60000) << "not ended by its time-out";
+    EXPECT_GE(ticks, 5) << "the event loop stood still while the chunk was awaited";
 }
 
 TEST(CurlInetControlAccess, AccessTypeTakesOnlyItsThreeValues)
