@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -427,4 +428,9 @@ TEST_F(fSHAREDUpdaterTest, AHugeVersionReplyIsNoVersionFileAndNeverSitsInMemory)
         EXPECT_EQ(lastStatus(), u"Update check failed, could not read download filename"_s);
         EXPECT_FALSE(control<QPushButton>("cmdDownload")->isEnabled()) << "no address taken from it";
     }
+}
+
+TEST_F(fSHAREDUpdaterTest, AssistiveTechnologyHearsAWindow)
+{
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(checker.get())->role(), QAccessible::Window);
 }
