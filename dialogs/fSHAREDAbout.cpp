@@ -4,6 +4,7 @@
 #include "core/cSharedWWW.h"
 #include "platform/seams/AppFacts.h"
 #include "platform/seams/Clock.h"
+#include "platform/forms/AccessibleRole.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/FormsRegistry.h"
 #include "platform/forms/Twips.h"
@@ -11,6 +12,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -95,6 +97,18 @@ QLabel *label(QWidget *container, const QString &text, Qt::Alignment alignment)
     return lbl;
 }
 
+// A left click, or Enter or Space on a link that has the focus.
+bool isActivation(const QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease)
+        return static_cast<const QMouseEvent *>(event)->button() == Qt::LeftButton;
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+           && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
+}
+
 QPixmap coverPicture(const QWidget *form, QRgb colour, double heightTwips)
 {
     QPixmap picture(Twips::toPixelsX(960, form), Twips::toPixelsY(heightTwips, form));
@@ -114,6 +128,7 @@ fSHAREDAbout::fSHAREDAbout(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::M
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     designSize(this, 7752, 5880);
+    AccessibleRole::set(this, QAccessible::Dialog);
 
     Frame1 = named(frame(this), "Frame1");
     place(Frame1, 96, 0, 7584, 444);
@@ -134,6 +149,7 @@ fSHAREDAbout::fSHAREDAbout(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::M
         icon->setObjectName(QStringLiteral("Image1(%1)").arg(i));
         icon->setPixmap(style()->standardIcon(pictures[i % std::size(pictures)]).pixmap(Twips::toPixelsX(384, this)));
         icon->setToolTip(QString::fromUtf8(programs[i].description));
+        icon->setAccessibleName(icon->toolTip());
         icon->setProperty("Tag", QString::fromUtf8(programs[i].page));
         Image1.append(icon);
     }
@@ -154,6 +170,7 @@ fSHAREDAbout::fSHAREDAbout(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::M
         cover->setObjectName(QStringLiteral("Image2(%1)").arg(i));
         cover->setPixmap(coverPicture(this, books[i].cover, height));
         cover->setToolTip(QString::fromUtf8(books[i].title));
+        cover->setAccessibleName(cover->toolTip());
         place(cover, coverLefts[i], 600, 960, height);
         Image2.append(cover);
     }
@@ -184,6 +201,12 @@ fSHAREDAbout::fSHAREDAbout(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::M
     }
     for (QWidget *clickable : QList<QWidget *>(Image2.begin(), Image2.end()) + QList<QWidget *>{Label5, lblMySpace, lblFacebook})
         clickable->installEventFilter(this);
+    // Every icon, cover and link is a link for the keyboard too: Tab reaches it, Enter or Space opens it.
+    for (QLabel *link : Image1 + Image2 + QList<QLabel *>{Label5, lblMySpace, lblFacebook}) {
+        link->setFocusPolicy(Qt::StrongFocus);
+        link->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted palette(text); }"));
+        AccessibleRole::set(link, QAccessible::Link);
+    }
 
     Form_Load();
     fitTexts(this);
@@ -328,8 +351,7 @@ bool fSHAREDAbout::eventFilter(QObject *watched, QEvent *event)
             Frame3_MouseMove();
         else if (const int icon = int(Image1.indexOf(static_cast<QLabel *>(watched))); icon >= 0)
             Image1_MouseMove(icon);
-    } else if (event->type() == QEvent::MouseButtonRelease
-               && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    } else if (isActivation(event)) {
         auto *label = qobject_cast<QLabel *>(watched);
         if (const int icon = int(Image1.indexOf(label)); icon >= 0)
             Image1_Click(icon);
@@ -341,6 +363,8 @@ bool fSHAREDAbout::eventFilter(QObject *watched, QEvent *event)
             lblMySpace_Click();
         else if (watched == lblFacebook)
             lblFacebook_Click();
+        if (event->type() == QEvent::KeyPress)
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 #include "internet/cSHAREDInternet.h"
 #include "internet/fSHAREDProxy.h"
 #include "internet/mSHAREDRevisionLetter.h"
+#include "platform/forms/AccessibleRole.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/seams/AppFacts.h"
 #include "platform/seams/Clock.h"
@@ -83,6 +84,7 @@ fSHAREDUpdater::fSHAREDUpdater(QWidget *parent)
 {
     setObjectName(QStringLiteral("fSHAREDUpdater"));
     designSize(this, 7560, 4272);
+    AccessibleRole::set(this, QAccessible::Window);
 
     Label2 = plainLabel(this, "Label2",
                         QStringLiteral("Privacy Guarantee: No information is sent from your computer when you check for updates."),

@@ -583,6 +583,14 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
     emit KeyDown(keyCode(*event), shiftMask(*event));
     if (const int ascii = keyAscii(*event))
         emit KeyPress(ascii);
+    // An Alt combination is meant for the window, never a character to type (AltGr comes as a
+    // modifier of its own, and Ctrl+Alt is AltGr on some keyboards).
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !event->text().isEmpty()
+        && event->text().at(0).isPrint()) {
+        event->ignore();
+        return;
+    }
     if (event->key() == Qt::Key_Insert && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
         setOverwriteMode(!overwriteMode());
         event->accept();

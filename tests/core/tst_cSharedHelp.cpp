@@ -89,3 +89,23 @@ TEST_F(cSharedHelpTest, AHelpPageNoBrowserOpensIsToldToTheUser)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 }
+
+// The page the build ships beside the program is the one the help opener finds there.
+TEST(cSharedHelpShipped, TheHelpPageBesideTheBuiltProgramOpens)
+{
+    AppFacts::setProgramFolder(QStringLiteral(ZARNOTE_BUILD_DIR "/app"));
+    ScriptedDialogHost &dialogs = ScriptedDialogHost::installed();
+    RecordingShell &shell = RecordingShell::installed();
+    gSharedHelp().ShowHelp(0);
+    AppFacts::setProgramFolder({});
+
+    EXPECT_TRUE(dialogs.requests().isEmpty()) << "the help page is missing";
+    ASSERT_EQ(shell.opened.size(), 1);
+    const QString page = shell.opened.at(0).toLocalFile();
+    EXPECT_EQ(page, QStringLiteral(ZARNOTE_BUILD_DIR "/app/Help/Index.htm"));
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const char *topic : {"Target:", "Undo", "Autobackups", "Settings", "Proxy", "Check for Update"})
+        EXPECT_TRUE(text.contains(QLatin1String(topic))) << topic;
+}

@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 QString opened(int index = -1)
@@ -157,4 +159,41 @@ TEST(fSHAREDAbout, TranslatesIntoALanguageAndBack)
     EXPECT_EQ(exit->text(), QStringLiteral("Quitter"));
     lang.Localise(&about, 0);
     EXPECT_EQ(exit->text(), QStringLiteral("Exit"));
+}
+
+// Assistive technology hears a dialog, each picture's name, and links it can press; the keyboard
+// reaches every link with Tab and opens it with Enter or Space.
+TEST(fSHAREDAbout, PicturesAreNamedAndLinksWorkFromTheKeyboard)
+{
+    fSHAREDAbout about;
+    about.show();
+    about.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&about)->role(), QAccessible::Dialog);
+
+    QList<QLabel *> links;
+    for (QLabel *label : about.findChildren<QLabel *>()) {
+        if (label->objectName().startsWith("Image") || label->font().underline())
+            links.append(label);
+    }
+    ASSERT_EQ(links.size(), 18 + 4 + 3);
+    RecordingShell &shell = RecordingShell::installed();
+    for (QLabel *link : links) {
+        SCOPED_TRACE(link->objectName().toStdString());
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(link);
+        EXPECT_EQ(told->role(), QAccessible::Link);
+        EXPECT_FALSE(told->text(QAccessible::Name).isEmpty());
+        if (link->pixmap().isNull())
+            EXPECT_EQ(told->text(QAccessible::Name), link->text());
+        else
+            EXPECT_EQ(told->text(QAccessible::Name), link->toolTip());
+        EXPECT_TRUE(link->focusPolicy() & Qt::TabFocus);
+
+        const qsizetype before = shell.opened.size();
+        link->setFocus();
+        QTest::keyClick(link, Qt::Key_Return);
+        QTest::keyClick(link, Qt::Key_Space);
+        told->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(shell.opened.size(), before + 3);
+    }
 }

@@ -68,7 +68,12 @@ QStringList clippedTexts(QWidget *form)
     };
     for (const QWidget *control : form->findChildren<QWidget *>()) {
         const QFontMetrics metrics(control->font());
-        if (const auto *button = qobject_cast<const QAbstractButton *>(control)) {
+        if (const auto *bar = qobject_cast<const StatusBar *>(control)) {
+            for (int i = 1; i <= bar->panelCount(); ++i)
+                check(control, bar->shownPanelText(i) == bar->panelText(i), bar->panelText(i));
+        } else if (qobject_cast<const StatusBar *>(control->parentWidget())) {
+            continue;   // a panel, checked with its bar
+        } else if (const auto *button = qobject_cast<const QAbstractButton *>(control)) {
             if (button->text().isEmpty())
                 continue;
             const QRect inside = buttonTextRect(button);
@@ -117,8 +122,10 @@ protected:
     }
 
     // Opens the form offscreen at the default font, then at each interface font the language
-    // engine can give it, and names every control that cuts its text.
-    void expectWholeTexts(const QString &formName, const std::function<QWidget *()> &open)
+    // engine can give it, and names every control that cuts its text; whenShown sets the texts
+    // that come once the form is shown.
+    void expectWholeTexts(const QString &formName, const std::function<QWidget *()> &open,
+                          const std::function<void(QWidget *)> &whenShown = {})
     {
         for (const QString &interfaceFont : {QString(), QStringLiteral("DejaVu Serif"), QStringLiteral("DejaVu Sans Mono")}) {
             std::unique_ptr<QWidget> form(open());
@@ -129,6 +136,10 @@ protected:
             }
             form->show();
             QApplication::processEvents();
+            if (whenShown) {
+                whenShown(form.get());
+                QApplication::processEvents();
+            }
             const QStringList clipped = clippedTexts(form.get());
             EXPECT_TRUE(clipped.isEmpty()) << formName.toStdString() << " at "
                                            << (interfaceFont.isEmpty() ? "the default font" : interfaceFont.toStdString())
@@ -140,12 +151,21 @@ protected:
 
 TEST_F(FormTextsFit, EveryFormShowsEveryTextWhole)
 {
+    const auto widestFigures = [](QWidget *form) {
+        // At the size the window opened with: seven-digit figures, a negative "to do" and the
+        // time of a backup, with no update status.
+        StatusBar *bar = static_cast<frmMain *>(form)->StatusBar1();
+        bar->setPanelText(1, QStringLiteral("Target: 9999999"));
+        bar->setPanelText(2, QStringLiteral("Count: 9999999"));
+        bar->setPanelText(3, QStringLiteral("To do: -9999999"));
+        bar->setPanelText(4, QStringLiteral("Backed up 23:59:59"));
+    };
     expectWholeTexts(QStringLiteral("frmMain"), [this] {
         // The status bar as it opens: target, count and words to do.
         auto *main = new frmMain;
         main->Load(QString());
         return main;
-    });
+    }, widestFigures);
     expectWholeTexts(QStringLiteral("frmSettings"), [] { return new frmSettings; });
     expectWholeTexts(QStringLiteral("fSHAREDAbout"), [] { return new fSHAREDAbout; });
     expectWholeTexts(QStringLiteral("fSHAREDGetDate"), [] { return new fSHAREDGetDate; });

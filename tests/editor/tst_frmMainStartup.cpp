@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextDocument>
 #include <QMenuBar>
 
@@ -420,6 +421,38 @@ TEST_F(StartupTest, MenusCarryTheirCaptionsAndShortcuts)
     EXPECT_FALSE(window->RichTextBox1()->accessibleName().isEmpty());
     EXPECT_EQ(window->mnuUndo()->shortcut(), QKeySequence("Ctrl+Z"));
     EXPECT_EQ(window->mnuRedo()->shortcut(), QKeySequence("Ctrl+Y"));
+}
+
+// The menu bar is reached from the keyboard alone, and an Alt combination never types.
+TEST_F(StartupTest, F10AndAltAloneOpenTheMenuBarAndAltCombinationsTypeNothing)
+{
+    start();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QMenuBar *bar = window->menuBar();
+    QMenu *file = window->findChild<QMenu *>("mnuFile");
+
+    QTest::keyClick(&box(), Qt::Key_F, Qt::AltModifier);
+    QTest::keyClick(&box(), Qt::Key_W, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(box().Text(), "");
+    EXPECT_EQ(c().TextChanged(), 0);
+
+    // Alt on its own puts the bar on its first menu; Down opens it, Escape twice leaves.
+    QTest::keyClick(&box(), Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(bar->activeAction(), file->menuAction());
+    QTest::keyClick(bar, Qt::Key_Down);
+    EXPECT_TRUE(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_FALSE(file->isVisible());
+    EXPECT_EQ(bar->activeAction(), nullptr);
+
+    QTest::keyClick(&box(), Qt::Key_F10);
+    EXPECT_EQ(bar->activeAction(), file->menuAction());
+    EXPECT_TRUE(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Escape);
+    EXPECT_EQ(box().Text(), "");
 }
 
 // The box wraps to its width, a word longer than a line included: nothing to scroll across.

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -491,4 +492,9 @@ TEST_F(fSHAREDUpdaterTest, DownloadsAreLoggedWithoutCredentialsAndAFailureWithIt
         EXPECT_FALSE(logged.contains(u"s3cret-pw"_s)) << logged.toStdString();
         EXPECT_FALSE(logged.contains(u"u53r-name"_s)) << logged.toStdString();
     }
+}
+
+TEST_F(fSHAREDUpdaterTest, AssistiveTechnologyHearsAWindow)
+{
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(checker.get())->role(), QAccessible::Window);
 }

@@ -8,6 +8,19 @@
 #include <QLabel>
 #include <QMainWindow>
 
+namespace {
+// A bar of panels of these widths at the foot of the window, shown at this width.
+StatusBar *shownIn(QMainWindow &window, const QList<int> &panelWidthsTwips, int width)
+{
+    auto *bar = new StatusBar(panelWidthsTwips);
+    window.setStatusBar(bar);
+    window.resize(width, 120);
+    window.show();
+    QApplication::processEvents();
+    return bar;
+}
+}
+
 TEST(StatusBarTest, PanelsAreNumberedFromOneAndHoldTheirTexts)
 {
     StatusBar bar({1000, 1000, 3000});
@@ -33,11 +46,7 @@ TEST(StatusBarTest, AnIndexOutsideThePanelsRaisesIndexOutOfBounds)
 TEST(StatusBarTest, ALongTextIsCutInItsPanelAndNeverWidensTheWindow)
 {
     QMainWindow window;
-    auto *bar = new StatusBar({1000, 1000, 3000});
-    window.setStatusBar(bar);
-    window.resize(400, 120);
-    window.show();
-    QApplication::processEvents();
+    StatusBar *bar = shownIn(window, {1000, 1000, 3000}, 400);
     const QSize before = window.size();
     bar->setPanelText(1, QStringLiteral("Target: 500"));
     QApplication::processEvents();
@@ -51,4 +60,21 @@ TEST(StatusBarTest, ALongTextIsCutInItsPanelAndNeverWidensTheWindow)
     EXPECT_EQ(bar->panelText(2), longText);
     EXPECT_EQ(panels.at(1)->toolTip(), longText);
     EXPECT_LT(panels.at(1)->width(), panels.at(1)->fontMetrics().horizontalAdvance(longText));
+}
+
+// Where the room is short, the empty panels and the last one give way before a text is cut.
+TEST(StatusBarTest, EmptyPanelsAndTheLastGiveWayFirst)
+{
+    QMainWindow window;
+    StatusBar *bar = shownIn(window, {1000, 1000, 1000, 1000, 3000}, 420);
+    const QSize before = window.size();
+    bar->setPanelText(1, QStringLiteral("Target: 9999999"));
+    bar->setPanelText(2, QStringLiteral("Count: 9999999"));
+    bar->setPanelText(3, QStringLiteral("To do: -9999999"));
+    bar->setPanelText(5, QStringLiteral("Checking for an update on the maker's server"));
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), before);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(bar->shownPanelText(i), bar->panelText(i)) << i;
+    EXPECT_NE(bar->shownPanelText(5), bar->panelText(5));
 }
