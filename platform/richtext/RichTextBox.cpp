@@ -166,6 +166,7 @@ void RichTextBox::contentsChanged(int from, int removed, int added)
         changed = gone != inserted;
         m_objectMarks += int(inserted.count(objectMark) - gone.count(objectMark));
         m_shadow.replace(from, removed, inserted);
+        m_markPositions.reset();
     } else {
         const QString now = document()->toRawText();
         changed = now != m_shadow;
@@ -192,6 +193,7 @@ void RichTextBox::setShadow(const QString &raw)
 {
     m_shadow = raw;
     m_objectMarks = int(m_shadow.count(objectMark));
+    m_markPositions.reset();
 }
 
 // One "\n" for each paragraph and line break, for the start and the end of a table and after each
@@ -211,30 +213,46 @@ QString RichTextBox::plainText(QString raw, int from) const
     return raw;
 }
 
+// Found once after each change of the content, so that each position is a binary search.
+const std::vector<int> &RichTextBox::markPositions() const
+{
+    if (!m_markPositions) {
+        std::vector<int> marks;
+        marks.reserve(size_t(m_objectMarks));
+        for (qsizetype at = m_shadow.indexOf(objectMark); at >= 0; at = m_shadow.indexOf(objectMark, at + 1))
+            marks.push_back(int(at));
+        m_markPositions = std::move(marks);
+    }
+    return *m_markPositions;
+}
+
 int RichTextBox::textPosition(int position) const
 {
     if (m_objectMarks == 0)
         return position;
-    const qsizetype before = std::clamp<qsizetype>(position, 0, m_shadow.size());
-    return position - int(QStringView(m_shadow).first(before).count(objectMark));
+    const std::vector<int> &marks = markPositions();
+    return position - int(std::lower_bound(marks.begin(), marks.end(), position) - marks.begin());
 }
 
 // An object takes a document position but no place in the text: a text position stands before
-// the objects there, or past them.
+// the objects there, or past them. The i-th mark stands at the text position marks[i] - i.
 int RichTextBox::documentPosition(qsizetype textPosition, bool pastObjects) const
 {
     const int end = document()->characterCount() - 1;
     if (m_objectMarks == 0)
         return int(std::clamp<qsizetype>(textPosition, 0, end));
-    const qsizetype length = std::min<qsizetype>(m_shadow.size(), end);
-    qsizetype position = 0;
-    qsizetype text = 0;
-    while (position < length && (text < textPosition || (pastObjects && m_shadow.at(position) == objectMark))) {
-        if (m_shadow.at(position) != objectMark)
-            ++text;
-        ++position;
+    const std::vector<int> &marks = markPositions();
+    size_t first = 0;
+    size_t last = marks.size();
+    while (first < last) {
+        const size_t middle = first + (last - first) / 2;
+        const qsizetype at = marks[middle] - qsizetype(middle);
+        if (at < textPosition || (pastObjects && at == textPosition))
+            first = middle + 1;
+        else
+            last = middle;
     }
-    return int(position);
+    return int(std::clamp<qsizetype>(textPosition + qsizetype(first), 0, end));
 }
 
 QTextCursor RichTextBox::textRange(qsizetype start, qsizetype length) const

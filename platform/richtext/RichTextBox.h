@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The rich-text edit box of the forms, over QTextEdit. Positions count characters of `Text`,
 // which has one "\n" a paragraph break, a tab between the cells of a table row and a "\n" after
@@ -107,6 +108,7 @@ private:
     void contentsChanged(int from, int removed, int added);
     void setShadow(const QString &raw);
     QString plainText(QString raw, int from) const;
+    const std::vector<int> &markPositions() const;
     int textPosition(int position) const;
     int documentPosition(qsizetype textPosition, bool pastObjects) const;
     void replaceAll(const std::function<void()> &fill);
@@ -123,6 +125,7 @@ private:
 
     QString m_shadow; // the raw text as last seen, to tell content changes from format changes
     int m_objectMarks = 0; // the objects in it, which take a position but no place in the text
+    mutable std::optional<std::vector<int>> m_markPositions; // where they stand, once asked for
     int m_quiet = 0;
     FormatGroup *m_group = nullptr;
     int m_lostObjects = 0;

@@ -387,6 +387,15 @@ TEST(RichTextBoxTest, TablesAndPicturesInThePlainText)
     EXPECT_EQ(box.SelBold(), false);
     box.setSelStart(1000);
     EXPECT_EQ(box.SelStart(), 8);
+
+    box.setTextRTF("{\\rtf1 " + picture + "a" + picture + "bc" + picture + picture + "d" + picture + "}");
+    ASSERT_EQ(box.Text(), "abcd");
+    for (int i = 0; i <= 4; ++i) {
+        select(box, i, 1);
+        EXPECT_EQ(box.SelStart(), i);
+        EXPECT_EQ(box.SelText(), box.Text().mid(i, 1)) << i;
+        EXPECT_EQ(box.SelLength(), i < 4 ? 1 : 0) << i;
+    }
 }
 
 // A shown box lays a long document out a step at a time as it shows it: opening does not wait
