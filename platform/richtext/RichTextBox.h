@@ -107,7 +107,7 @@ private:
 
     void contentsChanged(int from, int removed, int added);
     void setShadow(const QString &raw);
-    QString plainText(QString raw, int from) const;
+    QString plainText(QString raw) const;
     const std::vector<int> &markPositions() const;
     int textPosition(int position) const;
     int documentPosition(qsizetype textPosition, bool pastObjects) const;
