@@ -10,9 +10,10 @@
 
 // The rich-text edit box of the forms, over QTextEdit. Positions count characters of `Text`,
 // which has one "\n" a paragraph break, a tab between the cells of a table row and a "\n" after
-// each row, and no character for a picture (a picture stands between two text positions). Colours are 32-bit values with red in the lowest byte;
-// values with the top bit set name a system colour. Indents are twips and stay exact.
-// Selection getters give no value when the selection mixes formats.
+// each row, and no character for a picture (a picture stands between two text positions).
+// Colours are 32-bit values with red in the lowest byte; values with the top bit set name a
+// system colour. Indents are twips and stay exact. Selection getters give no value when the
+// selection mixes formats.
 //
 // `Change` comes with every change of the content, by the user or by code, and never for a
 // change of format only; setting empty text on an empty box is no change. `KeyDown` comes
