@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 QString normalisedLineEnds(QString text)
@@ -30,25 +31,49 @@ constexpr char16_t frameStart = 0xfdd0;
 constexpr char16_t frameEnd = 0xfdd1;
 
 // The cells of a row after its first one follow a tab in the plain text: the mark that begins
-// such a cell, from the raw text's first position on, becomes a tab.
-void markCellTabs(QString &plain, int from, const QTextFrame *frame)
+// such a cell becomes a tab in the raw text.
+void markCellTabs(QString &raw, const QTextFrame *frame)
 {
     for (const QTextFrame *child : frame->childFrames()) {
-        if (const auto *table = qobject_cast<const QTextTable *>(child)) {
-            for (int r = 0; r < table->rows(); ++r) {
-                bool first = true;
-                for (int c = 0; c < table->columns(); ++c) {
-                    const QTextTableCell cell = table->cellAt(r, c);
-                    if (cell.row() != r || cell.column() != c)
-                        continue;
-                    const int mark = cell.firstPosition() - 1 - from;
-                    if (!first && mark >= 0 && mark < plain.size())
-                        plain[mark] = u'\t';
-                    first = false;
-                }
+        markCellTabs(raw, child);
+        const auto *table = qobject_cast<const QTextTable *>(child);
+        if (!table)
+            continue;
+        const int rows = table->rows();
+        const int columns = table->columns();
+        // The cells' marks come in the order of the grid, those of the frames inside them apart.
+        std::vector<int> marks;
+        marks.reserve(size_t(rows) * size_t(columns));
+        const QList<QTextFrame *> inner = table->childFrames();
+        auto next = inner.begin();
+        const int end = std::min(table->lastPosition(), int(raw.size()));
+        for (int at = table->firstPosition() - 1; at < end; ++at) {
+            if (next != inner.end() && (*next)->firstPosition() - 1 == at) {
+                at = (*next)->lastPosition();
+                ++next;
+            } else if (raw.at(at) == QChar(frameStart)) {
+                marks.push_back(at);
             }
         }
-        markCellTabs(plain, from, child);
+        if (marks.size() == size_t(rows) * size_t(columns)) {
+            for (size_t k = 0; k < marks.size(); ++k) {
+                if (k % size_t(columns) != 0)
+                    raw[marks[k]] = u'\t';
+            }
+            continue;
+        }
+        // Merged cells have no mark of their own: the cells are asked for theirs.
+        for (int r = 0; r < rows; ++r) {
+            bool first = true;
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                if (!first)
+                    raw[cell.firstPosition() - 1] = u'\t';
+                first = false;
+            }
+        }
     }
 }
 
@@ -171,6 +196,7 @@ void RichTextBox::contentsChanged(int from, int removed, int added)
         changed = gone != inserted;
         m_objectMarks += int(inserted.count(objectMark) - gone.count(objectMark));
         m_shadow.replace(from, removed, inserted);
+        m_markPositions.reset();
     } else {
         const QString now = document()->toRawText();
         changed = now != m_shadow;
@@ -197,12 +223,14 @@ void RichTextBox::setShadow(const QString &raw)
 {
     m_shadow = raw;
     m_objectMarks = int(m_shadow.count(objectMark));
+    m_markPositions.reset();
 }
 
 // One "\n" for each paragraph and line break, for the start and the end of a table and after each
 // of its rows; a tab before each cell of a row but the first; nothing for an object (a picture).
-QString RichTextBox::plainText(QString raw, int from) const
+QString RichTextBox::plainText(QString raw) const
 {
+    markCellTabs(raw, document()->rootFrame());
     for (QChar &c : raw) {
         switch (c.unicode()) {
         case QChar::ParagraphSeparator: case QChar::LineSeparator: case frameStart: case frameEnd:
@@ -211,35 +239,50 @@ QString RichTextBox::plainText(QString raw, int from) const
         default: break;
         }
     }
-    markCellTabs(raw, from, document()->rootFrame());
     raw.remove(objectMark);
     return raw;
+}
+
+// Found once after each change of the content, so that each position is a binary search.
+const std::vector<int> &RichTextBox::markPositions() const
+{
+    if (!m_markPositions) {
+        std::vector<int> marks;
+        marks.reserve(size_t(m_objectMarks));
+        for (qsizetype at = m_shadow.indexOf(objectMark); at >= 0; at = m_shadow.indexOf(objectMark, at + 1))
+            marks.push_back(int(at));
+        m_markPositions = std::move(marks);
+    }
+    return *m_markPositions;
 }
 
 int RichTextBox::textPosition(int position) const
 {
     if (m_objectMarks == 0)
         return position;
-    const qsizetype before = std::clamp<qsizetype>(position, 0, m_shadow.size());
-    return position - int(QStringView(m_shadow).first(before).count(objectMark));
+    const std::vector<int> &marks = markPositions();
+    return position - int(std::lower_bound(marks.begin(), marks.end(), position) - marks.begin());
 }
 
 // An object takes a document position but no place in the text: a text position stands before
-// the objects there, or past them.
+// the objects there, or past them. The i-th mark stands at the text position marks[i] - i.
 int RichTextBox::documentPosition(qsizetype textPosition, bool pastObjects) const
 {
     const int end = document()->characterCount() - 1;
     if (m_objectMarks == 0)
         return int(std::clamp<qsizetype>(textPosition, 0, end));
-    const qsizetype length = std::min<qsizetype>(m_shadow.size(), end);
-    qsizetype position = 0;
-    qsizetype text = 0;
-    while (position < length && (text < textPosition || (pastObjects && m_shadow.at(position) == objectMark))) {
-        if (m_shadow.at(position) != objectMark)
-            ++text;
-        ++position;
+    const std::vector<int> &marks = markPositions();
+    size_t first = 0;
+    size_t last = marks.size();
+    while (first < last) {
+        const size_t middle = first + (last - first) / 2;
+        const qsizetype at = marks[middle] - qsizetype(middle);
+        if (at < textPosition || (pastObjects && at == textPosition))
+            first = middle + 1;
+        else
+            last = middle;
     }
-    return int(position);
+    return int(std::clamp<qsizetype>(textPosition + qsizetype(first), 0, end));
 }
 
 QTextCursor RichTextBox::textRange(qsizetype start, qsizetype length) const
@@ -255,7 +298,7 @@ QTextCursor RichTextBox::textRange(qsizetype start, qsizetype length) const
 
 QString RichTextBox::Text() const
 {
-    return plainText(document()->toRawText(), 0);
+    return plainText(document()->toRawText());
 }
 
 void RichTextBox::setText(const QString &text)
@@ -344,8 +387,8 @@ void RichTextBox::setSelLength(int length)
 QString RichTextBox::SelText() const
 {
     const QTextCursor cursor = selection();
-    const int start = cursor.selectionStart();
-    return plainText(m_shadow.mid(start, cursor.selectionEnd() - start), start);
+    const int start = textPosition(cursor.selectionStart());
+    return Text().mid(start, textPosition(cursor.selectionEnd()) - start);
 }
 
 void RichTextBox::setSelText(const QString &text)

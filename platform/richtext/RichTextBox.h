@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The rich-text edit box of the forms, over QTextEdit. Positions count characters of `Text`,
 // which has one "\n" a paragraph break, a tab between the cells of a table row and a "\n" after
-// each row, and no character for a picture (a picture stands between two text positions). Colours are 32-bit values with red in the lowest byte;
-// values with the top bit set name a system colour. Indents are twips and stay exact.
-// Selection getters give no value when the selection mixes formats.
+// each row, and no character for a picture (a picture stands between two text positions).
+// Colours are 32-bit values with red in the lowest byte; values with the top bit set name a
+// system colour. Indents are twips and stay exact. Selection getters give no value when the
+// selection mixes formats.
 //
 // `Change` comes with every change of the content, by the user or by code, and never for a
 // change of format only; setting empty text on an empty box is no change. `KeyDown` comes
@@ -114,7 +116,8 @@ private:
 
     void contentsChanged(int from, int removed, int added);
     void setShadow(const QString &raw);
-    QString plainText(QString raw, int from) const;
+    QString plainText(QString raw) const;
+    const std::vector<int> &markPositions() const;
     int textPosition(int position) const;
     int documentPosition(qsizetype textPosition, bool pastObjects) const;
     void replaceAll(const std::function<void()> &fill);
@@ -131,6 +134,7 @@ private:
 
     QString m_shadow; // the raw text as last seen, to tell content changes from format changes
     int m_objectMarks = 0; // the objects in it, which take a position but no place in the text
+    mutable std::optional<std::vector<int>> m_markPositions; // where they stand, once asked for
     int m_quiet = 0;
     FormatGroup *m_group = nullptr;
     int m_lostObjects = 0;

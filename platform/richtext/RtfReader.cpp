@@ -21,6 +21,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -360,6 +361,7 @@ private:
     void openGroup();
     bool closeGroup();
     void endDestination(const Group &closing);
+    void showListText();
     void controlWord();
     void controlSymbol();
     void plainText();
@@ -631,16 +633,7 @@ void Parser::endDestination(const Group &closing)
         break;
     }
     case Opens::ListText:
-        // The number or bullet of a list item as the writer showed it; a text of blanks only
-        // (a heading without its number) shows nothing.
-        if (!isBlank(m_listText)) {
-            const QString text = m_listText;
-            top().dest = Dest::Text;
-            emitText(text);
-        } else {
-            m_blankListText = true;
-        }
-        m_listText.clear();
+        showListText();
         break;
     case Opens::Numbering:
         // A numbered item whose list text was blank shows the number its rule gives, as the
@@ -658,6 +651,20 @@ void Parser::endDestination(const Group &closing)
         }
         break;
     }
+}
+
+// The number or bullet of a list item as the writer showed it; a text of blanks only (a heading
+// without its number) shows nothing.
+void Parser::showListText()
+{
+    if (!isBlank(m_listText)) {
+        const QString text = m_listText;
+        top().dest = Dest::Text;
+        emitText(text);
+    } else {
+        m_blankListText = true;
+    }
+    m_listText.clear();
 }
 
 void Parser::controlWord()
@@ -925,10 +932,13 @@ void Parser::command(const Word &word, bool hasParam, int param)
     case Cmd::Par:
         if (g.dest == Dest::ListText) {
             // AbiWord writes a list item with its text and its \par inside the list text: the
-            // item's paragraph ends there, and what follows in the group is body text.
-            endDestination(g);
-            g.opens = Opens::Nothing;
-            g.dest = Dest::Text;
+            // item's paragraph ends there, and what follows in the list text's groups is body text.
+            for (auto group = m_groups.rbegin(); group != m_groups.rend() && group->dest == Dest::ListText; ++group) {
+                group->dest = Dest::Text;
+                if (std::exchange(group->opens, Opens::Nothing) == Opens::ListText)
+                    break;
+            }
+            showListText();
         } else if (body && m_swallowPar) {
             m_swallowPar = false;
             if (!m_paragraphHasContent) {

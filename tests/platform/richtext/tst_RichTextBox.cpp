@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QTextBlock>
+#include <QTextTable>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -387,6 +388,38 @@ TEST(RichTextBoxTest, TablesAndPicturesInThePlainText)
     EXPECT_EQ(box.SelBold(), false);
     box.setSelStart(1000);
     EXPECT_EQ(box.SelStart(), 8);
+
+    box.setTextRTF("{\\rtf1 " + picture + "a" + picture + "bc" + picture + picture + "d" + picture + "}");
+    ASSERT_EQ(box.Text(), "abcd");
+    for (int i = 0; i <= 4; ++i) {
+        select(box, i, 1);
+        EXPECT_EQ(box.SelStart(), i);
+        EXPECT_EQ(box.SelText(), box.Text().mid(i, 1)) << i;
+        EXPECT_EQ(box.SelLength(), i < 4 ? 1 : 0) << i;
+    }
+}
+
+// Tables that come from elsewhere (pasted) may merge cells or hold tables in their cells.
+TEST(RichTextBoxTest, MergedCellsAndTablesInCellsInThePlainText)
+{
+    RichTextBox box;
+    QTextCursor cursor(box.document());
+    QTextTable *outer = cursor.insertTable(2, 3);
+    outer->mergeCells(0, 0, 1, 2);
+    const auto fill = [](QTextTable *table, int row, int column, const QString &text) {
+        QTextCursor at = table->cellAt(row, column).firstCursorPosition();
+        at.insertText(text);
+    };
+    fill(outer, 0, 0, "wide");
+    fill(outer, 0, 2, "b");
+    fill(outer, 1, 0, "c");
+    fill(outer, 1, 1, "d");
+    QTextCursor inCell = outer->cellAt(1, 2).firstCursorPosition();
+    QTextTable *inner = inCell.insertTable(1, 2);
+    fill(inner, 0, 0, "x");
+    fill(inner, 0, 1, "y");
+    EXPECT_EQ(box.Text(), "\nwide\tb\nc\td\t\nx\ty\n\n");
+    EXPECT_EQ(box.Text().size(), box.document()->characterCount() - 1);
 }
 
 // A shown box lays a long document out a step at a time as it shows it: opening does not wait

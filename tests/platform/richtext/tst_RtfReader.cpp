@@ -156,6 +156,7 @@ TEST(RtfReaderTest, Text)
         {R"({\rtf1 {\listtext\pard\fi-431\li720\bullet\tab Apples\par}{\listtext\pard\bullet\tab Bread\par})"
          R"({\listtext\pard\tab Cheese\par}End of the list.})",
          u"\u2022\tApples\n\u2022\tBread\n\tCheese\nEnd of the list."},
+        {R"({\rtf1 {\listtext{\b 1.}\tab{\i Item\par}}{\*\pn\pndec}Next})", u"1.\tItem\nNext"},
         {R"({\rtf1 {\listtext \tab}{\*\pn\pnucrm{\pntxtb (}{\pntxta )}}a\par{\listtext \tab}{\*\pn\pnucrm{\pntxtb (}{\pntxta )}}b\par )"
          R"({\listtext \tab}{\*\pn\pnlcltr\pnstart27}c\par{\listtext \tab}{\*\pn\pnlvlblt{\pntxtb\'b7}}d})",
          u"(I)\ta\n(II)\tb\naa\tc\nd"},
