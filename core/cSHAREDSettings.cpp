@@ -26,6 +26,11 @@
 namespace {
 const QString moduleTag = QStringLiteral("cSHAREDSettings");
 
+// The largest file the program writes is well below 1 MiB: a few numbers, a folder path and the
+// proxy fields, each at most the 32,767 characters a text box takes. A file sixteen times that is
+// no settings file of ours, and reading it whole would take what memory its size asks for.
+constexpr qint64 maxSettingsFileBytes = 16 * 1024 * 1024;
+
 QString withoutCommas(QString name)
 {
     return name.remove(QLatin1Char(','));
@@ -275,6 +280,12 @@ int16_t cSHAREDSettings::SaveSettings(const QString &SettingsFile)
                 QStringLiteral("Your settings file is read-only and I can't change it. Save cancelled."),
                 MsgBox::OKOnly, AppFacts::title());
             return 0;
+        case VbErr::PermissionDenied:
+            // The file may not be replaced (append-only or immutable) or the folder takes no new
+            // file: nothing can be changed from here.
+            ErrorTrap::logAction(ErrorTrap::standardText(error) + QStringLiteral(" writing ") + SettingsFile,
+                                 QStringLiteral("SaveSettings"), moduleTag);
+            return outcome(false);
         case VbErr::DiskFull:
             // There are no drive letters here: the message names the folder that is full.
             if (DialogHost::instance().messageBox(
@@ -300,9 +311,10 @@ void cSHAREDSettings::LoadSettings(const QString &SettingsFile)
     if (!files.FileExists(SettingsFile))
         return;
     QString text;
-    if (!files.ReadTextFile(SettingsFile, text)) {
-        // Nothing or only a part could be read (the file utilities logged why): the store stays
-        // empty and the file is kept from being written over in this run.
+    if (!files.ReadTextFile(SettingsFile, text, maxSettingsFileBytes)) {
+        // Nothing or only a part could be read, or the file is far too large (the file utilities
+        // logged why): the store stays empty and the file is kept from being written over in this
+        // run.
         m_unreadFile = SettingsFile;
         DialogHost::instance().messageBox(
             QStringLiteral("Unable to read your settings file ") + SettingsFile

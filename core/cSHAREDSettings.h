@@ -45,7 +45,8 @@ public:
     // LoadSettings could not read, which is never written over (the user was told then).
     int16_t SaveSettings(const QString &SettingsFile);
     // Replaces the store by the file's settings; a missing file leaves the store empty. A file
-    // that cannot be read whole leaves it empty too, and the user is told.
+    // that cannot be read whole, or one of more than 16 MiB, leaves it empty too, and the user is
+    // told.
     void LoadSettings(const QString &SettingsFile);
     // What the user is told when the settings could not be saved.
     static QString NotSavedMessage(const QString &SettingsFile);

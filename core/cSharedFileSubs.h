@@ -69,22 +69,26 @@ public:
     // and written as UTF-8. A whole-file write replaces the file only once every byte is on disk,
     // so a failed write leaves the old file whole.
     // False when the file is missing (TextString becomes empty) or cannot be read (unchanged);
-    // a device, a pipe or a socket is refused unread.
-    int16_t LoadTextFile(const QString &Filename, QString &TextString) const;
-    int16_t ReadTextFile(const QString &Filename, QString &TextString) const;
+    // a device, a pipe or a socket is refused unread. A MaxBytes that is not negative bounds the
+    // file: a larger one is not read (error 7, logged) and gives false too.
+    int16_t LoadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes = -1) const;
+    int16_t ReadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes = -1) const;
     // The file's bytes as they are, for formats that name their own code page (RTF).
     int16_t LoadBinaryFile(const QString &Filename, QByteArray &Bytes) const;
     // False when nothing was written; adds no line end.
     int16_t WriteTextFile(const QString &Filename, const QString &TextString) const;
     int16_t SaveTextFile(const QString &Filename, const QString &TextString) const;
-    // Appends the text and CR LF; a missing file is created.
+    // Appends the text and CR LF in the code page the file is read in (Windows-1252 for a file
+    // that is not valid UTF-8, a character it lacks written as "?"); a missing file is created.
     void AppendToTextFile(const QString &Filename, const QString &TextString) const;
 
     // Runtime file numbers (FileNumbers), or -1 when no file was opened. The caller writes or
     // reads through the number and closes it.
     int16_t CreateOutputFile(const QString &Filename) const;
     int16_t OpenOutputFile(const QString &Filename) const;
-    int16_t OpenFile(const QString &Filename) const;
+    // Input reads the file whole at the open: a MaxBytes that is not negative bounds it, and a
+    // larger file gives -1.
+    int16_t OpenFile(const QString &Filename, qint64 MaxBytes = -1) const;
     int16_t OpenAppendFile(const QString &Filename) const;
 
     // Running files through the Shell: a program (a file we may execute) is started, any other
@@ -234,7 +238,7 @@ private:
 
     static void logEvent(const QString &message);
     bool refusedReadOnly(const QString &Filename) const;
-    bool loadBytes(const QString &Filename, QByteArray &Bytes, const QString &routine) const;
+    bool loadBytes(const QString &Filename, QByteArray &Bytes, const QString &routine, qint64 maxBytes = -1) const;
 };
 
 // The program-wide instance, created on first use and never destroyed.

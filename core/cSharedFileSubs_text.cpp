@@ -34,12 +34,12 @@ ErrorTrap::TextOf writingText(const QString &Filename)
 }
 
 // Opens a file under a fresh number; -1 when it fails, whatever the reason.
-int16_t openQuietly(const QString &Filename, Mode mode)
+int16_t openQuietly(const QString &Filename, Mode mode, qint64 readLimit = -1)
 {
     int16_t fileNumber = -1;
     ErrorTrap(QStringLiteral("OpenFile"), moduleTag).quietly([&] {
         const int number = FileNumbers::freeFile();
-        FileNumbers::open(Filename, mode, number);
+        FileNumbers::open(Filename, mode, number, readLimit);
         fileNumber = int16_t(number);
     });
     return fileNumber;
@@ -69,10 +69,10 @@ bool cSharedFileSubs::refusedReadOnly(const QString &Filename) const
     return true;
 }
 
-int16_t cSharedFileSubs::LoadTextFile(const QString &Filename, QString &TextString) const
+int16_t cSharedFileSubs::LoadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes) const
 {
     QByteArray bytes;
-    if (!loadBytes(Filename, bytes, QStringLiteral("LoadTextFile"))) {
+    if (!loadBytes(Filename, bytes, QStringLiteral("LoadTextFile"), MaxBytes)) {
         if (!FileExists(Filename))
             TextString.clear();
         return 0;
@@ -86,7 +86,7 @@ int16_t cSharedFileSubs::LoadBinaryFile(const QString &Filename, QByteArray &Byt
     return loadBytes(Filename, Bytes, QStringLiteral("LoadBinaryFile")) ? -1 : 0;
 }
 
-bool cSharedFileSubs::loadBytes(const QString &Filename, QByteArray &Bytes, const QString &routine) const
+bool cSharedFileSubs::loadBytes(const QString &Filename, QByteArray &Bytes, const QString &routine, qint64 maxBytes) const
 {
     if (!FileExists(Filename)) {
         Bytes.clear();
@@ -99,7 +99,7 @@ bool cSharedFileSubs::loadBytes(const QString &Filename, QByteArray &Bytes, cons
     // for reading only: an immutable or append-only file reads like any other.
     bool read = trap([&] {
         fileNumber = FileNumbers::freeFile();
-        FileNumbers::open(Filename, Mode::BinaryRead, fileNumber);
+        FileNumbers::open(Filename, Mode::BinaryRead, fileNumber, maxBytes);
     });
     read = read && trap([&] { bytes = FileNumbers::getAll(fileNumber); });
     if (FileNumbers::isOpen(fileNumber))
@@ -109,9 +109,9 @@ bool cSharedFileSubs::loadBytes(const QString &Filename, QByteArray &Bytes, cons
     return read;
 }
 
-int16_t cSharedFileSubs::ReadTextFile(const QString &Filename, QString &TextString) const
+int16_t cSharedFileSubs::ReadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes) const
 {
-    return LoadTextFile(Filename, TextString);
+    return LoadTextFile(Filename, TextString, MaxBytes);
 }
 
 int16_t cSharedFileSubs::WriteTextFile(const QString &Filename, const QString &TextString) const
@@ -159,9 +159,9 @@ int16_t cSharedFileSubs::OpenOutputFile(const QString &Filename) const
     return CreateOutputFile(Filename);
 }
 
-int16_t cSharedFileSubs::OpenFile(const QString &Filename) const
+int16_t cSharedFileSubs::OpenFile(const QString &Filename, qint64 MaxBytes) const
 {
-    return FileExists(Filename) ? openQuietly(Filename, Mode::Input) : int16_t(-1);
+    return FileExists(Filename) ? openQuietly(Filename, Mode::Input, MaxBytes) : int16_t(-1);
 }
 
 int16_t cSharedFileSubs::OpenAppendFile(const QString &Filename) const

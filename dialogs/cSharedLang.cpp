@@ -139,14 +139,14 @@ QString cSharedLang::GetTranslation(const QString &aWord)
     return result;
 }
 
-QStringList cSharedLang::readLanguageLines(const QString &path, bool titleOnly, const QString &routine)
+std::optional<QStringList> cSharedLang::readLanguageLines(const QString &path, bool titleOnly, const QString &routine)
 {
     QStringList lines;
     ErrorTrap trap(routine, moduleTag);
     int fileNumber = 0;
-    trap([&] {
+    const bool read = trap([&] {
         fileNumber = FileNumbers::freeFile();
-        FileNumbers::open(path, FileNumbers::Mode::Input, fileNumber);
+        FileNumbers::open(path, FileNumbers::Mode::Input, fileNumber, maxLanguageFileBytes);
         while (!FileNumbers::eof(fileNumber)) {
             const QString line = normalisedLine(FileNumbers::lineInput(fileNumber));
             if (line.isEmpty())
@@ -158,6 +158,8 @@ QStringList cSharedLang::readLanguageLines(const QString &path, bool titleOnly, 
     });
     if (fileNumber > 0)
         FileNumbers::close(fileNumber);
+    if (!read)
+        return std::nullopt;
     return lines;
 }
 
@@ -176,7 +178,8 @@ void cSharedLang::LoadAllLanguages()
     }
     for (qsizetype i = 0; i < m_languageFiles.size(); ++i) {
         const QStringList title = readLanguageLines(languagesFolder() + QLatin1Char('/') + m_languageFiles.at(i), true,
-                                                    QStringLiteral("LoadAllLanguages"));
+                                                    QStringLiteral("LoadAllLanguages"))
+                                      .value_or(QStringList());
         m_languageTitles.append(title.isEmpty() ? QStringLiteral("Language ") + QString::number(i + 1) : title.front());
     }
 }
@@ -218,16 +221,24 @@ void cSharedLang::LoadLanguage(int16_t LanguageNum)
         return;
     if (title == m_currentTitle)
         return;
+    loadTable(LanguageNum);
+}
+
+bool cSharedLang::loadTable(int16_t LanguageNum)
+{
     m_translations = QStringList();
-    const QStringList lines = readLanguageLines(languagesFolder() + QLatin1Char('/') + m_languageFiles.at(LanguageNum - 1),
-                                                false, QStringLiteral("LoadLanguage"));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    const std::optional<QStringList> lines = readLanguageLines(
+        languagesFolder() + QLatin1Char('/') + m_languageFiles.at(LanguageNum - 1), false, QStringLiteral("LoadLanguage"));
+    if (!lines)
+        return false;
+    for (qsizetype i = 0; i < lines->size(); ++i) {
         if (i == 0)
-            m_currentTitle = lines.at(i);
+            m_currentTitle = lines->at(i);
         else
-            m_translations->append(BeforeBreak(lines.at(i)) + languageBreak + AfterBreak(lines.at(i)));
+            m_translations->append(BeforeBreak(lines->at(i)) + languageBreak + AfterBreak(lines->at(i)));
     }
     SortCollection(*m_translations);
+    return true;
 }
 
 void cSharedLang::RevertToEnglish()

@@ -53,7 +53,9 @@ public:
     // The same for one form, appended to Filename (the form text file when empty).
     void WriteStrings(QWidget *aForm, const QString &Filename = {});
     // Appends to each language file in LanguagePath's folder "Languages" every key of its
-    // "Template.txt" that the file lacks, with the English text as its translation.
+    // "Template.txt" that the file lacks, with the English text as its translation. The bytes
+    // already in a file stay as they are; a file without a title line first gets the title it
+    // is listed under, so that no key is taken for its title.
     void UpdateTemplates(const QString &LanguagePath);
 
 private:
@@ -66,9 +68,18 @@ private:
     void ChangeFont(QWidget *aForm);
     bool FontPresent(const QString &fontName);
     // Reads a language file's normalised lines that are not skipped, in order; the first is its
-    // title. Stops at the first line when titleOnly is set. A file that cannot be read is logged
-    // under routine and gives the lines read so far.
-    QStringList readLanguageLines(const QString &path, bool titleOnly, const QString &routine);
+    // title. Stops at the first line when titleOnly is set. A file that cannot be read (or is
+    // larger than maxLanguageFileBytes) is logged under routine and gives no lines at all.
+    std::optional<QStringList> readLanguageLines(const QString &path, bool titleOnly, const QString &routine);
+    // Loads the file of language LanguageNum into a new table, its title line into CurrentTitle;
+    // false when the file could not be read.
+    bool loadTable(int16_t LanguageNum);
+    // Appends each entry on a line of its own after an empty line; a file without a title line
+    // gets untitledTitle (when not empty) before them.
+    void appendEntries(const QString &path, const QStringList &entries, const QString &untitledTitle);
+    // Some hundred times a full translation of the system's forms and messages: a file beyond it
+    // is no language file or template, and reading it whole would take what its size asks for.
+    static constexpr qint64 maxLanguageFileBytes = 16 * 1024 * 1024;
     QString languagesFolder() const;
     QString FormsTextPath();
     // A line of a language file or template as the engine reads it: blanks trimmed first, then

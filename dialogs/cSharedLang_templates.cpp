@@ -4,6 +4,8 @@
 
 #include "core/cSHAREDSubs.h"
 #include "core/cSharedFileSubs.h"
+#include "platform/runtime/ErrorTrap.h"
+#include "platform/runtime/FileNumbers.h"
 #include "platform/forms/FormsRegistry.h"
 #include "platform/forms/TranslatableForm.h"
 
@@ -11,6 +13,7 @@
 #include <QWidget>
 
 namespace {
+const QString moduleTag = QStringLiteral("mLang");
 const QString languageBreak = QStringLiteral("||");
 const QString lineEnd = QStringLiteral("\r\n");
 }
@@ -105,7 +108,8 @@ void cSharedLang::UpdateTemplates(const QString &LanguagePath)
 
         QString templateText;
         cSharedFileSubs &files = gSharedFileSubs();
-        files.ReadTextFile(files.AddSlashIfMissing(LanguagePath) + QStringLiteral("Languages/Template.txt"), templateText);
+        files.ReadTextFile(files.AddSlashIfMissing(LanguagePath) + QStringLiteral("Languages/Template.txt"), templateText,
+                           maxLanguageFileBytes);
         // Template lines are read as language lines are, so that a key compares with the key the
         // language file gives once it is loaded (no tab, no CR of a foreign line end).
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
@@ -117,26 +121,52 @@ void cSharedLang::UpdateTemplates(const QString &LanguagePath)
         }
 
         for (qsizetype a = 1; a <= m_languageFiles.size(); ++a) {
-            // Each file against its own table, also where two files share one title.
+            // Each file against its own table, also where two files share one title. A file that
+            // cannot be read is left alone: every key would seem to be missing from it.
             m_currentTitle.clear();
-            LoadLanguage(int16_t(a));
-            QString added;
+            if (!loadTable(int16_t(a)))
+                continue;
+            QStringList missing;
             for (const QString &key : keys) {
                 if (!FindKeyIndex(key))
-                    added += lineEnd + key + languageBreak + key + lineEnd;
+                    missing.append(key + languageBreak + key);
             }
-            if (added.isEmpty())
-                continue;
-            // The whole file is rewritten at once, so a failure never leaves half of the keys; a
-            // file that cannot be read is left alone rather than replaced by the keys alone.
-            const QString path = languagesFolder() + QLatin1Char('/') + m_languageFiles.at(a - 1);
-            QString text;
-            if (files.LoadTextFile(path, text))
-                files.WriteTextFile(path, text + added);
+            if (!missing.isEmpty())
+                appendEntries(languagesFolder() + QLatin1Char('/') + m_languageFiles.at(a - 1), missing,
+                              m_currentTitle.isEmpty() ? m_languageTitles.at(a - 1) : QString());
         }
     } catch (...) {
         subs.NormalMouse();
         throw;
     }
     subs.NormalMouse();
+}
+
+// The entries go after the bytes already in the file, which are never rewritten, in the code page
+// the file is read in. An entry that the code page of a Windows-1252 file cannot hold would read
+// back as another key, missing again at every run: it is logged and left out. An untitled file
+// would take the first entry for its title and lack that key again at the next run, so it gets
+// the title it is listed under first.
+void cSharedLang::appendEntries(const QString &path, const QStringList &entries, const QString &untitledTitle)
+{
+    ErrorTrap trap(QStringLiteral("UpdateTemplates"), moduleTag);
+    const int16_t fileNumber = gSharedFileSubs().OpenAppendFile(path);
+    if (fileNumber <= 0)
+        return;
+    trap([&] {
+        FileNumbers::writeThenClose(fileNumber, [&] {
+            QString added;
+            for (const QString &entry : entries) {
+                if (FileNumbers::holds(fileNumber, entry))
+                    added += lineEnd + entry + lineEnd;
+                else
+                    ErrorTrap::logAction(QStringLiteral("Not added to ") + path
+                                             + QStringLiteral(", its code page has no byte for a character of: ") + entry,
+                                         trap.routine(), moduleTag);
+            }
+            if (!added.isEmpty() && !untitledTitle.isEmpty())
+                added.prepend(lineEnd + untitledTitle + lineEnd);
+            FileNumbers::print(fileNumber, added);
+        });
+    });
 }

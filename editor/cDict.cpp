@@ -11,19 +11,29 @@
 namespace {
 const QString moduleTag = QStringLiteral("cSharedDict");
 
+// Some thirty times the largest list of the 12dicts collection (about 1 MB), and above the
+// largest public word lists: a file beyond it is no word list, and reading it whole would take
+// what memory its size asks for.
+constexpr qint64 maxListBytes = 32 * 1024 * 1024;
+
 QString key(const QString &word)
 {
     return word.toCaseFolded();
 }
 
 // Print # of one line through a number of our own, every failure raised: the caller must know
-// whether the word reached the file.
+// whether the word reached the file. A word that the code page of a Windows-1252 list cannot
+// hold would read back as another word: error 5, nothing written.
 void appendLine(const QString &filename, const QString &line)
 {
     const int16_t fileNumber = gSharedFileSubs().OpenAppendFile(filename);
     if (fileNumber <= 0)
         throw VbError(VbErr::PathFileAccessError, moduleTag);
-    FileNumbers::writeThenClose(fileNumber, [&] { FileNumbers::printLine(fileNumber, line); });
+    FileNumbers::writeThenClose(fileNumber, [&] {
+        if (!FileNumbers::holds(fileNumber, line))
+            throw VbError(VbErr::InvalidProcedureCall, moduleTag);
+        FileNumbers::printLine(fileNumber, line);
+    });
 }
 }
 
@@ -55,8 +65,9 @@ int16_t cDict::LoadDict(const QString &Filename, int16_t ClearFirst)
             Available = 0;
         return 0;
     }
-    if (QFileInfo(Filename).size() == 0) {
-        gSharedLogging().AddAction(Filename + QStringLiteral(" is empty"));
+    const qint64 size = QFileInfo(Filename).size();
+    if (size == 0 || size > maxListBytes) {
+        gSharedLogging().AddAction(Filename + (size == 0 ? QStringLiteral(" is empty") : QStringLiteral(" is too large")));
         if (m_words.isEmpty())
             Available = 0;
         return 0;
@@ -65,8 +76,9 @@ int16_t cDict::LoadDict(const QString &Filename, int16_t ClearFirst)
     ErrorTrap trap(QStringLiteral("LoadDict"), moduleTag);
     const ErrorTrap::TextOf tight = [](const VbError &error) { return ErrorTrap::tightText(error); };
     // The runtime decodes the file as a whole (UTF-8, else Windows-1252) and ends a line at CR LF,
-    // LF or CR, so a list written on any system reads one word a line.
-    const int16_t fileNumber = files.OpenFile(Filename);
+    // LF or CR, so a list written on any system reads one word a line. The bound holds also for a
+    // file that grew since its size was taken.
+    const int16_t fileNumber = files.OpenFile(Filename, maxListBytes);
     if (fileNumber > 0) {
         trap.run([&] {
             while (!FileNumbers::eof(fileNumber)) {

@@ -1,5 +1,6 @@
 #include "platform/runtime/CodePage.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -43,11 +44,15 @@ QByteArray encode(const QString &text)
     return text.toUtf8();
 }
 
-// Strict: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(const QByteArray &bytes)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype size = bytes.size();
+    return checkUtf8Piece(bytes.constData(), bytes.size()) == 0;
+}
+
+// Strict: no overlong forms, no surrogates, nothing above U+10FFFF.
+qsizetype checkUtf8Piece(const char *data, qsizetype size)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
     qsizetype i = 0;
     while (i < size) {
         const unsigned char lead = p[i];
@@ -73,17 +78,20 @@ bool isValidUtf8(const QByteArray &bytes)
             else if (lead == 0xF4)
                 secondMax = 0x8F;
         } else {
-            return false;
+            return -1;
         }
-        if (size - i < length || p[i + 1] < secondMin || p[i + 1] > secondMax)
-            return false;
-        for (int k = 2; k < length; ++k) {
+        const qsizetype present = qMin<qsizetype>(length, size - i);
+        if (present > 1 && (p[i + 1] < secondMin || p[i + 1] > secondMax))
+            return -1;
+        for (qsizetype k = 2; k < present; ++k) {
             if (!isContinuation(p[i + k]))
-                return false;
+                return -1;
         }
+        if (present < length)
+            return present;
         i += length;
     }
-    return true;
+    return 0;
 }
 
 QString decodeWindows1252(const QByteArray &bytes)
@@ -103,6 +111,26 @@ int windows1252Byte(char16_t character)
             return 0x80 + i;
     }
     return -1;
+}
+
+QByteArray encodeWindows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar character = text.at(i);
+        // A character beyond the 16-bit range is one character, one "?".
+        if (character.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        const int byte = windows1252Byte(character.unicode());
+        bytes.append(byte < 0 ? '?' : char(byte));
+    }
+    return bytes;
+}
+
+bool fitsWindows1252(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return windows1252Byte(c.unicode()) >= 0; });
 }
 
 }

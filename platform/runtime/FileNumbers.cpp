@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -26,6 +27,8 @@ struct OpenFile
     QString path;
     int fd = -1;            // Input, Append, Binary
     QString text;           // Input: the whole file, decoded at the open
+    bool legacy = false;    // Append: the file reads as Windows-1252, so text goes in that code page
+    qint64 readLimit = -1;  // Binary, BinaryRead: the most bytes Get reads, when not negative
     qint64 position = 0;    // Input: the next character; Binary: the next byte
     QByteArray pending;     // Output: written over the target at the close
 
@@ -114,20 +117,32 @@ void writeAll(int fd, const QByteArray &bytes, qint64 position = -1)
 
 std::atomic<qint64> failReadAfterBytes{-1};
 
+[[noreturn]] void raiseTooLarge()
+{
+    throw VbError(VbErr::OutOfMemory);
+}
+
 // Every byte from the position to the end, read straight into one buffer of the file's size:
 // a large document is read once, without copies along the way. A file that grows meanwhile is
-// read on to its new end.
-QByteArray readFrom(int fd, qint64 position)
+// read on to its new end. With a read limit, a file of more bytes fails with error 7 before a
+// buffer of its size is taken, also when it grows past the limit while it is read.
+QByteArray readFrom(int fd, qint64 position, qint64 readLimit)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0)
         raise(errno);
+    const qint64 size = qMax<qint64>(st.st_size - position, 0);
+    if (readLimit >= 0 && size > readLimit)
+        raiseTooLarge();
     qint64 limit = failReadAfterBytes.exchange(-1);
-    QByteArray bytes(qMax<qint64>(st.st_size - position, 0) + 1, Qt::Uninitialized);
+    QByteArray bytes(size + 1, Qt::Uninitialized);
     qint64 got = 0;
     for (;;) {
-        if (got == bytes.size())
-            bytes.resize(bytes.size() * 2);
+        if (got == bytes.size()) {
+            if (readLimit >= 0 && got > readLimit)
+                raiseTooLarge();
+            bytes.resize(readLimit >= 0 ? qMin(bytes.size() * 2, readLimit + 1) : bytes.size() * 2);
+        }
         qint64 wanted = bytes.size() - got;
         if (limit >= 0) {
             if (got >= limit)
@@ -146,6 +161,87 @@ QByteArray readFrom(int fd, qint64 position)
         }
         got += read;
     }
+}
+
+// Whether the bytes of the file are not valid UTF-8, so that a reader takes it for Windows-1252.
+// Read in small pieces: the file's size never sets an allocation. A file that cannot be read
+// (write-only, or replaced since it was opened) is taken for one of ours, in UTF-8.
+bool readsAsWindows1252(const QByteArray &path, const struct stat &appended)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool legacy = false;
+    if (::fstat(fd, &st) == 0 && st.st_dev == appended.st_dev && st.st_ino == appended.st_ino) {
+        constexpr qsizetype pieceSize = 64 * 1024;
+        QByteArray piece(pieceSize + 4, Qt::Uninitialized);
+        qsizetype carried = 0;
+        for (;;) {
+            const ssize_t read = ::read(fd, piece.data() + carried, size_t(pieceSize));
+            if (read < 0 && errno == EINTR)
+                continue;
+            if (read <= 0) {
+                legacy = read == 0 && carried > 0;
+                break;
+            }
+            const qsizetype size = carried + read;
+            const qsizetype cut = CodePage::checkUtf8Piece(piece.constData(), size);
+            if (cut < 0) {
+                legacy = true;
+                break;
+            }
+            std::memmove(piece.data(), piece.constData() + size - cut, size_t(cut));
+            carried = cut;
+        }
+    }
+    ::close(fd);
+    return legacy;
+}
+
+// The file appended to last, as our own close left it: the log is appended to in many small
+// batches, and reading it whole for each would make a long run's log ever slower to write.
+struct AppendedFile
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    timespec changed{};
+    bool legacy = false;
+};
+
+AppendedFile &lastAppended()
+{
+    static AppendedFile known;
+    return known;
+}
+
+bool sameTime(const timespec &a, const timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Text appended to a file goes in the code page the file is read in, so the file stays one
+// encoding: the bytes already there are never rewritten.
+bool appendsInWindows1252(const OpenFile &file, const QByteArray &path)
+{
+    struct stat st;
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+        return false;
+    const AppendedFile &known = lastAppended();
+    if (known.device == st.st_dev && known.inode == st.st_ino && known.size == st.st_size
+        && sameTime(known.modified, st.st_mtim) && sameTime(known.changed, st.st_ctim))
+        return known.legacy;
+    return readsAsWindows1252(path, st);
+}
+
+void rememberAppended(const OpenFile &file)
+{
+    struct stat st;
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    lastAppended() = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, file.legacy};
 }
 
 bool readsOnly(Mode mode)
@@ -206,13 +302,23 @@ void openFd(OpenFile &file, const QByteArray &path)
 void printText(int fileNumber, const QString &text, bool lineEnd)
 {
     OpenFile &file = fileIn(fileNumber, {Mode::Output, Mode::Append});
-    QByteArray bytes = CodePage::encode(text);
+    QByteArray bytes = file.legacy ? CodePage::encodeWindows1252(text) : CodePage::encode(text);
     if (lineEnd)
         bytes.append("\r\n");
-    if (file.mode == Mode::Output)
+    if (file.mode == Mode::Output) {
         file.pending.append(bytes);
-    else
+        return;
+    }
+    // A write that fails midway (a full disk) takes back what went, so no half line stays behind
+    // to be read as a word or a translation of its own.
+    const qint64 before = sizeOf(file);
+    try {
         writeAll(file.fd, bytes);
+    } catch (const VbError &) {
+        // The write's error is the one raised; a file that cannot be cut keeps the part.
+        [[maybe_unused]] const int cut = ::ftruncate(file.fd, off_t(before));
+        throw;
+    }
 }
 }
 
@@ -227,7 +333,7 @@ int freeFile()
     throw VbError(VbErr::TooManyFiles);
 }
 
-void open(const QString &path, Mode mode, int fileNumber)
+void open(const QString &path, Mode mode, int fileNumber, qint64 readLimit)
 {
     checkNumber(fileNumber);
     if (table()[fileNumber])
@@ -238,12 +344,16 @@ void open(const QString &path, Mode mode, int fileNumber)
     auto file = std::make_unique<OpenFile>();
     file->mode = mode;
     file->path = path;
+    file->readLimit = readLimit;
     if (mode == Mode::Output) {
         AtomicFile::checkWritable(path);
     } else {
-        openFd(*file, QFile::encodeName(path));
+        const QByteArray native = QFile::encodeName(path);
+        openFd(*file, native);
         if (mode == Mode::Input)
-            file->text = CodePage::decode(readFrom(file->fd, 0));
+            file->text = CodePage::decode(readFrom(file->fd, 0, readLimit));
+        else if (mode == Mode::Append)
+            file->legacy = appendsInWindows1252(*file, native);
     }
     table()[fileNumber] = std::move(file);
 }
@@ -258,6 +368,8 @@ void close(int fileNumber)
         AtomicFile::write(file->path, file->pending);
         return;
     }
+    if (file->mode == Mode::Append)
+        rememberAppended(*file);
     const int fd = file->fd;
     file->fd = -1;
     if (::close(fd) != 0)
@@ -299,6 +411,12 @@ void print(int fileNumber, const QString &text)
     printText(fileNumber, text, false);
 }
 
+bool holds(int fileNumber, const QString &text)
+{
+    const OpenFile &file = fileIn(fileNumber, {Mode::Output, Mode::Append});
+    return !file.legacy || CodePage::fitsWindows1252(text);
+}
+
 QString lineInput(int fileNumber)
 {
     OpenFile &file = fileIn(fileNumber, {Mode::Input});
@@ -336,7 +454,7 @@ qint64 lof(int fileNumber)
 QByteArray getAll(int fileNumber)
 {
     OpenFile &file = fileIn(fileNumber, {Mode::Binary, Mode::BinaryRead});
-    QByteArray bytes = readFrom(file.fd, 0);
+    QByteArray bytes = readFrom(file.fd, 0, file.readLimit);
     file.position = bytes.size();
     return bytes;
 }

@@ -7,8 +7,11 @@
 // Get, LOF, EOF, Close). Numbers are process-wide; FreeFile gives the lowest free one.
 //
 // Text read in Input mode is decoded as a whole (UTF-8, else Windows-1252); text written by Print #
-// is UTF-8. Output mode goes through AtomicFile: the file replaces the old one when it is closed,
-// so a failed write leaves the old file whole (Close raises the error). Append writes in place.
+// is UTF-8, except that Append writes in the code page the file is read in: Windows-1252 when its
+// bytes are not valid UTF-8, so a legacy file stays one encoding. Output mode goes through
+// AtomicFile: the file replaces the old one when it is closed, so a failed write leaves the old
+// file whole (Close raises the error). Append writes in place; a write that fails midway takes
+// back what it wrote.
 // The reading modes (Input, BinaryRead) open the file for reading only and take regular files
 // alone: a device, a pipe or a socket gives error 75 at once, without waiting or reading.
 namespace FileNumbers {
@@ -18,7 +21,10 @@ enum class Mode { Input, Output, Append, Binary, BinaryRead };
 inline constexpr int maxFileNumber = 511;
 
 int freeFile();                                   // error 67 when all are taken
-void open(const QString &path, Mode mode, int fileNumber); // 52, 53, 55, 70, 75, 76 ...
+// 52, 53, 55, 70, 75, 76 ... A read limit that is not negative bounds what a reading mode reads
+// whole (Input at the open, Get in the binary modes): a larger file gives error 7 without a buffer
+// of its size being taken.
+void open(const QString &path, Mode mode, int fileNumber, qint64 readLimit = -1);
 void close(int fileNumber);                       // closing a number that is not open does nothing
 void closeAll();
 bool isOpen(int fileNumber);
@@ -28,6 +34,9 @@ QString pathOf(int fileNumber);                   // 52 when the number is not o
 void printLine(int fileNumber, const QString &text);
 // Print #n, text; : the text without a line end.
 void print(int fileNumber, const QString &text);
+// Whether Print # writes the text so that it reads back as itself: false for a character that a
+// Windows-1252 file appended to has no byte for (Print # writes "?" in its place).
+bool holds(int fileNumber, const QString &text);
 // Line Input #n: one line without its end (CR LF, CR or LF); error 62 past the end.
 QString lineInput(int fileNumber);
 // Input: no line left; Binary: the position is at the end of the file.

@@ -1,6 +1,7 @@
 #include "SettingsTestSupport.h"
 
 #include "core/cSharedDateSubs.h"
+#include "tests/support/FileFlagScope.h"
 #include "tests/support/ScriptedDialogHost.h"
 #include "tests/support/SystemLocaleScope.h"
 #include "tests/support/TestFiles.h"
@@ -315,6 +316,58 @@ TEST_F(SettingsTest, AnyOtherErrorWhileSavingIsShownAndKeepsTheOldFile)
     EXPECT_EQ(store.SaveSettings(file), 0);
     EXPECT_EQ(str(shown), "94 - Invalid use of Null in SaveSettings");
     EXPECT_EQ(TestFiles::contentOf(file), QByteArray("OLD,1\r\n"));
+}
+
+// A file far larger than any the program writes is refused unread, like one that cannot be read:
+// the user is told, the store starts empty and the save of that run writes nothing over it.
+TEST_F(SettingsTest, AFileOfGigabytesIsTakenForOneThatCouldNotBeRead)
+{
+    const QString file = path(QStringLiteral("settings.ini"));
+    ScriptedDialogHost &dialogs = ScriptedDialogHost::installed();
+    const qint64 sizes[] = {16 * 1024 * 1024 + 1, qint64(3) << 30};
+    for (const qint64 size : sizes) {
+        TestFiles::put(file, "WORDS, 1200 \r\n");
+        ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), off_t(size)), 0);
+        dialogs.answerMessageBox(MsgBox::OK, QStringLiteral("Unable to read your settings file ") + file);
+        store.LoadSettings(file);
+        EXPECT_EQ(store.SettingsCount(), 0) << size;
+        store.sSet(QStringLiteral("Words"), int32_t(500));
+        EXPECT_EQ(store.SaveSettings(file), 0);
+        EXPECT_EQ(QFileInfo(file).size(), size);
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    EXPECT_EQ(actions, QStringList(std::size(sizes), QStringLiteral("Out of memory (7)|LoadTextFile|cFile")));
+}
+
+// A file that may only be appended to, or not changed at all, cannot be replaced: the user hears
+// of it as of any other failed save, and the log says why.
+TEST_F(SettingsTest, AFileThatMayNotBeReplacedIsToldAndLogged)
+{
+    const QString file = path(QStringLiteral("settings.ini"));
+    store.sSet(QStringLiteral("Words"), int32_t(500));
+    ScriptedDialogHost &dialogs = ScriptedDialogHost::installed();
+    const struct {
+        int flag;
+        QString logged;
+    } cases[] = {
+        {FS_APPEND_FL, "Permission denied (70) writing " + file + "|SaveSettings|cSHAREDSettings"},
+        {FS_IMMUTABLE_FL, "Permission denied (70)|CreateOutputFile|cFile"},
+    };
+    for (const auto &[flag, logged] : cases) {
+        TestFiles::put(file, "OLD,1\r\n");
+        actions.clear();
+        {
+            const FileFlagScope locked(file, flag);
+            if (!locked.set())
+                GTEST_SKIP() << "needs a file system and the right to set append-only and immutable files";
+            dialogs.answerMessageBox(MsgBox::OK, cSHAREDSettings::NotSavedMessage(file));
+            EXPECT_EQ(store.SaveSettings(file), 0) << flag;
+        }
+        EXPECT_EQ(TestFiles::contentOf(file), QByteArray("OLD,1\r\n")) << flag;
+        EXPECT_EQ(dialogs.pending(), 0) << flag;
+        EXPECT_EQ(actions, QStringList({logged})) << flag;
+    }
+    EXPECT_EQ(dialogs.requests().size(), 2);
 }
 
 TEST(cSHAREDSettings, TheSharedStoreIsOneInstance)

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/FileNumbers.h"
+#include "tests/support/EncodedTextFiles.h"
 #include "tests/support/RecordingShell.h"
 
 #include "FileSubsTestSupport.h"
@@ -135,6 +136,37 @@ TEST_F(FileSubsTest, AppendToTextFileAddsALine)
     files.AppendToTextFile(file, QString::fromUtf8("zoë"));
     EXPECT_EQ(TestFiles::contentOf(file), "first\r\n\r\nzo\xc3\xab\r\n");
     EXPECT_TRUE(actions.isEmpty());
+}
+
+// Every caller's line reads back as written, whatever encoding the file was in.
+TEST_F(FileSubsTest, AppendToTextFileWritesInTheCodePageTheFileIsReadIn)
+{
+    const cSharedFileSubs files;
+    const QString file = path("list.txt");
+    const QString added = QString::fromUtf8("na\xC3\xAFve");
+    for (const EncodedTextFiles::Case &c : EncodedTextFiles::cases) {
+        TestFiles::put(file, c.bytes);
+        files.AppendToTextFile(file, added);
+        EXPECT_EQ(TestFiles::contentOf(file), c.bytes + EncodedTextFiles::appended(c, added) + "\r\n") << c.name;
+        QString text;
+        files.LoadTextFile(file, text);
+        EXPECT_TRUE(text.endsWith(added + "\r\n")) << c.name;
+    }
+    EXPECT_TRUE(actions.isEmpty());
+}
+
+TEST_F(FileSubsTest, ABoundedReadRefusesALargerFileAndLogsIt)
+{
+    const cSharedFileSubs files;
+    const QString file = makeFile("big.txt", "12345");
+    QString text = "kept";
+    EXPECT_TRUE(files.LoadTextFile(file, text, 5));
+    EXPECT_EQ(text, "12345");
+    ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), off_t(3) << 30), 0);
+    EXPECT_FALSE(files.ReadTextFile(file, text, 5));
+    EXPECT_EQ(text, "12345");
+    EXPECT_EQ(files.OpenFile(file, 5), -1);
+    EXPECT_EQ(actions, QStringList({"Out of memory (7) in LoadTextFile of module cFile"}));
 }
 
 TEST_F(FileSubsTest, AppendToAFullDeviceIsLogged)

@@ -6,6 +6,8 @@
 #include "core/cSharedOSInfo.h"
 #include "platform/seams/AppFacts.h"
 #include "platform/runtime/FileNumbers.h"
+#include "platform/runtime/CodePage.h"
+#include "tests/support/EncodedTextFiles.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/VbTestHelpers.h"
 
@@ -204,6 +206,24 @@ TEST_F(cSharedLoggingTest, ALogThatCannotBeErasedIsAppendedToWithoutHeader)
 
     EXPECT_EQ(linesOf(file), QStringList({"1 09:00:00, yesterday", "1 14:03:22, Program startup"}));
     EXPECT_EQ(log.CurrentAction(), "Permission denied (70) erasing " + file + " in EraseFile of module cFile");
+}
+
+// A log that was not recreated (it could not be erased, or another program's file was named) keeps
+// one encoding: immediate lines and flushed actions go in the code page it is read in.
+TEST_F(cSharedLoggingTest, LinesAppendedToAnOldLogReadBackInItsEncoding)
+{
+    const QString text = QString::fromUtf8("na\xC3\xAFve");
+    for (const EncodedTextFiles::Case &c : EncodedTextFiles::cases) {
+        makeFile(QStringLiteral("log.txt"), c.bytes);
+        log.OverrideLogFilename(logFile);
+        log.LogEvent(text);
+        log.AddAction(text);
+        log.WriteActionsToLog();
+        const QString line = QStringLiteral("1 14:03:22, ") + text;
+        EXPECT_EQ(TestFiles::contentOf(logFile), c.bytes + EncodedTextFiles::appended(c, line + "\r\n" + line + "\r\n"))
+            << c.name;
+        EXPECT_TRUE(CodePage::decode(TestFiles::contentOf(logFile)).endsWith(line + "\r\n" + line + "\r\n")) << c.name;
+    }
 }
 
 TEST_F(cSharedLoggingTest, AFailedFlushKeepsEveryLineAndDoesNotStartAnother)

@@ -4,13 +4,19 @@
 #include "platform/forms/TranslatableForm.h"
 #include "platform/seams/AppFacts.h"
 #include "tests/core/SharedLogCapture.h"
+#include "tests/support/EncodedTextFiles.h"
+#include "tests/support/FileFlagScope.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +188,93 @@ TEST_F(TemplateTest, UpdateTemplatesAppendsTheMissingKeysOnce)
         EXPECT_EQ(readAll(language(QStringLiteral("Template.txt"))).toUtf8(), c.templateText) << c.name;
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The keys go after the bytes already in the file, in the code page the file is read in: the
+// file is never rewritten, so a stray line, a byte-order mark or a folder that takes no new file
+// changes nothing of what is there.
+TEST_F(TemplateTest, UpdateTemplatesAppendsInTheCodePageEachFileIsReadIn)
+{
+    const QString key = QString::fromUtf8("na\xC3\xAFve");
+    writeAll(language(QStringLiteral("Template.txt")), "na\xC3\xAFve||\r\n");
+    const QString file = language(QStringLiteral("French.txt"));
+    for (const EncodedTextFiles::Case &c : EncodedTextFiles::cases) {
+        writeAll(file, c.bytes);
+        const QByteArray added = c.bytes + EncodedTextFiles::appended(c, "\r\n" + key + "||" + key + "\r\n");
+        cSharedLang lang;
+        lang.UpdateTemplates(folder.path());
+        EXPECT_EQ(TestFiles::contentOf(file), added) << c.name;
+        cSharedLang later;
+        later.UpdateTemplates(folder.path());
+        EXPECT_EQ(TestFiles::contentOf(file), added) << c.name << ": each key once";
+    }
+
+    writeAll(file, "Francais\r\n");
+    const FileFlagScope noNewFiles(folder.filePath(QStringLiteral("Languages")), FS_IMMUTABLE_FL);
+    if (!noNewFiles.set())
+        GTEST_SKIP() << "needs a file system and the right to make a folder immutable";
+    cSharedLang lang;
+    lang.UpdateTemplates(folder.path());
+    EXPECT_EQ(TestFiles::contentOf(file), "Francais\r\n\r\n" + key.toUtf8() + "||" + key.toUtf8() + "\r\n");
+}
+
+// A key that a Windows-1252 file has no bytes for would be missing again at every run.
+TEST_F(TemplateTest, AKeyTheCodePageOfAFileCannotHoldIsLoggedAndLeftOut)
+{
+    writeAll(language(QStringLiteral("Template.txt")), "Open||\r\n\xE6\x97\xA5||\r\n");
+    writeAll(language(QStringLiteral("French.txt")), "Fran\xE7" "ais\r\n");
+    for (int run = 1; run <= 2; ++run) {
+        cSharedLang lang;
+        lang.UpdateTemplates(folder.path());
+        EXPECT_EQ(TestFiles::contentOf(language(QStringLiteral("French.txt"))), "Fran\xE7" "ais\r\n\r\nOpen||Open\r\n")
+            << run;
+    }
+    const QString logged = QStringLiteral("Not added to ") + language(QStringLiteral("French.txt"))
+                           + QString::fromUtf8(", its code page has no byte for a character of: \xE6\x97\xA5||\xE6\x97\xA5"
+                                               " in UpdateTemplates of module mLang");
+    EXPECT_EQ(log.texts(), QStringList({logged, logged}));
+}
+
+// A file without a title line gets the title it is listed under before the keys, so the first key
+// is not taken for its title and added again at the next run.
+TEST_F(TemplateTest, AnUntitledFileGetsItsListedTitleAndEachKeyOnce)
+{
+    writeAll(language(QStringLiteral("Template.txt")), "Open||\r\nSave||\r\n");
+    const QString file = language(QStringLiteral("Untitled.txt"));
+    writeAll(file, "# to be translated\r\n");
+    const QByteArray added = "# to be translated\r\n\r\nLanguage 1\r\n\r\nOpen||Open\r\n\r\nSave||Save\r\n";
+    for (int run = 1; run <= 3; ++run) {
+        cSharedLang lang;
+        lang.UpdateTemplates(folder.path());
+        EXPECT_EQ(TestFiles::contentOf(file), added) << run;
+        EXPECT_EQ(lang.LanguageTitle(1), QStringLiteral("Language 1"));
+    }
+}
+
+// Language files and the template are read whole: one far larger than any is passed over unread.
+TEST_F(TemplateTest, FilesOfGigabytesArePassedOverUnread)
+{
+    writeAll(language(QStringLiteral("Template.txt")), "Open||\r\n");
+    writeAll(language(QStringLiteral("Huge.txt")), "Huge\r\n");
+    writeAll(language(QStringLiteral("French.txt")), "Francais\r\n");
+    const qint64 huge = qint64(3) << 30;
+    ASSERT_EQ(::truncate(QFile::encodeName(language(QStringLiteral("Huge.txt"))).constData(), off_t(huge)), 0);
+    cSharedLang lang;
+    lang.UpdateTemplates(folder.path());
+    EXPECT_EQ(QFileInfo(language(QStringLiteral("Huge.txt"))).size(), huge);
+    EXPECT_EQ(TestFiles::contentOf(language(QStringLiteral("French.txt"))), "Francais\r\n\r\nOpen||Open\r\n");
+    const int16_t listed = lang.LanguageTitle(1) == QStringLiteral("Francais") ? 2 : 1;
+    EXPECT_EQ(lang.LanguageTitle(listed), QStringLiteral("Language ") + QString::number(listed));
+
+    ASSERT_EQ(::truncate(QFile::encodeName(language(QStringLiteral("Template.txt"))).constData(), off_t(huge)), 0);
+    writeAll(language(QStringLiteral("French.txt")), "Francais\r\n");
+    lang.UpdateTemplates(folder.path());
+    EXPECT_EQ(TestFiles::contentOf(language(QStringLiteral("French.txt"))), "Francais\r\n");
+    EXPECT_EQ(log.texts(), QStringList({"Out of memory (7) in LoadAllLanguages of module mLang",
+                                        "Out of memory (7) in LoadLanguage of module mLang",
+                                        "Out of memory (7) in LoadAllLanguages of module mLang",
+                                        "Out of memory (7) in LoadTextFile of module cFile",
+                                        "Out of memory (7) in LoadLanguage of module mLang"}));
 }
 
 TEST_F(TemplateTest, FilesOfOneTitleAreEachComparedWithTheirOwnKeys)

@@ -1,8 +1,10 @@
 #include "editor/cSharedSpell.h"
 #include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/runtime/VbError.h"
 #include "platform/seams/AppFacts.h"
 #include "tests/core/SharedLogCapture.h"
+#include "tests/support/EncodedTextFiles.h"
 #include "tests/support/ScriptedDialogHost.h"
 #include "tests/support/SystemLocaleScope.h"
 #include "tests/support/TestFiles.h"
@@ -12,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -147,6 +152,46 @@ TEST_F(SpellTest, AddedWordsGoToCustomListWithCrLf)
     // The lists of a fresh checker hold the words added.
     cSharedSpell later;
     EXPECT_TRUE(later.WordOK(QStringLiteral("wordsmith")));
+}
+
+// The user's list keeps one encoding, so an added word is known again at the next start; a word
+// that a Windows-1252 list has no bytes for would come back as another word and is refused.
+TEST_F(SpellTest, AddedWordsGoInTheCodePageTheUsersListIsReadIn)
+{
+    list(QStringLiteral("2of12.txt"), "hello\r\n");
+    const QString word = QString::fromUtf8("na\xC3\xAFve");
+    const QString foreign = QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC");
+    for (const EncodedTextFiles::Case &c : EncodedTextFiles::cases) {
+        list(QStringLiteral("Custom.txt"), c.bytes);
+        cSharedSpell now;
+        ASSERT_TRUE(now.InitDict());
+        now.AddWordToCustomDict(word);
+        const QByteArray added = c.bytes + EncodedTextFiles::appended(c, word) + "\r\n";
+        if (c.windows1252) {
+            EXPECT_THROW(now.AddWordToCustomDict(foreign), VbError) << c.name;
+            EXPECT_FALSE(now.WordOK(foreign)) << c.name;
+        } else {
+            now.AddWordToCustomDict(foreign);
+        }
+        EXPECT_EQ(TestFiles::contentOf(dict() + "/Custom.txt"),
+                  c.windows1252 ? added : added + CodePage::encode(foreign) + "\r\n")
+            << c.name;
+        cSharedSpell later;
+        EXPECT_TRUE(later.WordOK(word)) << c.name;
+        EXPECT_EQ(later.WordOK(foreign) != 0, !c.windows1252) << c.name;
+    }
+}
+
+// A list far larger than any word list is passed over unread, like an empty one.
+TEST_F(SpellTest, AListOfGigabytesIsPassedOverUnread)
+{
+    list(QStringLiteral("2of12.txt"), "hello\r\n");
+    list(QStringLiteral("6of12.txt"), "world\r\n");
+    ASSERT_EQ(::truncate(QFile::encodeName(dict() + "/6of12.txt").constData(), off_t(3) << 30), 0);
+    ASSERT_TRUE(spell.InitDict());
+    EXPECT_TRUE(spell.WordOK(QStringLiteral("hello")));
+    EXPECT_FALSE(spell.WordOK(QStringLiteral("world")));
+    EXPECT_TRUE(log.texts().contains(dict() + "/6of12.txt is too large"));
 }
 
 TEST_F(SpellTest, AWordWhoseAppendFailsIsRaisedAndNotKept)

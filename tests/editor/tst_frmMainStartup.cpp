@@ -131,6 +131,34 @@ TEST_F(StartupTest, SettingsAtExitAreNeverWrittenOverAnUnreadFileAndAFailureIsTo
     EXPECT_EQ(dialogs().pending(), 0);
 }
 
+// Files of gigabytes where the settings and the last run's log lie: the start reads neither, runs
+// on the defaults, tells the user of the settings and writes nothing over them at exit.
+TEST_F(StartupTest, SettingsAndALogOfGigabytesAreNotReadAndTheStartGoesOn)
+{
+    writeSettings({"WORDS, 1200 "});
+    const QString settings = dataFolder + "/settings.ini";
+    const QString log = dataFolder + "/log.txt";
+    const qint64 huge = qint64(3) << 30;
+    ASSERT_EQ(::truncate(QFile::encodeName(settings).constData(), off_t(huge)), 0);
+    TestFiles::put(log, QByteArray());
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(huge));
+        file.write("1 00:00:00, Installer not started at exit: /tmp/ZarnoteUpd.exe\r\n");
+    }
+    dialogs().answerMessageBox(MsgBox::OK, "Unable to read your settings file " + settings);
+    start();
+    EXPECT_EQ(c().TargetWords(), 500);
+    c().Quit();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(QFileInfo(settings).size(), huge);
+    const QByteArray fresh = TestFiles::contentOf(log);
+    EXPECT_TRUE(fresh.contains("Program startup"));
+    EXPECT_FALSE(fresh.contains("At the last exit"));
+    const CapturedAction tooLarge{"Out of memory (7)", "LoadTextFile", "cFile"};
+    EXPECT_EQ(actions, QList<CapturedAction>({tooLarge, tooLarge}));
+}
+
 TEST_F(StartupTest, StartMakesTheDataFolderWithAFreshLogAndReadsTheSettings)
 {
     writeSettings({"WORDS, 1200 ", "SECONDS, 45 ", "RECENTPATH,/notes/"});

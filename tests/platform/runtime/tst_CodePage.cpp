@@ -88,3 +88,44 @@ TEST(CodePage, Windows1252ByteOfACharacter)
         EXPECT_EQ(CodePage::windows1252Byte(one[0].unicode()), b) << b;
     }
 }
+
+// A piece of a longer text may end inside a character: that is no fault until the text ends there.
+TEST(CodePage, PiecesOfUtf8TellACharacterCutShortFromABadOne)
+{
+    struct Case {
+        const char *name;
+        QByteArray in;
+        qsizetype result;
+    };
+    const Case cases[] = {
+        {"ends between characters", QByteArray("a\xC3\xA9"), 0},
+        {"two-byte character cut after its lead", QByteArray("a\xC3"), 1},
+        {"three-byte character cut after two", QByteArray("\xE2\x82"), 2},
+        {"four-byte character cut after three", QByteArray("\xF0\x9F\x98"), 3},
+        {"cut short after a bad second byte", QByteArray("\xE2\x28"), -1},
+        {"cut short after an overlong start", QByteArray("\xE0\x80"), -1},
+        {"a byte no character starts with", QByteArray("ab\xFF"), -1},
+        {"a lead byte before plain text", QByteArray("caf\xE9 "), -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CodePage::checkUtf8Piece(c.in.constData(), c.in.size()), c.result) << c.name;
+}
+
+TEST(CodePage, EncodingAsWindows1252WritesAQuestionMarkForACharacterItLacks)
+{
+    struct Case {
+        QString in;
+        QByteArray out;
+        bool fits;
+    };
+    const Case cases[] = {
+        {QStringLiteral("na\u00EFve caf\u00E9"), QByteArray("na\xEFve caf\xE9"), true},
+        {QStringLiteral("\u20AC\u2014\u0081"), QByteArray("\x80\x97\x81"), true},
+        {QStringLiteral("a\u65E5\u672Cb"), QByteArray("a??b"), false},
+        {QString::fromUcs4(U"x\U0001F600y"), QByteArray("x?y"), false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(CodePage::encodeWindows1252(c.in), c.out) << c.out.constData();
+        EXPECT_EQ(CodePage::fitsWindows1252(c.in), c.fits) << c.out.constData();
+    }
+}

@@ -1,8 +1,10 @@
 #include "platform/runtime/FileNumbers.h"
 
 #include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/runtime/VbError.h"
 
+#include "tests/support/EncodedTextFiles.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/VbTestHelpers.h"
 
@@ -12,11 +14,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <functional>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,6 +173,100 @@ TEST_F(FileNumbersTest, AppendAddsAndCreates)
     FileNumbers::open(pathOf("new.txt"), Mode::Append, 1);
     FileNumbers::close(1);
     EXPECT_EQ(contentOf(pathOf("new.txt")), QByteArray());
+}
+
+// Appended text reads back as added, and the bytes already there stay as they are.
+TEST_F(FileNumbersTest, AppendWritesInTheCodePageTheFileIsReadIn)
+{
+    const QString added = QStringLiteral("na\u00EFve \u20AC");
+    for (const EncodedTextFiles::Case &c : EncodedTextFiles::cases) {
+        const QString file = pathOf(QStringLiteral("list.txt"));
+        put(file, c.bytes);
+        FileNumbers::open(file, Mode::Append, 1);
+        EXPECT_TRUE(FileNumbers::holds(1, added)) << c.name;
+        EXPECT_EQ(FileNumbers::holds(1, QStringLiteral("\u65E5")), !c.windows1252) << c.name;
+        FileNumbers::printLine(1, added);
+        FileNumbers::close(1);
+        EXPECT_EQ(contentOf(file), c.bytes + EncodedTextFiles::appended(c, added) + "\r\n") << c.name;
+        EXPECT_TRUE(CodePage::decode(contentOf(file)).endsWith(added + QStringLiteral("\r\n"))) << c.name;
+    }
+
+    // The file is read in pieces: a character across their border, and a stray byte far in.
+    struct Long {
+        const char *name;
+        QByteArray bytes;
+        bool windows1252;
+    };
+    const Long longFiles[] = {
+        {"character across a border", QByteArray(65535, 'a') + "\xC3\xA9", false},
+        {"stray byte past the first piece", QByteArray(200000, 'a') + "\xE9", true},
+        {"character cut short at the end", QByteArray("ab\xC3"), true},
+    };
+    for (const Long &c : longFiles) {
+        const QString file = pathOf(QStringLiteral("long.txt"));
+        put(file, c.bytes);
+        FileNumbers::open(file, Mode::Append, 1);
+        FileNumbers::print(1, QStringLiteral("\u00E9"));
+        FileNumbers::close(1);
+        EXPECT_EQ(contentOf(file), c.bytes + (c.windows1252 ? QByteArray("\xE9") : QByteArray("\xC3\xA9"))) << c.name;
+    }
+}
+
+// What another program added since our last append counts: the file is looked at again.
+TEST_F(FileNumbersTest, AppendSeesWhatAnotherProgramAddedMeanwhile)
+{
+    const QString file = pathOf(QStringLiteral("log.txt"));
+    put(file, "a\r\n");
+    for (const QByteArray &theirs : {QByteArray("caf\xE9\r\n"), QByteArray()}) {
+        FileNumbers::open(file, Mode::Append, 1);
+        FileNumbers::print(1, QStringLiteral("\u00E9"));
+        FileNumbers::close(1);
+        QFile other(file);
+        ASSERT_TRUE(other.open(QIODevice::Append));
+        other.write(theirs);
+    }
+    EXPECT_EQ(contentOf(file), QByteArray("a\r\n\xC3\xA9" "caf\xE9\r\n\xE9"));
+}
+
+// A disk that fills up midway through an append (here a limit on the file's size): the part that
+// went is taken back, no half line stays.
+TEST_F(FileNumbersTest, AnAppendThatFailsMidwayTakesBackWhatWent)
+{
+    const QString file = pathOf(QStringLiteral("words.txt"));
+    put(file, "kept\r\n");
+    FileNumbers::open(file, Mode::Append, 1);
+    struct rlimit limits {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limits), 0);
+    const struct rlimit small = {10, limits.rlim_max};
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int error = vbErrorOf([] { FileNumbers::printLine(1, QStringLiteral("a longer line")); });
+    ::setrlimit(RLIMIT_FSIZE, &limits);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(error, VbErr::DiskFull);
+    FileNumbers::close(1);
+    EXPECT_EQ(contentOf(file), QByteArray("kept\r\n"));
+}
+
+// A bound on what a reading mode takes in whole: a larger file is refused before a buffer of its
+// size is taken, also a sparse one of gigabytes.
+TEST_F(FileNumbersTest, AReadLimitRefusesALargerFileWithErrorSeven)
+{
+    const QString file = pathOf(QStringLiteral("big.txt"));
+    put(file, "12345");
+    for (Mode mode : {Mode::Input, Mode::BinaryRead}) {
+        FileNumbers::open(file, mode, 1, 5);
+        EXPECT_EQ(mode == Mode::Input ? FileNumbers::lineInput(1).toUtf8() : FileNumbers::getAll(1), QByteArray("12345"));
+        FileNumbers::close(1);
+    }
+    for (const qint64 size : {qint64(6), qint64(3) << 30}) {
+        ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), off_t(size)), 0);
+        EXPECT_EQ(vbErrorOf([&] { FileNumbers::open(file, Mode::Input, 1, 5); }), VbErr::OutOfMemory) << size;
+        EXPECT_FALSE(FileNumbers::isOpen(1));
+        FileNumbers::open(file, Mode::BinaryRead, 1, 5);
+        EXPECT_EQ(vbErrorOf([] { FileNumbers::getAll(1); }), VbErr::OutOfMemory) << size;
+        FileNumbers::close(1);
+    }
 }
 
 TEST_F(FileNumbersTest, BinaryReadsAndWritesBytesInPlace)

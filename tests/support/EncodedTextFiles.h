@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/runtime/CodePage.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Text files a user may hold, each in the encoding it is read in, for the routines that append to
+// an existing file: what they add must read back as added, and the bytes already there must stay.
+namespace EncodedTextFiles {
+struct Case
+{
+    const char *name;
+    QByteArray bytes;   // the file before the append, two lines ended by CR LF
+    bool windows1252;   // read as Windows-1252, so appended text must be too
+};
+
+// "garçon" and "café" in UTF-8, in Windows-1252, in UTF-8 but for one stray Windows-1252 line, and
+// in UTF-8 behind a byte-order mark.
+inline const Case cases[] = {
+    {"utf-8", "gar\xC3\xA7on\r\ncaf\xC3\xA9\r\n", false},
+    {"windows-1252", "gar\xE7on\r\ncaf\xE9\r\n", true},
+    {"utf-8 with a stray 1252 line", "gar\xC3\xA7on\r\ncaf\xE9\r\n", true},
+    {"utf-8 byte-order mark", "\xEF\xBB\xBFgar\xC3\xA7on\r\ncaf\xC3\xA9\r\n", false},
+};
+
+// The bytes an append of the text must add to the file.
+inline QByteArray appended(const Case &file, const QString &text)
+{
+    return file.windows1252 ? CodePage::encodeWindows1252(text) : CodePage::encode(text);
+}
+}
