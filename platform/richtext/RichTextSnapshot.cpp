@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 #include <QVariant>
@@ -26,6 +27,7 @@ struct Paragraph {
     // Only after a paragraph separator: the mark before a cell or after a frame holds the
     // table's own format.
     std::optional<QTextCharFormat> charFormat;
+    std::optional<QTextListFormat> list;   // the list it is an item of
     std::vector<Run> runs;
 
     bool operator==(const Paragraph &) const = default;
@@ -86,6 +88,10 @@ Paragraph captureParagraph(const QTextBlock &block)
     Paragraph paragraph;
     paragraph.text = block.text() + document->characterAt(block.position() + block.length() - 1);
     paragraph.format = block.blockFormat();
+    // The list is named by its format; the index of its object means nothing to another document.
+    paragraph.format.clearProperty(QTextFormat::ObjectIndex);
+    if (const QTextList *list = block.textList())
+        paragraph.list = list->format();
     if (block.position() == 0 || document->characterAt(block.position() - 1) == QChar::ParagraphSeparator)
         paragraph.charFormat = block.charFormat();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
@@ -175,11 +181,13 @@ void insertFrame(QTextCursor &cursor, const Frame &frame)
     cursor.movePosition(QTextCursor::NextBlock);
 }
 
-// The cursor stands in an empty paragraph, which the first unit takes.
+// The cursor stands in an empty paragraph, which the first unit takes. Neighbouring items of
+// lists of one format make one list.
 template<typename Units>
 void fill(QTextCursor &cursor, const Units &units)
 {
     bool inEmptyParagraph = true;
+    QTextList *list = nullptr;
     for (const auto &item : units) {
         const Unit &unit = unitOf(item);
         const Paragraph &paragraph = unit.paragraph;
@@ -187,6 +195,12 @@ void fill(QTextCursor &cursor, const Units &units)
             cursor.setBlockFormat(paragraph.format);
         else
             cursor.insertBlock(paragraph.format);
+        if (!paragraph.list)
+            list = nullptr;
+        else if (list && list->format() == *paragraph.list)
+            list->add(cursor.block());
+        else
+            list = cursor.createList(*paragraph.list);
         if (paragraph.charFormat)
             cursor.setBlockCharFormat(*paragraph.charFormat);
         int at = 0;
@@ -201,6 +215,7 @@ void fill(QTextCursor &cursor, const Units &units)
         if (unit.frame) {
             insertFrame(cursor, *unit.frame);
             inEmptyParagraph = true;
+            list = nullptr;
         }
     }
 }

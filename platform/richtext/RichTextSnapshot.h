@@ -19,7 +19,8 @@ public:
 
     // Reuses the copy of every paragraph not marked changed since it was last captured or restored.
     static RichTextSnapshot capture(const QTextDocument &document);
-    // The paragraphs that a change of the document's range touched (the document's contentsChange).
+    // The paragraphs that a change of the document's range touched: the document's contentsChange,
+    // which a document sends once it has a layout (a box's always has).
     static void markChanged(const QTextDocument &document, int from, int length);
 
     // Replaces the document's content by the snapshot's.

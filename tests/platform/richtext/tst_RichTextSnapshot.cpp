@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 
 #include <functional>
@@ -31,10 +32,15 @@ std::string plainOf(const QTextDocument &doc)
     return doc.toRawText().replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n').toStdString();
 }
 
-// What the document is: its raw text and what a save writes of it.
+// What the document is: its raw text, what a save writes of it and its lists.
 std::string contentOf(const QTextDocument &doc)
 {
-    return (doc.toRawText() + u'\n' + RtfWriter::write(doc)).toStdString();
+    QString lists;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextList *list = block.textList();
+        lists += list ? QStringLiteral("%1:%2 ").arg(list->format().style()).arg(list->itemNumber(block)) : "- ";
+    }
+    return (doc.toRawText() + u'\n' + RtfWriter::write(doc) + u'\n' + lists).toStdString();
 }
 
 std::string restored(const RichTextSnapshot &snapshot)
@@ -85,7 +91,7 @@ TEST(RichTextSnapshotTest, NestedTablesAndFramesComeBack)
     Document original;
     original.doc.setHtml(QStringLiteral("<p>before</p><table><tr><td>a<table><tr><td>in</td><td>side</td></tr></table>"
                                         "</td><td rowspan=2>b</td></tr><tr><td>c</td></tr></table><ul><li>one</li>"
-                                        "<li>two</li></ul><p>after</p>"));
+                                        "<li>two</li></ul><ol><li>first</li><li>second</li></ol><p>after</p>"));
     QTextCursor cursor(&original.doc);
     cursor.movePosition(QTextCursor::End);
     QTextFrameFormat boxed;
