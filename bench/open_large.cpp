@@ -13,27 +13,6 @@
 #include <QTemporaryDir>
 
 namespace {
-// The process's resident and peak resident memory in KiB, from /proc/self/status.
-qint64 statusKiB(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// Starts the peak over at the present resident size.
-void resetPeak()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
-
 // Argument: the number of novels in the file (1 is the novel itself).
 void OpenPlainText(benchmark::State &state)
 {
