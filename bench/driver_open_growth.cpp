@@ -16,7 +16,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 double cpuSeconds()
@@ -94,27 +97,38 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
+    std::atomic<qint64> lastTick = 0;
+    std::atomic<qint64> longestGap = 0;
+    const auto noteGap = [&] {
+        const qint64 now = clock.elapsed();
+        longestGap = std::max(longestGap.load(), now - lastTick.load());
+        lastTick = now;
+    };
+    const QTextDocument *doc = window.RichTextBox1()->document();
+    const auto report = [&](bool laidOut) {
+        const double peak = double(statusKiB("VmHWM:") - before) / 1024.0;
+        std::printf("%-10s %9lld %8.1f MB %8.2f s CPU %8.2f s unanswered %8.0f MB peak %6.1f MB/MB %s\n",
+                    kind.constData(), amount, megabytes, cpuSeconds() - cpuBefore, double(longestGap) / 1000.0,
+                    peak, peak / megabytes, laidOut ? "laid out" : "not laid out in time");
+        std::fflush(stdout);
+        // A layout that never ends would hold the window's teardown too.
+        std::_Exit(0);
+    };
+    // A layout that holds the window for good never comes back to the loop below.
+    std::thread watchdog([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(limit + 1000));
+        longestGap = std::max(longestGap.load(), clock.elapsed() - lastTick.load());
+        report(false);
+    });
+    watchdog.detach();
     QTimer tick;
     tick.setInterval(10);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
-        lastTick = clock.elapsed();
-    });
+    QObject::connect(&tick, &QTimer::timeout, noteGap);
     tick.start();
     window.controller().OpenDocument(file);
-    const QTextDocument *doc = window.RichTextBox1()->document();
     const auto laidOut = [doc] { return doc->lastBlock().layout()->lineCount() > 0; };
     while (!laidOut() && clock.elapsed() < limit)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    longestGap = std::max(longestGap, clock.elapsed() - lastTick);
-
-    const double peak = double(statusKiB("VmHWM:") - before) / 1024.0;
-    std::printf("%-10s %9lld %8.1f MB %8.2f s CPU %8.2f s unanswered %8.0f MB peak %6.1f MB/MB %s\n", kind.constData(),
-                amount, megabytes, cpuSeconds() - cpuBefore, double(longestGap) / 1000.0, peak, peak / megabytes,
-                laidOut() ? "laid out" : "not laid out in time");
-    std::fflush(stdout);
-    // A layout that never ends would hold the window's teardown too.
-    std::_Exit(0);
+    noteGap();
+    report(laidOut());
 }

@@ -12,9 +12,9 @@ seconds=${ZARNOTE_BENCH_CASE_SECONDS:-30}
 max_mb=${ZARNOTE_BENCH_MAX_MB:-80}
 
 run() {
-    # The layout may hold the process past its own limit; the wait is bounded here too.
-    timeout --kill-after=5 $((seconds * 3 + 60)) "$driver" "$1" "$2" "$seconds" \
-        || echo "$1 $2: stopped after $((seconds * 3 + 60)) s"
+    # The reading may hold the process past its own limit; the wait is bounded here too.
+    timeout --kill-after=5 $((seconds * 4)) "$driver" "$1" "$2" "$seconds" \
+        || echo "$1 $2: stopped after $((seconds * 4)) s"
 }
 
 for mb in 2 10 20 40 80; do
