@@ -1,5 +1,7 @@
 #include "platform/richtext/RichTextBox.h"
 
+#include "platform/richtext/RichPlainText.h"
+
 #include "platform/richtext/RtfProperty.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -25,57 +27,7 @@ QString normalisedLineEnds(QString text)
     return text;
 }
 
-constexpr QChar objectMark = QChar::ObjectReplacementCharacter;
-// The marks where a frame (a table, each of its cells) begins and where it ends.
-constexpr char16_t frameStart = 0xfdd0;
-constexpr char16_t frameEnd = 0xfdd1;
-
-// The cells of a row after its first one follow a tab in the plain text: the mark that begins
-// such a cell becomes a tab in the raw text.
-void markCellTabs(QString &raw, const QTextFrame *frame)
-{
-    for (const QTextFrame *child : frame->childFrames()) {
-        markCellTabs(raw, child);
-        const auto *table = qobject_cast<const QTextTable *>(child);
-        if (!table)
-            continue;
-        const int rows = table->rows();
-        const int columns = table->columns();
-        // The cells' marks come in the order of the grid, those of the frames inside them apart.
-        std::vector<int> marks;
-        marks.reserve(size_t(rows) * size_t(columns));
-        const QList<QTextFrame *> inner = table->childFrames();
-        auto next = inner.begin();
-        const int end = std::min(table->lastPosition(), int(raw.size()));
-        for (int at = table->firstPosition() - 1; at < end; ++at) {
-            if (next != inner.end() && (*next)->firstPosition() - 1 == at) {
-                at = (*next)->lastPosition();
-                ++next;
-            } else if (raw.at(at) == QChar(frameStart)) {
-                marks.push_back(at);
-            }
-        }
-        if (marks.size() == size_t(rows) * size_t(columns)) {
-            for (size_t k = 0; k < marks.size(); ++k) {
-                if (k % size_t(columns) != 0)
-                    raw[marks[k]] = u'\t';
-            }
-            continue;
-        }
-        // Merged cells have no mark of their own: the cells are asked for theirs.
-        for (int r = 0; r < rows; ++r) {
-            bool first = true;
-            for (int c = 0; c < columns; ++c) {
-                const QTextTableCell cell = table->cellAt(r, c);
-                if (cell.row() != r || cell.column() != c)
-                    continue;
-                if (!first)
-                    raw[cell.firstPosition() - 1] = u'\t';
-                first = false;
-            }
-        }
-    }
-}
+using RichPlainText::objectMark;
 
 QColor fromOleColor(int32_t value, const QPalette &palette)
 {
@@ -226,21 +178,9 @@ void RichTextBox::setShadow(const QString &raw)
     m_markPositions.reset();
 }
 
-// One "\n" for each paragraph and line break, for the start and the end of a table and after each
-// of its rows; a tab before each cell of a row but the first; nothing for an object (a picture).
 QString RichTextBox::plainText(QString raw) const
 {
-    markCellTabs(raw, document()->rootFrame());
-    for (QChar &c : raw) {
-        switch (c.unicode()) {
-        case QChar::ParagraphSeparator: case QChar::LineSeparator: case frameStart: case frameEnd:
-            c = u'\n';
-            break;
-        default: break;
-        }
-    }
-    raw.remove(objectMark);
-    return raw;
+    return RichPlainText::of(*document(), std::move(raw));
 }
 
 // Found once after each change of the content, so that each position is a binary search.

@@ -1,5 +1,7 @@
 #include "platform/richtext/RichTextSnapshot.h"
 
+#include "platform/richtext/RichPlainText.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -227,8 +229,15 @@ void appendRaw(QString &raw, const Unit &unit)
     raw += unit.paragraph.text;
     if (!unit.frame)
         return;
-    for (const Cell &cell : unit.frame->cells)
+    int row = -1;
+    for (const Cell &cell : unit.frame->cells) {
+        // The mark that begins a cell ends what came before it; after a row's first cell it is
+        // the tab of the plain text, as the box gives it.
+        if (cell.row == row && !raw.isEmpty())
+            raw.back() = u'\t';
+        row = cell.row;
         appendRaw(raw, cell.content);
+    }
     appendRaw(raw, unit.frame->content);
 }
 
@@ -245,11 +254,7 @@ QString plainOf(It begin, It end)
     QString text;
     for (It it = begin; it != end; ++it)
         appendRaw(text, **it);
-    for (QChar &c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = u'\n';
-    }
-    return text;
+    return RichPlainText::finished(std::move(text));
 }
 }
 

@@ -26,7 +26,7 @@ public:
     // Replaces the document's content by the snapshot's.
     void restoreInto(QTextDocument &document) const;
 
-    // The text as the box gives it: one "\n" for each paragraph or line break.
+    // The text as the box gives it (RichPlainText).
     QString plainText() const;
     // Compares the plain texts, looking only at the paragraphs the two do not share.
     bool samePlainText(const RichTextSnapshot &other) const;

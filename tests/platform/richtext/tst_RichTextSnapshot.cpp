@@ -1,3 +1,4 @@
+#include "platform/richtext/RichPlainText.h"
 #include "platform/richtext/RichTextSnapshot.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -29,7 +30,7 @@ struct Document {
 
 std::string plainOf(const QTextDocument &doc)
 {
-    return doc.toRawText().replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n').toStdString();
+    return RichPlainText::of(doc, doc.toRawText()).toStdString();
 }
 
 // What the document is: its raw text, what a save writes of it and its lists.
