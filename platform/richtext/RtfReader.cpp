@@ -395,6 +395,7 @@ private:
 
     void place();
     void enterCell();
+    int rowsAhead() const;
     void endCell();
     void endRow();
     void leaveTable();
@@ -1524,12 +1525,12 @@ void Parser::enterCell()
         format.setBorderCollapse(true);
         if (m_edgeCount > 0)
             RtfProperty::setCellEdges(format, QList<int>(m_cellEdges.begin(), m_cellEdges.begin() + m_edgeCount));
-        m_table = m_cursor.insertTable(1, std::max(m_edgeCount, 1), format);
+        m_table = m_cursor.insertTable(rowsAhead(), std::max(m_edgeCount, 1), format);
         m_row = 0;
         m_column = 0;
     } else if (m_rowEnded) {
-        // Rows come in doubling steps (the table rebuilds its grid after each step); the rows
-        // left over go when the table ends.
+        // Rows past the count read ahead come in doubling steps (the table rebuilds its grid
+        // after each step); the rows left over go when the table ends.
         ++m_row;
         if (m_row >= m_table->rows())
             m_table->appendRows(m_table->rows());
@@ -1546,6 +1547,59 @@ void Parser::enterCell()
     m_cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
     m_inCell = true;
     m_blockFromParagraphEnd = false;
+}
+
+// The rows of the table that begins here, as the input shows them: each \row counts, and the
+// table goes on while the words after a \row, before any text, begin another row. The table is
+// made with them at once: rows added one at a time rebuild its grid each time, and spare rows
+// cost their removal a look at every cell of the table. A count too low leaves the rest to the
+// doubling steps, one too high to that removal.
+int Parser::rowsAhead() const
+{
+    const qsizetype n = m_in.size();
+    int rows = 0;
+    bool afterRow = false;
+    qsizetype i = m_pos;
+    while (i < n && rows < INT_MAX) {
+        const char c = m_in[i];
+        if (c != '\\') {
+            if (afterRow && isPlainText(c) && c != ' ')
+                break;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n || !isLetter(m_in[i + 1])) {
+            if (afterRow && i + 1 < n && m_in[i + 1] != '*')
+                break;
+            i += 2;
+            continue;
+        }
+        const qsizetype start = i + 1;
+        i = start;
+        while (i < n && isLetter(m_in[i]))
+            ++i;
+        const QByteArrayView word = m_in.sliced(start, i - start);
+        if (i < n && m_in[i] == '-')
+            ++i;
+        long long param = 0;
+        while (i < n && isDigit(m_in[i])) {
+            param = std::min<long long>(param * 10 + (m_in[i] - '0'), n);
+            ++i;
+        }
+        if (i < n && m_in[i] == ' ')
+            ++i;
+        if (word == "bin") {
+            i += qsizetype(param);
+        } else if (word == "row") {
+            ++rows;
+            afterRow = true;
+        } else if (afterRow && (word == "trowd" || word == "intbl")) {
+            afterRow = false;
+        } else if (afterRow && (word == "par" || word == "page" || word == "sect")) {
+            break;
+        }
+    }
+    return std::max(rows, 1);
 }
 
 void Parser::endCell()

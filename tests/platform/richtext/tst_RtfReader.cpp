@@ -416,9 +416,25 @@ TEST(RtfReaderTest, TablesInEachWritersForm)
         {R"({\rtf1 before\trowd\cellx900\intbl a\cell\row})", "before\n[a]\n"},
         {R"({\rtf1 \trowd\cellx9\intbl a\cell\row\pard b\row c\intbl d\cell\row})", "[a]\nbc\n[d]\n"},
         {R"({\rtf1 \trowd\cellx900\intbl a\nestcell b\nestrow c\cell\row})", "[a\tb\nc]\n"},
+        // Rows apart by more than row words, and row words that are no rows.
+        {R"({\rtf1 \trowd\cellx900\intbl a\cell\row{\*\bkmkstart m}{\*\bkmkend m}\trowd\cellx900\intbl b\cell\row)"
+         R"(\trowd\cellx900\intbl c\cell\row\pard after})", "[a]\n[b]\n[c]\nafter"},
+        {R"({\rtf1 \trowd\cellx900\intbl a{\*\unknown \row\row}\cell\row\trowd\cellx900\intbl b)"
+         R"({\pict\wmetafile8\bin5 \row }\cell\row\pard after})", "[a]\n[b]\nafter"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(readText(QString::fromLatin1(c.rtf)), QString::fromLatin1(c.text)) << c.rtf;
+
+    // A long table, and one whose rows the text around them hides in part, keep their rows.
+    for (const QString &between : {QString(), QStringLiteral("{\\*\\bkmkstart m}")}) {
+        QString rtf = QStringLiteral("{\\rtf1 ");
+        QStringList rows;
+        for (int r = 0; r < 1500; ++r) {
+            rtf += QStringLiteral("\\trowd\\cellx900\\cellx1800\\intbl %1\\cell x\\cell\\row").arg(r) + (r == 700 ? between : QString());
+            rows << QStringLiteral("[%1|x]").arg(r);
+        }
+        EXPECT_EQ(readText(rtf + QStringLiteral("\\pard after}")), rows.join(u'\n') + QStringLiteral("\nafter")) << qPrintable(between);
+    }
 
     QTextDocument doc;
     RtfReader::read(QByteArrayLiteral(R"({\rtf1 \trowd\cellx1000\cellx2500\intbl\qc a\cell b\cell\row})"), &doc);
