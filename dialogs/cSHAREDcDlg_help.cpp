@@ -37,7 +37,7 @@ void cSHAREDcDlg::ShowHelp()
             || uint32_t(m_helpCommand) == HelpViewer::Command::SetWindowPosition) {
             throw VbError(invalidHelpCommand, {}, QStringLiteral("Invalid WinHelp Command Passed to ShowHelp Function."));
         }
-        const int code = HelpViewer::call(m_helpfile, uint32_t(m_helpCommand), 0);
+        const int code = HelpViewer::instance().call(m_helpfile, uint32_t(m_helpCommand), 0);
         if (code != 0)
             throw VbError(code, {}, ApiError(code));
     } catch (...) {
@@ -61,6 +61,6 @@ void cSHAREDcDlg::SetHelpPosition(int32_t X, int32_t y, int32_t DX, int32_t dy, 
         return;
     }
     std::memcpy(address, record.constData(), size_t(record.size()));
-    HelpViewer::call(m_helpfile, HelpViewer::Command::SetWindowPosition, reinterpret_cast<uintptr_t>(address));
+    HelpViewer::instance().call(m_helpfile, HelpViewer::Command::SetWindowPosition, reinterpret_cast<uintptr_t>(address));
     block.FreeMemory();
 }

@@ -1,5 +1,6 @@
 #include "platform/seams/HelpViewer.h"
 
+#include "platform/seams/Seam.h"
 #include "platform/seams/Shell.h"
 
 #include <QFileInfo>
@@ -7,8 +8,11 @@
 
 #include <cerrno>
 
-namespace HelpViewer {
-int call(const QString &helpFile, uint32_t command, uintptr_t)
+namespace {
+using HelpViewerSeam = Seam<HelpViewer, HelpViewer>;
+}
+
+int HelpViewer::call(const QString &helpFile, uint32_t command, uintptr_t)
 {
     if (command == Command::Quit || command == Command::SetWindowPosition)
         return 0;
@@ -19,4 +23,13 @@ int call(const QString &helpFile, uint32_t command, uintptr_t)
         return EISDIR;
     return Shell::instance().open(QUrl::fromLocalFile(file.absoluteFilePath())) ? 0 : ENOTSUP;
 }
+
+HelpViewer &HelpViewer::instance()
+{
+    return HelpViewerSeam::instance();
+}
+
+void HelpViewer::install(HelpViewer *viewer)
+{
+    HelpViewerSeam::install(viewer);
 }

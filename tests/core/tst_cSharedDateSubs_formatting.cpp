@@ -4,6 +4,7 @@
 #include "platform/runtime/SystemLocale.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/SystemLocaleScope.h"
+#include "tests/support/TimeZoneScope.h"
 #include "tests/support/TrapCapture.h"
 #include "tests/support/VbTestHelpers.h"
 
@@ -136,6 +137,25 @@ TEST_F(DateFormattingTest, SevenDaysAgoCrossesTheYear)
         SystemLocale::set(QLocale(QString::fromLatin1(name)));
         cSharedDateSubs subs;
         EXPECT_EQ(subs.ConvertMyDateVar(QStringLiteral("$7DAYSAGO$")), QString::fromLatin1(expected)) << name;
+    }
+}
+
+TEST_F(DateFormattingTest, TokensTakeTheLocalTimeInAZoneWithSummerTime)
+{
+    TimeZoneScope zone(TimeZoneScope::summerTimeZone);
+    cSharedDateSubs subs;
+    // Half past midnight of summer time is 22:30 of the day before in UTC; the repeated hour at
+    // the end of summer time stays as the clock shows it.
+    const struct {
+        QDateTime now;
+        const char *out;
+    } cases[] = {
+        {QDateTime(QDate(2026, 7, 1), QTime(0, 30, 5)), "20260701 00.30.05 07/01/2026 01 Wed"},
+        {QDateTime(QDate(2026, 10, 25), QTime(2, 30)), "20261025 02.30.00 10/25/2026 25 Sun"},
+    };
+    for (const auto &c : cases) {
+        clock.setNow(c.now);
+        EXPECT_EQ(subs.ConvertMyDateVar(QStringLiteral("$DATE$ $TIME$ $TODAY$ $DD$ $WEEKDAY$")), QString::fromLatin1(c.out));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "dialogs/cSHAREDcDlgMem.h"
 
 #include "platform/runtime/GlobalMemory.h"
+#include "platform/seams/HelpViewer.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/VbTestHelpers.h"
 #include "tests/support/TrapCapture.h"
@@ -35,6 +36,24 @@ protected:
     QTemporaryDir folder;
     QString helpFile;
     const QString source = cSHAREDcDlgG::exeBaseName() + QStringLiteral(".cSHAREDcDlg");
+};
+
+// The desktop's viewer, which keeps what it was handed for a window placement while its block
+// is still there.
+class RecordingViewer : public HelpViewer
+{
+public:
+    RecordingViewer() { HelpViewer::install(this); }
+    ~RecordingViewer() override { HelpViewer::install(nullptr); }
+
+    int call(const QString &helpFile, uint32_t command, uintptr_t data) override
+    {
+        if (command == Command::SetWindowPosition && data)
+            windowRecord = QByteArray(reinterpret_cast<const char *>(data), 26);
+        return HelpViewer::call(helpFile, command, data);
+    }
+
+    QByteArray windowRecord;
 };
 }
 
@@ -91,10 +110,14 @@ TEST_F(HelpCalls, FailedHelpCallsRaiseTheSystemsErrorWithTheWrappersSource)
 
 TEST_F(HelpCalls, SetHelpPositionFreesItsBlockAndLogsWhenThereIsNone)
 {
+    RecordingViewer viewer;
     cSHAREDcDlg dlg;
     dlg.setHelpfile(helpFile);
     const int32_t blocks = GlobalMemory::blockCount();
     dlg.SetHelpPosition(10, 20, 300, 400, 1);
+    // Its size, x, y, width, height and how to show the window, 32 bits each, then no window name.
+    EXPECT_EQ(viewer.windowRecord.toHex(' '), QByteArray("1a 00 00 00 0a 00 00 00 14 00 00 00 2c 01 00 00 "
+                                                         "90 01 00 00 01 00 00 00 00 00"));
     EXPECT_EQ(GlobalMemory::blockCount(), blocks);
     EXPECT_TRUE(shell().opened.isEmpty());
     EXPECT_TRUE(actions.isEmpty());
@@ -102,7 +125,9 @@ TEST_F(HelpCalls, SetHelpPositionFreesItsBlockAndLogsWhenThereIsNone)
     // The heap is full: one action line and no help call.
     cSHAREDcDlgMem hog;
     ASSERT_TRUE(hog.AllocateMemory(GlobalMemory::capacity - 10));
+    viewer.windowRecord.clear();
     dlg.SetHelpPosition(10, 20, 300, 400, 1);
+    EXPECT_TRUE(viewer.windowRecord.isEmpty());
     ASSERT_EQ(actions.size(), 1);
     EXPECT_EQ(actions[0], (CapturedAction{QStringLiteral("Out of memory (7)"), QStringLiteral("SetHelpPosition"),
                                           QStringLiteral("clscDlg")}));

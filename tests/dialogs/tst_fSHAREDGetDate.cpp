@@ -6,6 +6,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogHost.h"
 #include "tests/support/SystemLocaleScope.h"
+#include "tests/support/TimeZoneScope.h"
 #include "tests/support/VbTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -118,16 +119,30 @@ TEST_F(GetDateTest, BoxesFollowTheLocalesOrderAndStartInTheFirstBox)
 
 TEST_F(GetDateTest, AZeroDefaultOffersToday)
 {
-    fSHAREDGetDate dialog(dayFirst);
-    whenShown([](fSHAREDGetDate &shown) {
-        EXPECT_EQ(shown.dayMonthBox(0)->text(), QStringLiteral("14"));
-        EXPECT_EQ(shown.dayMonthBox(1)->text(), QStringLiteral("12"));
-        EXPECT_EQ(shown.yearBox()->text(), QStringLiteral("2026"));
-        QTest::mouseClick(shown.acceptButton(), Qt::LeftButton);
-    });
-    EXPECT_EQ(dialog.GetDate(QStringLiteral("When?")), vbDateOf(2026, 12, 14));
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("When?"));
-    EXPECT_EQ(dialog.DateOk, -1);
+    // Today is the local day: half past midnight in central European summer time is still the
+    // day before in UTC.
+    const struct {
+        const char *zone;
+        QDate today;
+        QTime time;
+    } cases[] = {
+        {"UTC0", QDate(2026, 12, 14), QTime(10, 30)},
+        {TimeZoneScope::summerTimeZone, QDate(2026, 7, 1), QTime(0, 30)},
+    };
+    for (const auto &c : cases) {
+        TimeZoneScope zone(c.zone);
+        clock.setNow(QDateTime(c.today, c.time));
+        fSHAREDGetDate dialog(dayFirst);
+        whenShown([&](fSHAREDGetDate &shown) {
+            EXPECT_EQ(shown.dayMonthBox(0)->text(), c.today.toString(QStringLiteral("dd"))) << c.zone;
+            EXPECT_EQ(shown.dayMonthBox(1)->text(), c.today.toString(QStringLiteral("MM"))) << c.zone;
+            EXPECT_EQ(shown.yearBox()->text(), QStringLiteral("2026"));
+            QTest::mouseClick(shown.acceptButton(), Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.GetDate(QStringLiteral("When?")), VbDate::fromDate(c.today)) << c.zone;
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("When?"));
+        EXPECT_EQ(dialog.DateOk, -1);
+    }
 }
 
 TEST_F(GetDateTest, EnterGuessesTheCenturyOfATwoDigitYearThenAccepts)
@@ -295,23 +310,34 @@ TEST_F(GetDateTest, CancelEscAndF9GiveTheZeroDate)
 TEST_F(GetDateTest, TheCurrentMonthWindowEndsAtTheDefaultDay)
 {
     // A zero default stands for today, 14 December 2026, in the check and in the message too.
+    // The first of the month and the default day itself are in the window.
+    const struct {
+        const char *typed;
+        VbDate accepted;
+    } accepted[] = {{"01/12/2026", vbDateOf(2026, 12, 1)}, {"14/12/2026", vbDateOf(2026, 12, 14)}};
     for (const VbDate defaultDate : {vbDateOf(2026, 12, 14), VbDate()}) {
-        fSHAREDGetDate dialog(dayFirst);
-        const auto enter = [&](const char *date) {
-            whenShown([date](fSHAREDGetDate &) {
-                type(QString::fromLatin1(date));
-                press(Qt::Key_F10);
-            });
-        };
-        const QString refusal = QStringLiteral("The date must be in the current month (up to 14-Dec-2026)");
-        enter("15/12/2026");
-        host.answerMessageBox(MsgBox::OK, refusal);
-        enter("14/11/2026");
-        host.answerMessageBox(MsgBox::OK, refusal);
-        enter("01/12/2026");
-        EXPECT_EQ(dialog.GetDateInCurrentMonth(QStringLiteral("Pick a day"), defaultDate), vbDateOf(2026, 12, 1));
-        EXPECT_EQ(host.pending(), 0);
-        EXPECT_EQ(dialog.DateOk, 0);
+        for (const auto &a : accepted) {
+            fSHAREDGetDate dialog(dayFirst);
+            const auto enter = [&](const char *date) {
+                whenShown([date](fSHAREDGetDate &) {
+                    type(QString::fromLatin1(date));
+                    press(Qt::Key_F10);
+                });
+            };
+            const QString refusal = QStringLiteral("The date must be in the current month (up to 14-Dec-2026)");
+            enter("15/12/2026");
+            host.answerMessageBox(MsgBox::OK, refusal);
+            enter("14/11/2026");
+            host.answerMessageBox(MsgBox::OK, refusal);
+            enter(a.typed);
+            // Should the date be refused, the next showing cancels rather than the loop going on.
+            host.answerMessageBox(MsgBox::OK, refusal);
+            whenShown([](fSHAREDGetDate &) { press(Qt::Key_Escape); });
+            EXPECT_EQ(dialog.GetDateInCurrentMonth(QStringLiteral("Pick a day"), defaultDate), a.accepted) << a.typed;
+            EXPECT_EQ(host.pending(), 2) << a.typed;
+            host.reset();
+            EXPECT_EQ(dialog.DateOk, 0);
+        }
     }
 }
 

@@ -2,36 +2,49 @@
 
 #include "tests/support/FakeClock.h"
 #include "tests/support/SystemLocaleScope.h"
+#include "tests/support/TimeZoneScope.h"
 
 #include <gtest/gtest.h>
 
 TEST(VbDateTest, SerialsFromLocalDateAndTime)
 {
     struct Case {
-        QDateTime local;
+        QDate date;
+        QTime time;
         double serial;
     } cases[] = {
-        {QDateTime(QDate(2026, 12, 15), QTime(0, 0)), 46371},
-        {QDateTime(QDate(2026, 12, 15), QTime(12, 0)), 46371.5},
-        {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0},
-        {QDateTime(QDate(1899, 12, 30), QTime(18, 0)), 0.75},
-        {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), 2},
-        {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},    // time stays a positive fraction
-        {QDateTime(QDate(1899, 12, 28), QTime(0, 0)), -2},
-        {QDateTime(QDate(2001, 12, 25), QTime(14, 5, 9)), 37250 + (14 * 3600 + 5 * 60 + 9) / 86400.0},
+        {QDate(2026, 12, 15), QTime(0, 0), 46371},
+        {QDate(2026, 12, 15), QTime(12, 0), 46371.5},
+        {QDate(2026, 7, 1), QTime(0, 30), 46204 + 0.5 / 24},   // summer time, where there is one
+        {QDate(1899, 12, 30), QTime(0, 0), 0},
+        {QDate(1899, 12, 30), QTime(18, 0), 0.75},
+        {QDate(1900, 1, 1), QTime(0, 0), 2},
+        {QDate(1899, 12, 29), QTime(6, 0), -1.25},    // time stays a positive fraction
+        {QDate(1899, 12, 28), QTime(0, 0), -2},
+        {QDate(2001, 12, 25), QTime(14, 5, 9), 37250 + (14 * 3600 + 5 * 60 + 9) / 86400.0},
     };
-    for (const Case &c : cases) {
-        const VbDate date = VbDate::fromDateTime(c.local);
-        EXPECT_DOUBLE_EQ(date.serial(), c.serial) << c.local.toString().toStdString();
-        EXPECT_EQ(VbDate(c.serial).toDateTime(), c.local) << c.serial;
-        EXPECT_EQ(VbDate(c.serial).date(), c.local.date());
-        EXPECT_EQ(VbDate(c.serial).hasTime(), c.local.time() != QTime(0, 0));
+    // The serials are local time: the same in a zone with summer time as in UTC.
+    for (const char *zone : {"UTC0", TimeZoneScope::summerTimeZone}) {
+        TimeZoneScope scope(zone);
+        for (const Case &c : cases) {
+            const QDateTime local(c.date, c.time);
+            const VbDate date = VbDate::fromDateTime(local);
+            EXPECT_DOUBLE_EQ(date.serial(), c.serial) << zone << " " << local.toString().toStdString();
+            EXPECT_EQ(VbDate(c.serial).toDateTime(), local) << zone << " " << c.serial;
+            EXPECT_EQ(VbDate(c.serial).date(), c.date);
+            EXPECT_EQ(VbDate(c.serial).hasTime(), c.time != QTime(0, 0));
+        }
     }
     EXPECT_EQ(VbDate::fromDate(QDate(2026, 12, 15)), VbDate(46371));
     EXPECT_TRUE(VbDate().isZero());
     EXPECT_LT(VbDate(1), VbDate(2));
-    const QDateTime utc(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC);
-    EXPECT_EQ(VbDate::fromDateTime(utc).toDateTime(), utc.toLocalTime());
+
+    // A point in time given in UTC becomes the local time of the zone: in central European
+    // summer time 22:30 UTC is half past midnight of the next day.
+    TimeZoneScope scope(TimeZoneScope::summerTimeZone);
+    const QDateTime utc(QDate(2026, 6, 30), QTime(22, 30), Qt::UTC);
+    EXPECT_DOUBLE_EQ(VbDate::fromDateTime(utc).serial(), 46204 + 0.5 / 24);
+    EXPECT_EQ(VbDate::fromDateTime(utc).toDateTime().toUTC(), utc);
 }
 
 TEST(VbDateTest, ReadsTextByTheSystemLocale)

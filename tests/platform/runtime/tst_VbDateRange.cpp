@@ -2,6 +2,7 @@
 #include "platform/runtime/VbDate.h"
 
 #include "tests/support/SystemLocaleScope.h"
+#include "tests/support/TimeZoneScope.h"
 #include "tests/support/TrapCapture.h"
 #include "tests/support/VbTestHelpers.h"
 
@@ -51,6 +52,7 @@ TEST(VbDateRange, DayAndTimeJoinWithoutATimeZone)
     EXPECT_EQ(VbDate::fromDateAndTime(QDate(2001, 12, 25), QTime(18, 0)).serial(), 37250.75);
     EXPECT_EQ(VbDate::fromDateAndTime(QDate(1899, 12, 29), QTime(6, 0)).serial(), -1.25);
     // 02:30 on the morning the clocks go forward in Europe stays 02:30.
+    TimeZoneScope zone(TimeZoneScope::summerTimeZone);
     const VbDate skipped = VbDate::fromDateAndTime(QDate(2026, 3, 29), QTime(2, 30));
     EXPECT_EQ(skipped.time(), QTime(2, 30));
 }
