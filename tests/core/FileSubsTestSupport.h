@@ -3,6 +3,7 @@
 #include "core/cSharedFileSubs.h"
 #include "platform/runtime/ErrorTrap.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TimeZoneScope.h"
 
 #include <gtest/gtest.h>
 
@@ -11,41 +12,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <ctime>
 #include <functional>
 #include <grp.h>
-#include <optional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-// The local time zone for a scope (a zone with summer time shows local times mixed up with UTC);
-// the zone before it comes back at the end.
-class ZoneScope
-{
-public:
-    explicit ZoneScope(const char *zone)
-    {
-        if (qEnvironmentVariableIsSet("TZ"))
-            m_before = qgetenv("TZ");
-        qputenv("TZ", zone);
-        ::tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_before)
-            qputenv("TZ", *m_before);
-        else
-            qunsetenv("TZ");
-        ::tzset();
-    }
-    ZoneScope(const ZoneScope &) = delete;
-    ZoneScope &operator=(const ZoneScope &) = delete;
-
-private:
-    std::optional<QByteArray> m_before;
-};
 
 // The zones the file times are tried in: without an offset, and one with summer time.
 inline const char *const fileTimeZones[] = {"UTC", "Europe/Berlin"};

@@ -212,7 +212,7 @@ TEST_F(CopyTest, AReadOnlyDestinationThatCannotBeMadeWritableIsKept)
 TEST_F(CopyTest, TheCopyTakesTheSourcesTimeAndNewerCopiesOnlyNewer)
 {
     for (const char *zone : fileTimeZones) {
-        const ZoneScope inZone(zone);
+        const TimeZoneScope inZone(zone);
         QFile::remove(path("copy.txt"));
         QFile::remove(path("newer.txt"));
         const QString source = makeFile("a.txt", "new");
@@ -432,7 +432,7 @@ TEST_F(CopyTest, HolesStayHoles)
 // hour at the end of summer time, years outside 32-bit times and the nanoseconds all stay.
 TEST_F(CopyTest, TheCopyHasTheSourcesOwnTime)
 {
-    const ZoneScope inZone("Europe/Berlin");
+    const TimeZoneScope inZone("Europe/Berlin");
     const struct timespec times[] = {
         {1635643800, 0},             // 31 Oct 2021 02:30 CET, the second 02:30 of that night
         {-2208988800, 0},            // 1 Jan 1900

@@ -39,7 +39,7 @@ TEST_F(FileSubsTest, DatesAndSizesOfFilesAndFolders)
     QDir(temp.path()).mkdir("sub");
     const QString folder = path("sub");
     for (const char *zone : fileTimeZones) {
-        const ZoneScope inZone(zone);
+        const TimeZoneScope inZone(zone);
         setWritten(file, winterTime());
         setWritten(folder, summerTime());
         EXPECT_EQ(files.FileDate(file), VbDate::fromDateAndTime(QDate(2024, 3, 9), QTime(14, 5, 7))) << zone;
@@ -200,7 +200,7 @@ TEST_F(FileSubsTest, VolumesAreNamedByAnyPathOnThem)
 
 TEST_F(FileSubsTest, FileRecordsOfOneFile)
 {
-    const ZoneScope inZone("Europe/Berlin");
+    const TimeZoneScope inZone("Europe/Berlin");
     const cSharedFileSubs files;
     const QString file = makeFile("letter.txt", "a\r\nb");
     setWritten(file, summerTime());

@@ -159,7 +159,7 @@ TEST_F(ListingTest, DateLimitsIncludeTheCutoffSecond)
 {
     const QString older = makeFile("Base/older.txt"), newer = makeFile("Base/newer.txt");
     for (const char *zone : fileTimeZones) {
-        const ZoneScope inZone(zone);
+        const TimeZoneScope inZone(zone);
         const QDateTime noon(QDate(2024, 5, 1), QTime(12, 0, 0));
         setWritten(path("Base/a.txt"), noon);
         setWritten(older, noon.addSecs(-1));
@@ -185,7 +185,7 @@ TEST_F(ListingTest, RecordsCarryWholeSizesAndDates)
     const QString big = makeFile("Base/big.bin", "");
     const int64_t threeGiB = int64_t(3) << 30;
     ASSERT_EQ(::truncate(QFile::encodeName(big).constData(), threeGiB), 0);
-    const ZoneScope inZone("Europe/Berlin");
+    const TimeZoneScope inZone("Europe/Berlin");
     setWritten(big, QDateTime(QDate(2023, 10, 2), QTime(8, 30, 15)));
 
     CollectionRef records;
