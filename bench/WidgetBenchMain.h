@@ -2,6 +2,7 @@
 
 // The main of a benchmark program that needs widgets (offscreen unless a platform is chosen), and
 // what such programs share.
+#include "bench/ProcessMemory.h"
 #include "text/TagwrightLibrary.h"
 
 #include <benchmark/benchmark.h>
@@ -18,27 +19,6 @@
 inline void layOutWhole(QTextEdit &box)
 {
     box.document()->documentLayout()->blockBoundingRect(box.document()->lastBlock());
-}
-
-// The process's resident and peak resident memory in KiB, from /proc/self/status.
-inline qint64 statusKiB(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// Starts the peak over at the present resident size.
-inline void resetPeak()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
 }
 
 // The window's settings, log and backups go to the given folder, never to the user's own.
