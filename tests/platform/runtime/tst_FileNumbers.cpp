@@ -5,6 +5,7 @@
 #include "platform/runtime/VbError.h"
 
 #include "tests/support/EncodedTextFiles.h"
+#include "tests/support/FileFlagScope.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/VbTestHelpers.h"
 
@@ -17,9 +18,6 @@
 #include <csignal>
 #include <functional>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -361,23 +359,15 @@ TEST_F(FileNumbersTest, AnImmutableFileReadsInBothBinaryModes)
 {
     const QString file = pathOf("fixed.txt");
     put(file, "kept");
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
-    int flags = 0;
-    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
-                           && (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-    if (!immutable) {
-        ::close(fd);
+    const FileFlagScope immutable(file, FS_IMMUTABLE_FL);
+    if (!immutable.set())
         GTEST_SKIP() << "needs a file system and the right to make a file immutable";
-    }
     for (Mode mode : {Mode::BinaryRead, Mode::Binary}) {
         FileNumbers::open(file, mode, 1);
         EXPECT_EQ(FileNumbers::getAll(1), QByteArray("kept")) << int(mode);
         EXPECT_NE(vbErrorOf([] { FileNumbers::putBytes(1, "x"); }), 0);
         FileNumbers::close(1);
     }
-    flags &= ~FS_IMMUTABLE_FL;
-    EXPECT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
-    ::close(fd);
 }
 
 // A disk that fails midway: the read fails with error 57, it does not give a part of the file.
