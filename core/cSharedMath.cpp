@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <optional>
 
@@ -108,7 +107,7 @@ Variant cSharedMath::LowestNonZero(const Variant &One, const Variant &Two)
         return *nan;
     // The rules are tried in order and the first that holds answers. Both sides of a rule's And
     // are worked out, as the runtime does, so a mismatch raises even where the first side is false.
-    const auto holds = [](const std::function<bool()> &left, const std::function<bool()> &right) {
+    const auto holds = [](const auto &left, const auto &right) {
         const bool first = left();
         const bool second = right();
         return first && second;

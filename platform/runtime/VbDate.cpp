@@ -203,7 +203,7 @@ VbDate VbDate::fromDateAndTime(const QDate &date, const QTime &time)
 bool VbDate::inRange() const
 {
     // Far outside, the day count would not fit: no rounding brings such a date in.
-    if (!(m_serial > -657436.0 && m_serial < 2958467.0))
+    if (!(m_serial > double(firstDay - 2) && m_serial < double(lastDay + 2)))
         return false;
     qint64 days = 0;
     int msecs = 0;

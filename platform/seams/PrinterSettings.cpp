@@ -47,8 +47,7 @@ double pointsPer(QPageLayout::Unit unit)
 // of the new unit (ten thousandths of an inch) or to whole points.
 PageMargins wholeUnits(const QMarginsF &margins, QPageLayout::Unit from, PageMargins::Unit unit)
 {
-    const QPageLayout::Unit to = layoutUnit(unit);
-    const double scale = (from == to ? 1.0 : pointsPer(from) / pointsPer(to)) * factor(unit);
+    const double scale = pointsPer(from) / pointsPer(layoutUnit(unit)) * factor(unit);
     const auto whole = [&](double value) { return int32_t(std::nearbyint(value * scale)); };
     return {whole(margins.left()), whole(margins.top()), whole(margins.right()), whole(margins.bottom())};
 }
