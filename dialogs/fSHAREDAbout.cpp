@@ -199,10 +199,10 @@ fSHAREDAbout::fSHAREDAbout(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::M
         tracked->setMouseTracking(true);
         tracked->installEventFilter(this);
     }
-    for (QWidget *clickable : QList<QWidget *>(Image2.begin(), Image2.end()) + QList<QWidget *>{Label5, lblMySpace, lblFacebook})
-        clickable->installEventFilter(this);
-    // Every icon, cover and link is a link for the keyboard too: Tab reaches it, Enter or Space opens it.
+    // Every icon, cover and link is clicked, and is a link for the keyboard too: Tab reaches it,
+    // Enter or Space opens it.
     for (QLabel *link : Image1 + Image2 + QList<QLabel *>{Label5, lblMySpace, lblFacebook}) {
+        link->installEventFilter(this);
         link->setFocusPolicy(Qt::StrongFocus);
         link->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted palette(text); }"));
         AccessibleRole::set(link, QAccessible::Link);

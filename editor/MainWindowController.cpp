@@ -68,6 +68,22 @@ QString unkeptContentNames(int kinds)
     return named.isEmpty() ? last : named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
+// Why a path opens nothing, told before a byte is read; empty for a file, and for a name of no
+// file yet, which is the empty document's name that Save writes to. A device, a pipe or a socket
+// may never end, or never answer; a path the system refuses to look up (a loop of links, a folder
+// that may not be looked into) has no file to read.
+QString refusalToOpen(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno == ENOENT ? QString() : QString::fromLocal8Bit(::strerror(errno));
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("it is a folder, not a document file");
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("it is a device, a pipe or a socket, not a document file");
+    return QString();
+}
+
 int32_t clampedTarget(double value)
 {
     return int32_t(std::clamp(value, double(std::numeric_limits<int32_t>::min()),
@@ -144,28 +160,21 @@ void MainWindowController::Load(const CommandLine &commandLine)
     StartTimer();
 }
 
-// A name of no file yet is the empty document's name, which Save writes to. A name the program
-// cannot hold as it is, a folder, or a path the system refuses to look up (a loop of links, a
-// folder that may not be looked into) opens nothing, and the user hears why.
+// A name the program cannot hold as it is opens nothing, least of all the file its shown text names.
 bool MainWindowController::openCommandLineDocument(const CommandLine &commandLine)
 {
     const QString path = gSharedText().StripDblQuotes(commandLine.text());
-    struct stat status;
-    const bool found = commandLine.isExact() && ::stat(QFile::encodeName(path).constData(), &status) == 0;
-    const int lookup = errno;
-    QString refusal;
-    if (!commandLine.isExact())
-        refusal = QStringLiteral("its name is not valid in the system's file-name encoding");
-    else if (found && S_ISDIR(status.st_mode))
-        refusal = QStringLiteral("it is a folder, not a document file");
-    else if (!found && lookup != ENOENT)
-        refusal = QString::fromLocal8Bit(::strerror(lookup));
-    if (refusal.isEmpty())
+    if (commandLine.isExact())
         return OpenDocument(path);
-    DialogHost::instance().messageBox(QStringLiteral("Unable to open ") + path + QStringLiteral(": ") + refusal
+    tellUnableToOpen(path, QStringLiteral("its name is not valid in the system's file-name encoding"));
+    return false;
+}
+
+void MainWindowController::tellUnableToOpen(const QString &path, const QString &reason)
+{
+    DialogHost::instance().messageBox(QStringLiteral("Unable to open ") + path + QStringLiteral(": ") + reason
                                           + QLatin1Char('.'),
                                       int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
-    return false;
 }
 
 void MainWindowController::Open()
@@ -454,13 +463,9 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
 {
     StopTimer();
     cSharedFileSubs &files = gSharedFileSubs();
-    // A device, a pipe or a socket may never end, or never answer: it is refused unread.
-    struct stat status;
-    if (::stat(QFile::encodeName(DocPath).constData(), &status) == 0 && !S_ISREG(status.st_mode)
-        && !S_ISDIR(status.st_mode)) {
-        DialogHost::instance().messageBox(QStringLiteral("Unable to open ") + DocPath
-                                              + QStringLiteral(": it is a device, a pipe or a socket, not a document file."),
-                                          int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
+    const QString refusal = refusalToOpen(DocPath);
+    if (!refusal.isEmpty()) {
+        tellUnableToOpen(DocPath, refusal);
         StartTimer();
         return false;
     }

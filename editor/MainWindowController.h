@@ -79,7 +79,8 @@ public:
     bool PromptSaveAndClear(bool Force);
     bool SaveFileAs(const QString &ProposedPath);
     void ClearDocument();
-    // False when nothing was opened (a file that cannot be read, a device, a pipe or a socket).
+    // False when nothing was opened (a file that cannot be read, a folder, a device, a pipe, a
+    // socket, or a path the system refuses to look up).
     bool OpenDocument(const QString &DocPath);
     bool WriteDocument(const QString &DocPath, const QString &Content);
     void UpdateStatusBar();
@@ -153,6 +154,7 @@ private:
     void reportInstallerNotStarted();
     QStringList linesCarriedFromLastRun() const;
     bool openCommandLineDocument(const CommandLine &commandLine);
+    static void tellUnableToOpen(const QString &path, const QString &reason);
     bool confirmReplacingUnkeptObjects(const QString &path) const;
     void undoOrRedo(bool redo);
     void setPanel(int index, const QString &text);
