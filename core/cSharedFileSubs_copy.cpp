@@ -115,7 +115,7 @@ void sweepLeftovers(const QByteArray &folder)
     static std::set<QByteArray> swept;
     if (!swept.insert(folder).second)
         return;
-    DIR *listing = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    DIR *listing = ::opendir(folder.constData());
     if (!listing)
         return;
     while (const struct dirent *entry = ::readdir(listing)) {
@@ -138,13 +138,12 @@ class PendingFile
 public:
     PendingFile(const QString &destination, mode_t mode, Purpose purpose)
         : m_destination(encoded(destination))
-        , m_folder(encoded(FileNameParts::folderOf(destination)))
+        , m_folder(encoded(FileNameParts::folderOrCurrent(destination)))
         , m_purpose(purpose)
     {
         sweepLeftovers(m_folder);
-        const QByteArray folder = m_folder.isEmpty() ? QByteArray(".") : m_folder;
         // The open applies the umask (or the folder's default access list), as a new file's does.
-        m_file.reset(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0777));
+        m_file.reset(::open(m_folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0777));
         if (m_file.get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR))
             createNamed(mode & 0777);
         if (m_file.get() < 0 && errno == ENOENT)
