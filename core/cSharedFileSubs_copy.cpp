@@ -570,9 +570,10 @@ void cSharedFileSubs::CopyFolder(const QString &SourceFolder, const QString &Des
         FillFilesAfterDateRecursed(base, QString(), ExtensionList, files, AfterDate);
     const int count = files->count();
     for (int i = 1; i <= count; ++i) {
-        // The listing gives real names: a "\" in one is part of the name.
+        // The listing gives real names: a "\" in one is part of the name. The file's folder, like
+        // the destination, ends in "/" unless it is empty.
         const QString file = files->item(i).toString();
-        const QString folder = AddSlashIfMissing(destination + FileNameParts::folderOf(file));
+        const QString folder = destination + FileNameParts::folderOf(file);
         MkMissingDir(folder);
         CopyFile(base + file, folder + FileNameParts::nameOf(file));
     }
