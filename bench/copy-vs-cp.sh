@@ -17,19 +17,20 @@ size=$(stat -c %s "$source")
 cat "$source" > /dev/null
 
 nanoseconds() { date +%s%N; }
+seconds() { awk -v t="$1" 'BEGIN { printf "%.3f s", t / 1e9 }'; }
 rate() { awk -v s="$size" -v t="$1" 'BEGIN { printf "%.0f MB/s", s / 1e6 / (t / 1e9) }'; }
 
 start=$(nanoseconds); cp "$source" "$folder/cp.bin"; cp_time=$(( $(nanoseconds) - start ))
 sync "$folder/cp.bin"; cp_sync_time=$(( $(nanoseconds) - start ))
 cmp -s "$source" "$folder/cp.bin"
-echo "cp:              $(awk -v t="$cp_time" 'BEGIN { printf "%.3f s", t / 1e9 }') ($(rate "$cp_time")); with sync of the copy $(awk -v t="$cp_sync_time" 'BEGIN { printf "%.3f s", t / 1e9 }') ($(rate "$cp_sync_time"))"
+echo "cp:              $(seconds "$cp_time") ($(rate "$cp_time")); with sync of the copy $(seconds "$cp_sync_time") ($(rate "$cp_sync_time"))"
 rm -f "$folder/cp.bin"
 
 for family in 1 2; do
     name=$([ "$family" = 1 ] && echo "block copy:     " || echo "chunked copy:   ")
     start=$(nanoseconds); facts=$("$driver" "$family" "$source" "$folder/ours.bin"); our_time=$(( $(nanoseconds) - start ))
     cmp -s "$source" "$folder/ours.bin"
-    echo "$name $(awk -v t="$our_time" 'BEGIN { printf "%.3f s", t / 1e9 }') ($(rate "$our_time")), $(awk -v o="$our_time" -v c="$cp_sync_time" 'BEGIN { printf "%.2f", c / o }') of cp with sync, $(awk -v o="$our_time" -v c="$cp_time" 'BEGIN { printf "%.2f", c / o }') of cp alone; $facts"
+    echo "$name $(seconds "$our_time") ($(rate "$our_time")), $(awk -v o="$our_time" -v c="$cp_sync_time" 'BEGIN { printf "%.2f", c / o }') of cp with sync, $(awk -v o="$our_time" -v c="$cp_time" 'BEGIN { printf "%.2f", c / o }') of cp alone; $facts"
     rm -f "$folder/ours.bin"
 done
 
@@ -39,7 +40,6 @@ truncate -s "$sparse_size" "$sparse"
 for at in 0 $(( sparse_size / 2 )) $(( sparse_size - 4 )); do
     printf data | dd of="$sparse" bs=1 seek="$at" conv=notrunc status=none
 done
-seconds() { awk -v t="$1" 'BEGIN { printf "%.3f s", t / 1e9 }'; }
 echo "sparse source:   $(stat -c %s "$sparse") bytes, $(du -k "$sparse" | cut -f1) KiB on disk"
 start=$(nanoseconds); cp "$sparse" "$folder/cp.bin"; sync "$folder/cp.bin"; cp_time=$(( $(nanoseconds) - start ))
 echo "cp, with sync:   $(seconds "$cp_time"), $(du -k "$folder/cp.bin" | cut -f1) KiB on disk"

@@ -115,7 +115,7 @@ void sweepLeftovers(const QByteArray &folder)
     static std::set<QByteArray> swept;
     if (!swept.insert(folder).second)
         return;
-    DIR *listing = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    DIR *listing = ::opendir(folder.constData());
     if (!listing)
         return;
     while (const struct dirent *entry = ::readdir(listing)) {
@@ -138,12 +138,12 @@ class PendingFile
 public:
     PendingFile(const QString &destination, mode_t mode, Purpose purpose)
         : m_destination(encoded(destination))
-        , m_folder(encoded(FileNameParts::folderOf(destination)))
+        , m_folder(encoded(FileNameParts::folderOrCurrent(destination)))
+        , m_purpose(purpose)
     {
         sweepLeftovers(m_folder);
-        const QByteArray folder = m_folder.isEmpty() ? QByteArray(".") : m_folder;
         // The open applies the umask (or the folder's default access list), as a new file's does.
-        m_file.reset(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0777));
+        m_file.reset(::open(m_folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0777));
         if (m_file.get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR))
             createNamed(mode & 0777);
         if (m_file.get() < 0 && errno == ENOENT)
@@ -166,18 +166,18 @@ public:
     int get() const { return m_file.get(); }
 
     // The file takes the source's length (a hole at its end is never written) and its own
-    // last-write time, then its place. Replacing: an existing destination gives way; otherwise a
-    // destination that appeared in the meantime is kept and the commit fails with error 58.
-    void commit(bool replace, const struct stat &source)
+    // last-write time, then its place. A copy replaces: an existing destination gives way; a move
+    // keeps a destination that appeared in the meantime and the commit fails with error 58.
+    void commit(const struct stat &source)
     {
         const struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
         if (::ftruncate(m_file.get(), source.st_size) != 0 || ::futimens(m_file.get(), times) != 0
             || ::fdatasync(m_file.get()) != 0)
             raise(errno);
         if (m_temporary.isEmpty())
-            placeUnnamed(replace);
+            placeUnnamed();
         else
-            placeNamed(replace);
+            placeNamed();
     }
 
 private:
@@ -227,22 +227,22 @@ private:
         return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0;
     }
 
-    void placeUnnamed(bool replace)
+    void placeUnnamed()
     {
         if (linkUnnamed(m_destination))
             return;
-        if (errno != EEXIST || !replace)
+        if (errno != EEXIST || m_purpose == Purpose::Move)
             raise(errno);
         // An existing destination is replaced in one step: the file takes a name beside it first.
         m_temporary = freshName([&](const QByteArray &name) { return linkUnnamed(name); });
         if (m_temporary.isEmpty())
             raise(errno);
-        placeNamed(true);
+        placeNamed();
     }
 
-    void placeNamed(bool replace)
+    void placeNamed()
     {
-        if (replace) {
+        if (m_purpose == Purpose::Copy) {
             if (::rename(m_temporary.constData(), m_destination.constData()) != 0)
                 raise(errno);
         } else if (::renameat2(AT_FDCWD, m_temporary.constData(), AT_FDCWD, m_destination.constData(), RENAME_NOREPLACE)
@@ -261,6 +261,7 @@ private:
     QByteArray m_folder;
     QByteArray m_temporary;   // the name the file has beside the destination, if any
     Descriptor m_file;
+    Purpose m_purpose;
 };
 
 // Moves byte ranges between two descriptors at the same offsets: in the kernel where it can,
@@ -415,7 +416,7 @@ void chunkedCopy(const QString &source, const QString &destination, Purpose purp
             mSharedCopyProgress::CopyProgressCallback(size, done, size, done, 1, mSharedCopyProgress::chunkFinished,
                                                       from.file.get(), to.get(), nullptr);
     }
-    to.commit(purpose == Purpose::Copy, from.info);
+    to.commit(from.info);
 }
 
 QDateTime wholeSecondsOf(VbDate date)
@@ -503,7 +504,7 @@ void cSharedFileSubs::blockCopy(const QString &source, const QString &destinatio
     }
     if (remaining > 0)
         copier.copy(done, remaining);
-    to.commit(true, from.info);
+    to.commit(from.info);
 }
 
 int16_t cSharedFileSubs::CopyFile(const QString &Sourcefilename, const QString &DestFilename, PictureBox *StatusBar)
@@ -569,9 +570,10 @@ void cSharedFileSubs::CopyFolder(const QString &SourceFolder, const QString &Des
         FillFilesAfterDateRecursed(base, QString(), ExtensionList, files, AfterDate);
     const int count = files->count();
     for (int i = 1; i <= count; ++i) {
-        // The listing gives real names: a "\" in one is part of the name.
+        // The listing gives real names: a "\" in one is part of the name. The file's folder, like
+        // the destination, ends in "/" unless it is empty.
         const QString file = files->item(i).toString();
-        const QString folder = AddSlashIfMissing(destination + FileNameParts::folderOf(file));
+        const QString folder = destination + FileNameParts::folderOf(file);
         MkMissingDir(folder);
         CopyFile(base + file, folder + FileNameParts::nameOf(file));
     }

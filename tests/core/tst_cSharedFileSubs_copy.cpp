@@ -508,3 +508,22 @@ TEST_F(CopyTest, NoLeftoversOfKilledCopies)
     ::close(held);
     EXPECT_EQ(namesIn(path("Dest")), QStringList({".zarnote-copy-live22", "copy.bin"}));
 }
+
+// Bare names are in the current folder: a new destination and one that is replaced.
+TEST_F(CopyTest, BareNamesCopyInTheCurrentFolder)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(temp.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+    makeFile("a.txt", "new text");
+    for (int32_t family : {windows95Family, ntFamily}) {
+        cSharedOSInfo::setPlatformFamily(family);
+        QFile::remove(path("copy.txt"));
+        EXPECT_EQ(files.CopyFileWithRetCode("a.txt", "copy.txt"), 0) << family;
+        makeFile("older.txt", "older");
+        EXPECT_EQ(files.CopyFileWithRetCode("a.txt", "older.txt"), 0) << family;
+        EXPECT_EQ(TestFiles::contentOf(path("copy.txt")), QByteArray("new text")) << family;
+        EXPECT_EQ(TestFiles::contentOf(path("older.txt")), QByteArray("new text")) << family;
+        EXPECT_EQ(namesIn(), QStringList({"a.txt", "copy.txt", "older.txt"})) << family;
+    }
+}
