@@ -2,7 +2,7 @@
 #include "core/cSharedFileSubs.h"
 
 #include "core/FileNameParts.h"
-#include "core/RegularFile.h"
+#include "platform/runtime/RegularFile.h"
 #include "core/mSharedCopyProgress.h"
 
 #include "platform/forms/PictureBox.h"

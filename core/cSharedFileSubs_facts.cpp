@@ -4,7 +4,7 @@
 #include "core/cSHAREDFiletype.h"
 #include "core/FileNameParts.h"
 #include "core/LineEndCounter.h"
-#include "core/RegularFile.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <QDateTime>
 #include <QFile>

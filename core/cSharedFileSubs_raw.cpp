@@ -1,7 +1,7 @@
 // Raw file access through file descriptors, of cSharedFileSubs.
 #include "core/cSharedFileSubs.h"
 
-#include "core/RegularFile.h"
+#include "platform/runtime/RegularFile.h"
 
 #include "platform/runtime/ErrorTrap.h"
 

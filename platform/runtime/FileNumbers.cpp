@@ -2,6 +2,7 @@
 
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/VbError.h"
 
 #include <QFile>
@@ -244,26 +245,23 @@ void rememberAppended(const OpenFile &file)
     lastAppended() = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, file.legacy};
 }
 
-bool readsOnly(Mode mode)
-{
-    return mode == Mode::Input || mode == Mode::BinaryRead;
-}
-
 void openFd(OpenFile &file, const QByteArray &path)
 {
     switch (file.mode) {
     case Mode::Input:
     case Mode::BinaryRead: {
-        // The type is looked at first: opening a FIFO would release a writer waiting on it. The
-        // open does not wait either, should a FIFO take the file's place in between.
-        struct stat seen;
-        if (::stat(path.constData(), &seen) == 0 && !S_ISREG(seen.st_mode)) {
-            if (S_ISDIR(seen.st_mode))
-                raise(EISDIR);
-            throw VbError(VbErr::PathFileAccessError);
+        // A device, a pipe or a socket is no file to read whole (it may never end), and opening
+        // a FIFO would release a writer waiting on it.
+        const RegularFile regular = RegularFile::open(path, O_RDONLY);
+        if (regular.descriptor >= 0) {
+            file.fd = regular.descriptor;
+            return;
         }
-        file.fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        break;
+        if (regular.error != 0)
+            raiseOpenError(regular.error, path);
+        if (S_ISDIR(regular.info.st_mode))
+            raise(EISDIR);
+        throw VbError(VbErr::PathFileAccessError);
     }
     case Mode::Append:
         file.fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -289,14 +287,6 @@ void openFd(OpenFile &file, const QByteArray &path)
         raise(errno);
     if (S_ISDIR(st.st_mode))
         raise(EISDIR);
-    if (readsOnly(file.mode)) {
-        // A device, a pipe or a socket is no file to read whole: it may never end.
-        if (!S_ISREG(st.st_mode))
-            throw VbError(VbErr::PathFileAccessError);
-        const int flags = ::fcntl(file.fd, F_GETFL);
-        if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-            raise(errno);
-    }
 }
 
 void printText(int fileNumber, const QString &text, bool lineEnd)

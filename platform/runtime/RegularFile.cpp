@@ -1,4 +1,4 @@
-#include "core/RegularFile.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
