@@ -131,15 +131,13 @@ RichTextBox::RichTextBox(QWidget *parent)
 {
     setUndoRedoEnabled(false);
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox::contentsChanged);
-    // Also format changes and the box's own: a snapshot holds the formats.
-    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
-        RichTextSnapshot::markChanged(*document(), from, added);
-        m_snapshot.reset();
-    });
 }
 
 void RichTextBox::contentsChanged(int from, int removed, int added)
 {
+    // Also format changes and the box's own: a snapshot holds the formats.
+    RichTextSnapshot::markChanged(*document(), from, added);
+    m_snapshot.reset();
     if (m_quiet)
         return;
     const int newLength = document()->characterCount() - 1;

@@ -185,6 +185,8 @@ TEST(RichTextBoxTest, ChangeComesForContentOnly)
 {
     RichTextBox box;
     Events events(box);
+    // A snapshot taken when the change is told holds it.
+    QObject::connect(&box, &RichTextBox::Change, [&] { EXPECT_EQ(box.snapshot().plainText(), box.Text()); });
     struct Step {
         const char *what;
         std::function<void()> run;
