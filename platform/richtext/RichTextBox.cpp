@@ -188,11 +188,6 @@ void RichTextBox::setShadow(const QString &raw)
     m_marks = objectMarks(m_shadow, 0);
 }
 
-QString RichTextBox::plainText(QString raw) const
-{
-    return RichPlainText::of(*document(), std::move(raw));
-}
-
 int RichTextBox::textPosition(int position) const
 {
     return position - int(std::lower_bound(m_marks.begin(), m_marks.end(), position) - m_marks.begin());
@@ -228,7 +223,7 @@ QTextCursor RichTextBox::textRange(qsizetype start, qsizetype length) const
 
 QString RichTextBox::Text() const
 {
-    return plainText(document()->toRawText());
+    return RichPlainText::of(*document(), document()->toRawText());
 }
 
 void RichTextBox::setText(const QString &text)

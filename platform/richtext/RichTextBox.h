@@ -116,7 +116,6 @@ private:
 
     void contentsChanged(int from, int removed, int added);
     void setShadow(const QString &raw);
-    QString plainText(QString raw) const;
     int textPosition(int position) const;
     int documentPosition(qsizetype textPosition, bool pastObjects) const;
     void replaceAll(const std::function<void()> &fill);
