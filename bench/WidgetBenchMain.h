@@ -2,14 +2,12 @@
 
 // The main of a benchmark program that needs widgets (offscreen unless a platform is chosen), and
 // what such programs share.
-#include "bench/ProcessMemory.h"
 #include "text/TagwrightLibrary.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTemporaryDir>

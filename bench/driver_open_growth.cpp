@@ -2,6 +2,7 @@
 // the CPU time until the text is laid out, the longest time the window did not answer (the
 // longest gap between the ticks of a 10 ms timer) and the peak memory the open added.
 // bench/open-growth.sh runs it over a growth series, each case in a process of its own.
+#include "bench/ProcessMemory.h"
 #include "bench/WidgetBenchMain.h"
 #include "editor/frmMain.h"
 #include "platform/richtext/RichTextBox.h"

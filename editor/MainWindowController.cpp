@@ -387,7 +387,7 @@ void MainWindowController::undoOrRedo(bool redo)
     });
     trap([&] { ApplyDefaultFormat(); });
     trap([&] {
-        box->setSelStart(std::min(caret, int(box->Text().size())));
+        box->setSelStart(caret);
         box->setSelLength(0);
     });
     trap([&] { UpdateUndoMenus(); });

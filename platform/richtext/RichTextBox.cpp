@@ -29,6 +29,15 @@ QString normalisedLineEnds(QString text)
 
 using RichPlainText::objectMark;
 
+// Where the objects of a piece of raw text stand, the piece standing at offset.
+std::vector<int> objectMarks(QStringView raw, int offset)
+{
+    std::vector<int> marks;
+    for (qsizetype at = raw.indexOf(objectMark); at >= 0; at = raw.indexOf(objectMark, at + 1))
+        marks.push_back(offset + int(at));
+    return marks;
+}
+
 QColor fromOleColor(int32_t value, const QPalette &palette)
 {
     const auto bits = uint32_t(value);
@@ -122,15 +131,13 @@ RichTextBox::RichTextBox(QWidget *parent)
 {
     setUndoRedoEnabled(false);
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox::contentsChanged);
-    // Also format changes and the box's own: a snapshot holds the formats.
-    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
-        RichTextSnapshot::markChanged(*document(), from, added);
-        m_snapshot.reset();
-    });
 }
 
 void RichTextBox::contentsChanged(int from, int removed, int added)
 {
+    // Also format changes and the box's own: a snapshot holds the formats.
+    RichTextSnapshot::markChanged(*document(), from, added);
+    m_snapshot.reset();
     if (m_quiet)
         return;
     const int newLength = document()->characterCount() - 1;
@@ -146,9 +153,13 @@ void RichTextBox::contentsChanged(int from, int removed, int added)
         const QString inserted = range.selectedText();
         const QStringView gone = QStringView(m_shadow).mid(from, removed);
         changed = gone != inserted;
-        m_objectMarks += int(inserted.count(objectMark) - gone.count(objectMark));
         m_shadow.replace(from, removed, inserted);
-        m_markPositions.reset();
+        const auto first = std::lower_bound(m_marks.begin(), m_marks.end(), from);
+        const auto last = std::lower_bound(first, m_marks.end(), from + removed);
+        for (auto later = last; later != m_marks.end(); ++later)
+            *later += added - removed;
+        const std::vector<int> fresh = objectMarks(inserted, from);
+        m_marks.insert(m_marks.erase(first, last), fresh.begin(), fresh.end());
     } else {
         const QString now = document()->toRawText();
         changed = now != m_shadow;
@@ -174,55 +185,29 @@ void RichTextBox::replaceAll(const std::function<void()> &fill)
 void RichTextBox::setShadow(const QString &raw)
 {
     m_shadow = raw;
-    m_objectMarks = int(m_shadow.count(objectMark));
-    m_markPositions.reset();
-}
-
-QString RichTextBox::plainText(QString raw) const
-{
-    return RichPlainText::of(*document(), std::move(raw));
-}
-
-// Found once after each change of the content, so that each position is a binary search.
-const std::vector<int> &RichTextBox::markPositions() const
-{
-    if (!m_markPositions) {
-        std::vector<int> marks;
-        marks.reserve(size_t(m_objectMarks));
-        for (qsizetype at = m_shadow.indexOf(objectMark); at >= 0; at = m_shadow.indexOf(objectMark, at + 1))
-            marks.push_back(int(at));
-        m_markPositions = std::move(marks);
-    }
-    return *m_markPositions;
+    m_marks = objectMarks(m_shadow, 0);
 }
 
 int RichTextBox::textPosition(int position) const
 {
-    if (m_objectMarks == 0)
-        return position;
-    const std::vector<int> &marks = markPositions();
-    return position - int(std::lower_bound(marks.begin(), marks.end(), position) - marks.begin());
+    return position - int(std::lower_bound(m_marks.begin(), m_marks.end(), position) - m_marks.begin());
 }
 
 // An object takes a document position but no place in the text: a text position stands before
-// the objects there, or past them. The i-th mark stands at the text position marks[i] - i.
+// the objects there, or past them. The i-th mark stands at the text position m_marks[i] - i.
 int RichTextBox::documentPosition(qsizetype textPosition, bool pastObjects) const
 {
-    const int end = document()->characterCount() - 1;
-    if (m_objectMarks == 0)
-        return int(std::clamp<qsizetype>(textPosition, 0, end));
-    const std::vector<int> &marks = markPositions();
     size_t first = 0;
-    size_t last = marks.size();
+    size_t last = m_marks.size();
     while (first < last) {
         const size_t middle = first + (last - first) / 2;
-        const qsizetype at = marks[middle] - qsizetype(middle);
+        const qsizetype at = m_marks[middle] - qsizetype(middle);
         if (at < textPosition || (pastObjects && at == textPosition))
             first = middle + 1;
         else
             last = middle;
     }
-    return int(std::clamp<qsizetype>(textPosition + qsizetype(first), 0, end));
+    return int(std::clamp<qsizetype>(textPosition + qsizetype(first), 0, document()->characterCount() - 1));
 }
 
 QTextCursor RichTextBox::textRange(qsizetype start, qsizetype length) const
@@ -238,7 +223,7 @@ QTextCursor RichTextBox::textRange(qsizetype start, qsizetype length) const
 
 QString RichTextBox::Text() const
 {
-    return plainText(document()->toRawText());
+    return RichPlainText::of(*document(), document()->toRawText());
 }
 
 void RichTextBox::setText(const QString &text)

@@ -116,8 +116,6 @@ private:
 
     void contentsChanged(int from, int removed, int added);
     void setShadow(const QString &raw);
-    QString plainText(QString raw) const;
-    const std::vector<int> &markPositions() const;
     int textPosition(int position) const;
     int documentPosition(qsizetype textPosition, bool pastObjects) const;
     void replaceAll(const std::function<void()> &fill);
@@ -133,8 +131,7 @@ private:
     static bool isUndoRedoKey(const QKeyEvent &event);
 
     QString m_shadow; // the raw text as last seen, to tell content changes from format changes
-    int m_objectMarks = 0; // the objects in it, which take a position but no place in the text
-    mutable std::optional<std::vector<int>> m_markPositions; // where they stand, once asked for
+    std::vector<int> m_marks; // where its objects stand, which take a position but no place in the text
     int m_quiet = 0;
     FormatGroup *m_group = nullptr;
     int m_lostObjects = 0;

@@ -305,14 +305,13 @@ RichTextSnapshot RichTextSnapshot::capture(const QTextDocument &document)
 void RichTextSnapshot::markChanged(const QTextDocument &document, int from, int length)
 {
     const QTextFrame *root = document.rootFrame();
-    const bool hasFrames = !root->childFrames().isEmpty();
     const int end = std::min(from + std::max(length, 0), document.characterCount() - 1);
     for (QTextBlock block = document.findBlock(std::max(from, 0)); block.isValid() && block.position() <= end;
          block = block.next()) {
         if (CachedUnit *cached = cachedUnit(block))
             cached->changed = true;
         // A change inside a frame changes the unit of the paragraph before the outermost frame.
-        const QTextFrame *frame = hasFrames ? document.frameAt(block.position()) : root;
+        const QTextFrame *frame = document.frameAt(block.position());
         if (!frame || frame == root)
             continue;
         while (frame->parentFrame() != root)

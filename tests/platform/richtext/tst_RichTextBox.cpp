@@ -185,6 +185,8 @@ TEST(RichTextBoxTest, ChangeComesForContentOnly)
 {
     RichTextBox box;
     Events events(box);
+    // A snapshot taken when the change is told holds it.
+    QObject::connect(&box, &RichTextBox::Change, [&] { EXPECT_EQ(box.snapshot().plainText(), box.Text()); });
     struct Step {
         const char *what;
         std::function<void()> run;
@@ -396,6 +398,24 @@ TEST(RichTextBoxTest, TablesAndPicturesInThePlainText)
         EXPECT_EQ(box.SelStart(), i);
         EXPECT_EQ(box.SelText(), box.Text().mid(i, 1)) << i;
         EXPECT_EQ(box.SelLength(), i < 4 ? 1 : 0) << i;
+    }
+
+    // Edits as typing makes them, before, over and after pictures, keep the positions past them.
+    const auto edit = [&](int from, int to, const QString &text) {
+        QTextCursor cursor(box.document());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.insertText(text);
+    };
+    edit(0, 0, "xy");
+    edit(4, 5, "-");        // a picture typed over
+    edit(8, 9, QString());  // the second of two pictures in a row deleted
+    edit(10, 10, "!");      // "xy" [pic] a - b c [pic] d [pic] "!"
+    ASSERT_EQ(box.Text(), "xya-bcd!");
+    for (const auto &[start, document] : {std::pair{2, 3}, {3, 4}, {6, 8}, {7, 10}, {8, 11}}) {
+        select(box, start, 0);
+        EXPECT_EQ(box.textCursor().position(), document) << start;
+        EXPECT_EQ(box.SelStart(), start);
     }
 }
 
