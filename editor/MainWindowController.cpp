@@ -610,14 +610,6 @@ void MainWindowController::AddUndoSnapshot(bool Force)
     m_history.addSnapshot(m_parts.box->snapshot());
 }
 
-QStringList MainWindowController::plainTexts(const QList<RichTextSnapshot> &snapshots)
-{
-    QStringList texts;
-    for (const RichTextSnapshot &snapshot : snapshots)
-        texts.append(snapshot.plainText());
-    return texts;
-}
-
 void MainWindowController::UpdateUndoMenus()
 {
     m_parts.undo->setEnabled(!m_history.UndoList().isEmpty());

@@ -114,8 +114,8 @@ public:
     const QString &CurrentFile() const { return m_currentFile; }
     const QString &RecentPath() const { return m_recentPath; }
     // The plain texts of the snapshots.
-    QStringList UndoList() const { return plainTexts(m_history.UndoList()); }
-    QStringList RedoList() const { return plainTexts(m_history.RedoList()); }
+    QStringList UndoList() const { return UndoHistory::plainTexts(m_history.UndoList()); }
+    QStringList RedoList() const { return UndoHistory::plainTexts(m_history.RedoList()); }
     int32_t SecondsSinceBackup() const { return m_secondsSinceBackup; }
     int16_t AutosaveSeconds() const { return m_autosaveSeconds; }
     const QString &LastBackupText() const { return m_lastBackupText; }
@@ -145,7 +145,6 @@ public:
     static QString autoBackupName(const QDateTime &moment);
 
 private:
-    static QStringList plainTexts(const QList<RichTextSnapshot> &snapshots);
     // Open, save, close and exit ask while the text differs from what was last opened or saved,
     // even after undo or redo marked it unchanged.
     bool hasUnsavedText() const;

@@ -32,3 +32,11 @@ std::optional<RichTextSnapshot> UndoHistory::step(QList<RichTextSnapshot> &from,
     to.append(current);
     return from.takeLast();
 }
+
+QStringList UndoHistory::plainTexts(const QList<RichTextSnapshot> &snapshots)
+{
+    QStringList texts;
+    for (const RichTextSnapshot &snapshot : snapshots)
+        texts.append(snapshot.plainText());
+    return texts;
+}

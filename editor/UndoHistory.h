@@ -3,6 +3,7 @@
 #include "platform/richtext/RichTextSnapshot.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,6 +29,9 @@ public:
     // The same with the two lists exchanged.
     std::optional<RichTextSnapshot> redo(const RichTextSnapshot &current);
     void clear();
+
+    // The plain texts of a list's snapshots, oldest first.
+    static QStringList plainTexts(const QList<RichTextSnapshot> &snapshots);
 
 private:
     static std::optional<RichTextSnapshot> step(QList<RichTextSnapshot> &from, QList<RichTextSnapshot> &to,

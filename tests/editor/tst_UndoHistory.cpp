@@ -18,14 +18,6 @@ RichTextSnapshot snapshotOf(const QString &text)
     return RichTextSnapshot::capture(document);
 }
 
-QStringList texts(const QList<RichTextSnapshot> &snapshots)
-{
-    QStringList texts;
-    for (const RichTextSnapshot &snapshot : snapshots)
-        texts.append(snapshot.plainText());
-    return texts;
-}
-
 std::optional<QString> textOf(const std::optional<RichTextSnapshot> &snapshot)
 {
     return snapshot ? std::optional<QString>(snapshot->plainText()) : std::nullopt;
@@ -49,7 +41,7 @@ TEST(UndoHistoryTest, SnapshotIsAddedOnlyWhenTheTextDiffersExactly)
     QTextDocument bold;
     bold.setHtml("<b>Once</b>");
     history.addSnapshot(RichTextSnapshot::capture(bold));
-    EXPECT_EQ(texts(history.UndoList()), QStringList({"Once", "once", "Once"}));
+    EXPECT_EQ(UndoHistory::plainTexts(history.UndoList()), QStringList({"Once", "once", "Once"}));
     EXPECT_TRUE(history.RedoList().isEmpty());
 }
 
@@ -69,12 +61,12 @@ TEST(UndoHistoryTest, UndoAndRedoMoveTextsBetweenTheLists)
     EXPECT_EQ(textOf(history.undo(snapshotOf("typed"))), textNo(2));
     EXPECT_EQ(textOf(history.undo(snapshotOf(textNo(2)))), textNo(1));
     EXPECT_EQ(textOf(history.undo(snapshotOf(textNo(1)))), std::nullopt);
-    EXPECT_EQ(texts(history.RedoList()), QStringList({"typed", textNo(2)}));
+    EXPECT_EQ(UndoHistory::plainTexts(history.RedoList()), QStringList({"typed", textNo(2)}));
 
     EXPECT_EQ(textOf(history.redo(snapshotOf(textNo(1)))), textNo(2));
     EXPECT_EQ(textOf(history.redo(snapshotOf(textNo(2)))), "typed");
     EXPECT_EQ(textOf(history.redo(snapshotOf("typed"))), std::nullopt);
-    EXPECT_EQ(texts(history.UndoList()), QStringList({textNo(1), textNo(2)}));
+    EXPECT_EQ(UndoHistory::plainTexts(history.UndoList()), QStringList({textNo(1), textNo(2)}));
 }
 
 TEST(UndoHistoryTest, NewSnapshotsKeepTheRedoList)
@@ -83,7 +75,7 @@ TEST(UndoHistoryTest, NewSnapshotsKeepTheRedoList)
     fill(history, 1, 2);
     history.undo(snapshotOf("typed"));
     history.addSnapshot(snapshotOf("new words"));
-    EXPECT_EQ(texts(history.RedoList()), QStringList({"typed"}));
+    EXPECT_EQ(UndoHistory::plainTexts(history.RedoList()), QStringList({"typed"}));
     EXPECT_EQ(textOf(history.redo(snapshotOf("new words"))), "typed");
 }
 
