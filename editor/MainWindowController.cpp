@@ -29,6 +29,7 @@
 #include "platform/forms/WindowUpdateLock.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
@@ -448,7 +449,7 @@ void MainWindowController::ClearDocument()
     m_parts.box->setText(QString());
     m_textChanged = 0;
     m_currentFile.clear();
-    m_savedText.clear();
+    m_savedDigest = digestOf(QString());
     m_unkeptObjectsFile.clear();
     UpdateStatusBar();
     for (int i = 1; i <= m_parts.statusBar->panelCount(); ++i)
@@ -480,9 +481,8 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
     }
     WindowUpdateLock::LockWindowUpdate(m_parts.box);
     ClearDocument();
-    m_parts.box->setTextRTF(content);
     // The box holds the document now; a large file is not kept twice.
-    content = QByteArray();
+    m_parts.box->setTextRTF(std::move(content));
     if (m_parts.box->lostObjectCount() > 0) {
         m_unkeptObjectsFile = DocPath;
         m_unkeptKinds = m_parts.box->lostKinds();
@@ -490,7 +490,8 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
     ApplyDefaultFormat();
     // Taken before the pump: keys typed while the file loaded reach the box there, and they are
     // changes that leaving must still ask about.
-    m_savedText = m_parts.box->Text();
+    QString opened = m_parts.box->Text();
+    m_savedDigest = digestOf(opened);
     m_textChanged = 0;
     WindowUpdateLock::LockWindowUpdate(nullptr);
     MessagePump::doEvents();
@@ -503,7 +504,7 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
     if (typedMeanwhile)
         UpdateStatusBar();
     else
-        showCountOf(m_savedText);
+        showCountOf(opened);
     AddUndoSnapshot(true);
     StartTimer();
     return true;
@@ -537,7 +538,7 @@ bool MainWindowController::WriteDocument(const QString &DocPath, const QString &
         if (!m_unkeptObjectsFile.isEmpty() && QFileInfo(path) == QFileInfo(m_unkeptObjectsFile))
             m_unkeptObjectsFile.clear();
         m_textChanged = 0;
-        m_savedText = m_parts.box->Text();
+        m_savedDigest = digestOf(m_parts.box->Text());
         m_recentPath = files.PathOnly(path);
         gSHAREDSettings().sSet(QStringLiteral("RecentPath"), Variant(m_recentPath));
     } else {
@@ -771,9 +772,15 @@ bool MainWindowController::confirmReplacingUnkeptObjects(const QString &path) co
            == MsgBox::Yes;
 }
 
+QByteArray MainWindowController::digestOf(const QString &text)
+{
+    return QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char *>(text.constData()), text.size() * 2),
+                                    QCryptographicHash::Sha256);
+}
+
 bool MainWindowController::hasUnsavedText() const
 {
-    return m_textChanged || m_parts.box->Text() != m_savedText;
+    return m_textChanged || digestOf(m_parts.box->Text()) != m_savedDigest;
 }
 
 void MainWindowController::setPanel(int index, const QString &text)

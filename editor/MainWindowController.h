@@ -179,7 +179,10 @@ private:
     std::unique_ptr<fSHAREDUpdater> m_updater;
     QString m_updateServer;
 
-    QString m_savedText;   // the plain text as last opened, saved or cleared
+    // The plain text as last opened, saved or cleared, by its digest: the text itself would be a
+    // second copy of a large document for as long as it is open.
+    static QByteArray digestOf(const QString &text);
+    QByteArray m_savedDigest = digestOf(QString());
     QString m_unkeptObjectsFile;   // the opened file, while it holds objects the box dropped
     int m_unkeptKinds = 0;   // what the box dropped of it, as RtfReader::Result::Lost flags
     QString m_agreedAppendedPath;   // ".rtf" appended by Save to a name without extension, agreed to

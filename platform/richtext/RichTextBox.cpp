@@ -8,6 +8,7 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/VbError.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QTextBlock>
@@ -131,6 +132,60 @@ RichTextBox::RichTextBox(QWidget *parent)
 {
     setUndoRedoEnabled(false);
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox::contentsChanged);
+    // The layout says so at the end of every relayout, also of the one that a new width starts.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this, &RichTextBox::keepPagesFinite);
+}
+
+// QTextEdit lays its text out on one page of unbounded height, and Qt's layout never ends once
+// the text is taller than the largest page it can hold (about 8.4 million pixels: some 400,000
+// lines). On pages of a finite height it goes on, up to the 33 million pixels its coordinates
+// hold. A line that would cross the end of a page starts the next one, a gap seen once in
+// hundreds of thousands of lines; page breaks are kept apart (RtfProperty::PageBreakBefore) and
+// never move the text.
+void RichTextBox::keepPagesFinite()
+{
+    constexpr qreal pageHeight = 8'000'000;
+    const QSizeF page = document()->pageSize();
+    if (page.height() < 0)
+        document()->setPageSize(QSizeF(page.width(), pageHeight));
+}
+
+namespace {
+void clearFramePageBreaks(QTextFrame *parent, int from, int to)
+{
+    for (QTextFrame *frame : parent->childFrames()) {
+        if (frame->lastPosition() < from || frame->firstPosition() > to)
+            continue;
+        QTextFrameFormat format = frame->frameFormat();
+        if (format.hasProperty(QTextFormat::PageBreakPolicy)) {
+            format.clearProperty(QTextFormat::PageBreakPolicy);
+            frame->setFrameFormat(format);
+        }
+        clearFramePageBreaks(frame, from, to);
+    }
+}
+}
+
+// Rich text pasted or dropped brings Qt's page breaks, which would move its paragraphs to a page
+// of their own: a break before a paragraph is kept as the reader keeps it, the others go, as
+// they went when the text was written out.
+void RichTextBox::insertFromMimeData(const QMimeData *source)
+{
+    const int from = textCursor().selectionStart();
+    QTextEdit::insertFromMimeData(source);
+    const int to = textCursor().position();
+    QTextCursor cursor(document());
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(QTextFormat::PageBreakPolicy))
+            continue;
+        RtfProperty::setPageBreakBefore(format, format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+        format.clearProperty(QTextFormat::PageBreakPolicy);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    clearFramePageBreaks(document()->rootFrame(), from, to);
 }
 
 void RichTextBox::contentsChanged(int from, int removed, int added)
@@ -226,9 +281,9 @@ QString RichTextBox::Text() const
     return RichPlainText::of(*document(), document()->toRawText());
 }
 
-void RichTextBox::setText(const QString &text)
+void RichTextBox::setText(QString text)
 {
-    replaceAll([&] { setPlainText(normalisedLineEnds(text)); });
+    replaceAll([&] { setPlainText(normalisedLineEnds(std::move(text))); });
     m_lostObjects = 0;
     m_lostKinds = 0;
 }
@@ -238,10 +293,12 @@ QString RichTextBox::TextRTF() const
     return RtfWriter::write(*document());
 }
 
-void RichTextBox::setTextRTF(const QByteArray &content)
+void RichTextBox::setTextRTF(QByteArray content)
 {
     if (!content.startsWith("{\\rtf")) {
-        setText(CodePage::decode(content));
+        QString text = CodePage::decode(content);
+        content = QByteArray();
+        setText(std::move(text));
         return;
     }
     replaceAll([&] {

@@ -50,12 +50,13 @@ public:
     // A cursor over the characters of Text from start on; past the end stops at the end, negative
     // values raise error 380. Pictures at either end of the range stay outside it.
     QTextCursor textRange(qsizetype start, qsizetype length) const;
-    void setText(const QString &text);
+    // Taken by value: a large text is let go of before the box takes its own copy.
+    void setText(QString text);
     // The rich text is ASCII. Content that starts with "{\rtf" is read as rich text, its bytes
     // decoded by the code pages that the text names; anything else is plain text in the system
     // code page.
     QString TextRTF() const;
-    void setTextRTF(const QByteArray &content);
+    void setTextRTF(QByteArray content);
     // Pictures, objects and footnotes of the last rich text set that could not be kept.
     int lostObjectCount() const { return m_lostObjects; }
     // The content with its formats; taken anew only after a change.
@@ -110,11 +111,13 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     class Quiet;
 
     void contentsChanged(int from, int removed, int added);
+    void keepPagesFinite();
     void setShadow(const QString &raw);
     int textPosition(int position) const;
     int documentPosition(qsizetype textPosition, bool pastObjects) const;

@@ -31,6 +31,19 @@ int RtfProperty::pixelsToTwips(double pixels)
     return std::isnan(twips) ? 0 : int(std::clamp(twips, double(INT_MIN), double(INT_MAX)));
 }
 
+void RtfProperty::setPageBreakBefore(QTextBlockFormat &format, bool on)
+{
+    if (on)
+        format.setProperty(PageBreakBefore, true);
+    else
+        format.clearProperty(PageBreakBefore);
+}
+
+bool RtfProperty::pageBreakBefore(const QTextBlockFormat &format)
+{
+    return format.boolProperty(PageBreakBefore);
+}
+
 void RtfProperty::setIndents(QTextBlockFormat &format, int left, int first, int right)
 {
     format.setProperty(LeftIndentTwips, left);

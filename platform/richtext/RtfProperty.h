@@ -22,6 +22,9 @@ enum : int {
     TabStops,
     // Table formats: the right edges of the cells (\cellx) in twips, ";" between them.
     CellEdgesTwips,
+    // Block formats: a page break before the paragraph. Qt's own page-break policy would move
+    // the paragraph to a page of the box's layout, which is a few million pixels high.
+    PageBreakBefore,
 };
 
 // A tab stop of a paragraph: \tx with its alignment (\tqr, \tqc, \tqdec, or \tb for a bar)
@@ -49,6 +52,9 @@ void setIndents(QTextBlockFormat &format, int left, int first, int right);
 int leftIndent(const QTextBlockFormat &format);
 int firstIndent(const QTextBlockFormat &format);
 int rightIndent(const QTextBlockFormat &format);
+
+void setPageBreakBefore(QTextBlockFormat &format, bool on);
+bool pageBreakBefore(const QTextBlockFormat &format);
 
 // Twips to layout pixels: 1440 twips an inch at the screen's logical resolution.
 double twipsToPixels(int twips);

@@ -1483,8 +1483,8 @@ void Parser::endParagraph()
     if (m_cursor.blockFormat() != block)
         m_cursor.setBlockFormat(block);
     QTextBlockFormat next = block;
-    if (next.hasProperty(QTextFormat::PageBreakPolicy))
-        next.clearProperty(QTextFormat::PageBreakPolicy);
+    if (next.hasProperty(RtfProperty::PageBreakBefore))
+        next.clearProperty(RtfProperty::PageBreakBefore);
     m_cursor.insertBlock(next, cachedCharFormat(top().character));
     m_paragraphHasContent = false;
     m_placed = false;
@@ -1703,7 +1703,7 @@ QTextBlockFormat Parser::blockFormat(const ParaState &p) const
     if (level > 0)
         block.setHeadingLevel(level);
     if (p.pageBreakBefore)
-        block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        RtfProperty::setPageBreakBefore(block, true);
     return block;
 }
 
@@ -1717,7 +1717,7 @@ QTextBlockFormat Parser::currentBlockFormat()
     }
     QTextBlockFormat block = m_lastBlockFormat;
     if (m_breakBefore)
-        block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        RtfProperty::setPageBreakBefore(block, true);
     m_breakBefore = false;
     return block;
 }

@@ -108,7 +108,7 @@ void Writer::writeFrame(const QTextFrame *frame)
             continue;
         // A page break before a paragraph is \page after the one before it, which every reader
         // knows; the first paragraph has none before it and takes \pagebb.
-        if ((block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && m_paragraphs > 0)
+        if (RtfProperty::pageBreakBefore(block.blockFormat()) && m_paragraphs > 0)
             m_out += "\\page\r\n";
         writeBlock(block, false);
         m_out += "\\par\r\n";
@@ -282,7 +282,7 @@ void Writer::writeParagraphFormat(const QTextBlockFormat &format, bool inTable)
         word("s", level);
         word("outlinelevel", level - 1);
     }
-    if ((format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && m_paragraphs == 0 && !inTable)
+    if (RtfProperty::pageBreakBefore(format) && m_paragraphs == 0 && !inTable)
         m_out += "\\pagebb";
     if (const int left = RtfProperty::leftIndent(format))
         word("li", left);

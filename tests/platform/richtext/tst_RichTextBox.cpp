@@ -8,12 +8,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QImage>
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextTable>
 #include <QVBoxLayout>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 // Qt's own entry for synthetic key presses: it gives the window's shortcuts their turn first,
@@ -486,6 +496,95 @@ TEST(RichTextBoxTest, AFormatGroupChangesTheWholeTextWithoutLayingItAllOut)
     EXPECT_GT(last.blockFormat().leftMargin(), 0);
     EXPECT_EQ(QTextCursor(last).charFormat().fontFamilies().toStringList(), QStringList({"Palatino"}));
     EXPECT_EQ(box.document()->lastBlock().layout()->lineCount(), 0);
+}
+
+// Ends the test binary with a message if a step never comes back, as a layout that never ends
+// would not; the bound is minutes for what takes seconds.
+class Watchdog
+{
+public:
+    explicit Watchdog(const char *what)
+        : m_thread([this, what] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, std::chrono::minutes(5), [this] { return m_finished; })) {
+                std::fprintf(stderr, "%s never ended\n", what);
+                std::abort();
+            }
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+// A text taller than the largest page Qt's layout holds (some 8.4 million pixels) is laid out
+// to its end, also again after the width changes while its end is shown, and a page break in it
+// leaves no gap.
+TEST(RichTextBoxTest, ATextOfMillionsOfPixelsIsLaidOutToItsEnd)
+{
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    // Paragraphs of the largest font, over two thousand pixels each.
+    QByteArray rtf = "{\\rtf1\\fs3276 ";
+    for (int i = 0; i < 4500; ++i)
+        rtf += i == 2000 ? "\\page x\\par " : "x\\par ";
+    box.setTextRTF(rtf + "}");
+    const QAbstractTextDocumentLayout *layout = box.document()->documentLayout();
+    const QTextBlock last = box.document()->lastBlock();
+    {
+        const Watchdog watchdog("the layout of a tall text");
+        while (last.layout()->lineCount() == 0)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        box.verticalScrollBar()->setValue(box.verticalScrollBar()->maximum());
+        box.resize(300, 300);
+        QApplication::processEvents();
+    }
+    EXPECT_GT(layout->blockBoundingRect(last).top(), 9'000'000);
+    const QTextBlock broken = box.document()->findBlockByNumber(2000);
+    ASSERT_TRUE(RtfProperty::pageBreakBefore(broken.blockFormat()));
+    const qreal step = layout->blockBoundingRect(broken.previous()).top()
+        - layout->blockBoundingRect(broken.previous().previous()).top();
+    EXPECT_GT(step, 2000);
+    EXPECT_EQ(layout->blockBoundingRect(broken).top() - layout->blockBoundingRect(broken.previous()).top(), step);
+    EXPECT_TRUE(box.cursorRect(QTextCursor(last)).intersects(box.viewport()->rect()));
+}
+
+// Pasted rich text keeps a page break before a paragraph as the reader keeps it; none of Qt's
+// page breaks stays, as each would move the text to a page of millions of pixels.
+TEST(RichTextBoxTest, PastedPageBreaksMoveNoText)
+{
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    box.setText(QStringLiteral("first"));
+    auto *pasted = new QMimeData;
+    pasted->setHtml(QStringLiteral("<p style='page-break-before:always'>before</p><p style='page-break-after:always'>after</p>"
+                                   "<table style='page-break-before:always'><tr><td>cell</td></tr></table>"));
+    QApplication::clipboard()->setMimeData(pasted);
+    box.paste();
+    QApplication::clipboard()->clear();
+    QApplication::processEvents();
+    bool sawBreak = false;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+        EXPECT_FALSE(block.blockFormat().hasProperty(QTextFormat::PageBreakPolicy)) << block.text().toStdString();
+        sawBreak = sawBreak || (block.text() == "before" && RtfProperty::pageBreakBefore(block.blockFormat()));
+    }
+    EXPECT_TRUE(sawBreak);
+    EXPECT_LT(box.document()->documentLayout()->documentSize().height(), 1000);
 }
 
 TEST(WindowUpdateLockTest, OneWindowAtATime)

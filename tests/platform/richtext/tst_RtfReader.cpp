@@ -395,9 +395,12 @@ TEST(RtfReaderTest, LinksHeadingsTabsAndPageBreaks)
     EXPECT_EQ(RtfProperty::tabStops(blockOf(doc, "tabs")), tabs);
     EXPECT_EQ(blockOf(doc, "tabs").tabPositions().size(), 3);
     EXPECT_TRUE(RtfProperty::tabStops(blockOf(doc, "after")).isEmpty());
-    EXPECT_EQ(blockOf(doc, "tabs").pageBreakPolicy(), QTextFormat::PageBreak_Auto);
-    EXPECT_EQ(blockOf(doc, "after break").pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
-    EXPECT_EQ(blockOf(doc, "before").pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+    EXPECT_FALSE(RtfProperty::pageBreakBefore(blockOf(doc, "tabs")));
+    EXPECT_TRUE(RtfProperty::pageBreakBefore(blockOf(doc, "after break")));
+    EXPECT_TRUE(RtfProperty::pageBreakBefore(blockOf(doc, "before")));
+    // Qt's own policy would move the paragraph to a page of the box's layout.
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        EXPECT_FALSE(block.blockFormat().hasProperty(QTextFormat::PageBreakPolicy)) << block.text().toStdString();
 }
 
 // Word and LibreOffice end a cell's last paragraph with \cell, pandoc with \par inside groups
@@ -572,7 +575,7 @@ TEST(RtfReaderTest, PeerFiles)
     }
     QTextDocument breaks;
     RtfReader::read(peerFixture("libreoffice-tabs.rtf"), &breaks);
-    EXPECT_EQ(blockOf(breaks, "New page").pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+    EXPECT_TRUE(RtfProperty::pageBreakBefore(blockOf(breaks, "New page")));
 
     QTextDocument shape;
     EXPECT_EQ(RtfReader::read(peerFixture("libreoffice-shape.rtf"), &shape).lostObjects, 0);

@@ -37,7 +37,7 @@ QString describe(const QTextDocument &doc)
                    .arg(b.intProperty(RtfProperty::FirstIndentTwips))
                    .arg(int(b.alignment()))
                    .arg(b.headingLevel())
-                   .arg(int(b.pageBreakPolicy()))
+                   .arg(int(RtfProperty::pageBreakBefore(b)))
                    .arg(b.stringProperty(RtfProperty::TabStops))
                    .arg(cell.isValid() ? cell.row() : -1)
                    .arg(cell.isValid() ? cell.column() : -1);
