@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -39,6 +40,9 @@ namespace {
 const QString moduleTag = QStringLiteral("fSHAREDErrorRpt");
 const QString crLf = QStringLiteral("\r\n");
 const QString noLogFile = QStringLiteral("No log file");
+const QString logTooLarge = QStringLiteral("The log file is too large to show here.");
+// Far more than a run logs: a larger file was grown by something else and is not read whole.
+constexpr qint64 maxShownLogBytes = 16 * 1024 * 1024;
 constexpr int maxMailBody = 400;
 
 QFont boldSansSerif()
@@ -243,10 +247,13 @@ void fSHAREDErrorRpt::ShowError(const QString &ErrorMessage, const QString &Help
     CommentsEntered = 0;
     const QString logFile = gSharedLogging().CurrentLogFilename();
     QString log;
-    if (gSharedFileSubs().FileExists(logFile) && gSharedFileSubs().LoadTextFile(logFile, log))
+    const cSharedFileSubs &files = gSharedFileSubs();
+    if (!files.FileExists(logFile))
+        setBoxText(txtLog, noLogFile);
+    else if (files.LoadTextFile(logFile, log, maxShownLogBytes))
         setBoxText(txtLog, log);
     else
-        setBoxText(txtLog, noLogFile);
+        setBoxText(txtLog, QFileInfo(logFile).size() > maxShownLogBytes ? logTooLarge : noLogFile);
     DialogHost::instance().showModal(this);
 }
 

@@ -275,6 +275,16 @@ TEST_F(fSHAREDErrorRptTest, WithoutALogFileEveryPartSaysSo)
     EXPECT_TRUE(report.readAll().endsWith("\r\n\r\nNo log file"));
 }
 
+// A log of gigabytes, grown by something else, is not read into the form.
+TEST_F(fSHAREDErrorRptTest, ALogOfGigabytesIsNotReadIntoTheForm)
+{
+    writeLog("1 09:00:00, Log file created \r\n");
+    ASSERT_EQ(::truncate(QFile::encodeName(logFile).constData(), int64_t(3) << 30), 0);
+    showAndAct(QStringLiteral("oops"), [&](QWidget *form) {
+        EXPECT_EQ(str(control<QPlainTextEdit>(form, "txtLog")->toPlainText()), "The log file is too large to show here.");
+    });
+}
+
 TEST_F(fSHAREDErrorRptTest, TheFullReportGoesIntoAPrivateFolderAndOpens)
 {
     writeLog("1 09:00:00, first\r\n1 09:00:01, last");
