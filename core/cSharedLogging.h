@@ -31,6 +31,9 @@ public:
     void setNOLOGGING(bool NewVal) { m_noLogging = NewVal; }
 
     QString CurrentLogFilename() const { return m_logFilename; }
+    // The most of a log file that is ever read back: far more than a run logs, so a larger
+    // file was grown by something else.
+    static constexpr qint64 maxReadBytes = 16 * 1024 * 1024;
     // A name in a folder that does not exist leaves the log without a file: nothing is ever
     // written beside the program.
     void OverrideLogFilename(const QString &NewFilename);

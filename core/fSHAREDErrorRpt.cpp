@@ -41,8 +41,6 @@ const QString moduleTag = QStringLiteral("fSHAREDErrorRpt");
 const QString crLf = QStringLiteral("\r\n");
 const QString noLogFile = QStringLiteral("No log file");
 const QString logTooLarge = QStringLiteral("The log file is too large to show here.");
-// Far more than a run logs: a larger file was grown by something else and is not read whole.
-constexpr qint64 maxShownLogBytes = 16 * 1024 * 1024;
 constexpr int maxMailBody = 400;
 
 QFont boldSansSerif()
@@ -250,10 +248,10 @@ void fSHAREDErrorRpt::ShowError(const QString &ErrorMessage, const QString &Help
     const cSharedFileSubs &files = gSharedFileSubs();
     if (!files.FileExists(logFile))
         setBoxText(txtLog, noLogFile);
-    else if (files.LoadTextFile(logFile, log, maxShownLogBytes))
+    else if (files.LoadTextFile(logFile, log, cSharedLogging::maxReadBytes))
         setBoxText(txtLog, log);
     else
-        setBoxText(txtLog, QFileInfo(logFile).size() > maxShownLogBytes ? logTooLarge : noLogFile);
+        setBoxText(txtLog, QFileInfo(logFile).size() > cSharedLogging::maxReadBytes ? logTooLarge : noLogFile);
     DialogHost::instance().showModal(this);
 }
 

@@ -48,9 +48,6 @@ const QString moduleTag = QStringLiteral("frmMain");
 const QString crlf = QStringLiteral("\r\n");
 const QString installerName = QStringLiteral("ZarnoteUpd.exe");
 const QString installerNotStartedLine = QStringLiteral("Installer not started at exit: ");
-// One run's log holds the lines of its own errors: a log beyond this is not searched for them, so
-// its size never sets what the start takes into memory.
-constexpr qint64 maxCarriedLogBytes = 16 * 1024 * 1024;
 
 // The kinds of content the box could not keep, named for the user: "pictures", "footnotes and comments".
 QString unkeptContentNames(int kinds)
@@ -733,7 +730,7 @@ void MainWindowController::reportInstallerNotStarted()
 QStringList MainWindowController::linesCarriedFromLastRun() const
 {
     QString text;
-    gSharedFileSubs().LoadTextFile(m_dataFolder + QStringLiteral("/log.txt"), text, maxCarriedLogBytes);
+    gSharedFileSubs().LoadTextFile(m_dataFolder + QStringLiteral("/log.txt"), text, cSharedLogging::maxReadBytes);
     QStringList carried;
     for (const QString &line : text.split(crlf, Qt::SkipEmptyParts)) {
         const QString entry = line.section(QStringLiteral(", "), 1);

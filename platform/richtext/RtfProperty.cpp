@@ -33,9 +33,10 @@ int RtfProperty::pixelsToTwips(double pixels)
 
 void RtfProperty::setPageBreakBefore(QTextBlockFormat &format, bool on)
 {
+    // Clearing a property that is not there would still copy the format's shared data.
     if (on)
         format.setProperty(PageBreakBefore, true);
-    else
+    else if (format.hasProperty(PageBreakBefore))
         format.clearProperty(PageBreakBefore);
 }
 

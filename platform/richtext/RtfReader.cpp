@@ -1483,8 +1483,7 @@ void Parser::endParagraph()
     if (m_cursor.blockFormat() != block)
         m_cursor.setBlockFormat(block);
     QTextBlockFormat next = block;
-    if (next.hasProperty(RtfProperty::PageBreakBefore))
-        next.clearProperty(RtfProperty::PageBreakBefore);
+    RtfProperty::setPageBreakBefore(next, false);
     m_cursor.insertBlock(next, cachedCharFormat(top().character));
     m_paragraphHasContent = false;
     m_placed = false;
