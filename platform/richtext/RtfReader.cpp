@@ -463,6 +463,10 @@ private:
     int m_shapeLeft = 0, m_shapeTop = 0, m_shapeRight = 0, m_shapeBottom = 0;
 
     QTextTable *m_table = nullptr;
+    // The table left last and where the text after it begins: a cell there continues it, since
+    // two tables with nothing between them are written as one.
+    QTextTable *m_leftTable = nullptr;
+    int m_afterLeftTable = -1;
     int m_row = 0;
     int m_column = 0;
     bool m_rowOpen = false;  // after \trowd, until \row
@@ -1514,6 +1518,11 @@ void Parser::enterCell()
     if (m_inCell)
         return;
     flushRun();
+    if (!m_table && m_leftTable && !m_paragraphHasContent && m_cursor.position() == m_afterLeftTable) {
+        m_table = m_leftTable;
+        m_row = m_table->rows() - 1;
+        m_rowEnded = true;
+    }
     if (!m_table) {
         // A table begins a paragraph of its own.
         if (m_paragraphHasContent)
@@ -1640,6 +1649,8 @@ void Parser::leaveTable()
         m_table->removeRows(m_row + 1, m_table->rows() - m_row - 1);
     m_cursor = m_table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
+    m_leftTable = m_table;
+    m_afterLeftTable = m_cursor.position();
     m_table = nullptr;
     m_rowEnded = false;
     m_inCell = false;

@@ -1,5 +1,6 @@
 #include "platform/richtext/RtfProperty.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -438,6 +439,16 @@ TEST(RtfReaderTest, TablesInEachWritersForm)
         }
         EXPECT_EQ(readText(rtf + QStringLiteral("\\pard after}")), rows.join(u'\n') + QStringLiteral("\nafter")) << qPrintable(between);
     }
+
+    // A stray cell right after a table continues it: two tables with nothing between them would
+    // be written as one, and read back so.
+    QTextDocument stray;
+    RtfReader::read(QByteArrayLiteral(R"({\rtf1 {\trowd\cellx1000\pard\plain\intbl{p}\cell\row}{\*\abiendtable}\par\pard {\cell}after\par})"), &stray);
+    ASSERT_NE(QTextCursor(stray.findBlock(1)).currentTable(), nullptr);
+    EXPECT_EQ(QTextCursor(stray.findBlock(1)).currentTable()->rows(), 2);
+    QTextDocument again;
+    RtfReader::read(RtfWriter::write(stray).toLatin1(), &again);
+    EXPECT_EQ(again.toRawText(), stray.toRawText());
 
     QTextDocument doc;
     RtfReader::read(QByteArrayLiteral(R"({\rtf1 \trowd\cellx1000\cellx2500\intbl\qc a\cell b\cell\row})"), &doc);
