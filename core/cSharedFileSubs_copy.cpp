@@ -16,10 +16,10 @@
 #include <QRandomGenerator>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
@@ -91,8 +91,25 @@ struct Source {
     }
 };
 
-// The hidden name of a copy's file that lies beside its destination until it is whole.
+// The hidden name of a copy's file that lies beside its destination until it is whole: the
+// prefix and a 64-bit random number in exactly 16 lower-case hexadecimal digits, so that a user's
+// own file that merely begins alike is never taken for one.
 constexpr char leftoverPrefix[] = ".zarnote-copy-";
+constexpr qsizetype leftoverDigits = 16;
+
+QByteArray leftoverName()
+{
+    return leftoverPrefix + QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(leftoverDigits, '0');
+}
+
+bool isLeftoverName(QByteArrayView name)
+{
+    constexpr qsizetype prefixLength = sizeof leftoverPrefix - 1;
+    if (name.size() != prefixLength + leftoverDigits || !name.startsWith(leftoverPrefix))
+        return false;
+    return std::all_of(name.begin() + prefixLength, name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
 
 // Removes a temporary file of a copy when no copy holds its lock any more.
 void removeIfLeftOver(int folder, const char *name)
@@ -119,7 +136,7 @@ void sweepLeftovers(const QByteArray &folder)
     if (!listing)
         return;
     while (const struct dirent *entry = ::readdir(listing)) {
-        if (std::strncmp(entry->d_name, leftoverPrefix, sizeof leftoverPrefix - 1) == 0)
+        if (isLeftoverName(entry->d_name))
             removeIfLeftOver(::dirfd(listing), entry->d_name);
     }
     ::closedir(listing);
@@ -187,8 +204,7 @@ private:
     QByteArray freshName(Make make) const
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = m_folder + leftoverPrefix
-                                    + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+            const QByteArray name = m_folder + leftoverName();
             if (make(name))
                 return name;
             if (errno != EEXIST)

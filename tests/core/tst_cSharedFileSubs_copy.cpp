@@ -500,13 +500,17 @@ TEST_F(CopyTest, NoLeftoversOfKilledCopies)
         EXPECT_EQ(namesIn(path("Dest")), QStringList());
     }
 
-    makeFile("Dest/.zarnote-copy-stale1", "partial");
-    const QString live = makeFile("Dest/.zarnote-copy-live22", "being written");
+    makeFile("Dest/.zarnote-copy-0123456789abcdef", "partial");
+    const QString live = makeFile("Dest/.zarnote-copy-00000000000000ff", "being written");
+    // A user's own files that only begin like ours.
+    for (const char *own : {".zarnote-copy-notes", ".zarnote-copy-0123456789abcdef.old", ".zarnote-copy-0123456789ABCDEF"})
+        makeFile(QStringLiteral("Dest/") + QLatin1String(own), "mine");
     const int held = ::open(QFile::encodeName(live).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     EXPECT_EQ(files.CopyFileWithRetCode(source, destination), 0);
     ::close(held);
-    EXPECT_EQ(namesIn(path("Dest")), QStringList({".zarnote-copy-live22", "copy.bin"}));
+    EXPECT_EQ(namesIn(path("Dest")), QStringList({".zarnote-copy-00000000000000ff", ".zarnote-copy-0123456789ABCDEF",
+                                                  ".zarnote-copy-0123456789abcdef.old", ".zarnote-copy-notes", "copy.bin"}));
 }
 
 // Bare names are in the current folder: a new destination and one that is replaced.
