@@ -389,6 +389,8 @@ void MainWindowController::undoOrRedo(bool redo)
         box->setSelLength(0);
     });
     trap([&] { UpdateUndoMenus(); });
+    // The text is marked unchanged, so no tick counts it: the panels follow it here.
+    trap([&] { UpdateStatusBar(); });
     m_textChanged = 0;
     trap([&] { WindowUpdateLock::LockWindowUpdate(nullptr); });
     trap([&] { MessagePump::doEvents(); });

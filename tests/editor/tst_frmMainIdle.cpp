@@ -250,6 +250,29 @@ TEST_F(IdleTest, UndoAndRedoKeepARichDocumentWhole)
     EXPECT_EQ(box().SelIndent(), 200);
 }
 
+// The panels count the text that undo and redo bring back, and keep that count after a pause.
+TEST_F(IdleTest, UndoAndRedoShowTheCountOfTheTextTheyBringBack)
+{
+    start();
+    type("one two three");
+    idleTick();
+    type(" four five");
+    idleTick();
+    EXPECT_EQ(panel(2), "Count: 5");
+    c().Undo();
+    c().Undo();
+    EXPECT_EQ(box().Text(), "one two three");
+    EXPECT_EQ(panel(2), "Count: 3");
+    EXPECT_EQ(panel(3), "To do: 497");
+    idleTick();
+    EXPECT_EQ(panel(2), "Count: 3");
+    c().Redo();
+    EXPECT_EQ(panel(2), "Count: 5");
+    idleTick();
+    EXPECT_EQ(panel(2), "Count: 5");
+    EXPECT_EQ(c().TextChanged(), 0);
+}
+
 // The program goes on without its text library: no count, one message a run, one log line.
 TEST_F(IdleTest, WithoutTheTextLibraryThePanelsShowNoCount)
 {
