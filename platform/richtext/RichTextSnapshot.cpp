@@ -2,6 +2,7 @@
 
 #include "platform/richtext/RichPlainText.h"
 
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,12 +16,24 @@
 #include <optional>
 
 namespace {
+// A document keeps a picture it loaded itself (a pasted one) as a pixmap, which has no comparison
+// of its own; the copies of one pixmap share its key.
+bool samePicture(const QVariant &a, const QVariant &b)
+{
+    if (a.userType() == QMetaType::QPixmap && b.userType() == QMetaType::QPixmap)
+        return a.value<QPixmap>().cacheKey() == b.value<QPixmap>().cacheKey();
+    return a == b;
+}
+
 struct Run {
     int length = 0;
     QTextCharFormat format;
     QVariant image;   // the picture an image run shows, kept for a document that lost it
 
-    bool operator==(const Run &) const = default;
+    bool operator==(const Run &other) const
+    {
+        return length == other.length && format == other.format && samePicture(image, other.image);
+    }
 };
 
 struct Paragraph {
@@ -135,7 +148,10 @@ std::shared_ptr<const Frame> captureFrame(const QTextFrame *frame)
                 const QTextTableCell cell = table->cellAt(row, column);
                 if (cell.row() != row || cell.column() != column)
                     continue;
-                captured->cells.push_back(Cell{row, column, cell.rowSpan(), cell.columnSpan(), cell.format(),
+                // The format of the mark that begins the cell names the table by its object index.
+                QTextCharFormat format = cell.format();
+                format.clearProperty(QTextFormat::ObjectIndex);
+                captured->cells.push_back(Cell{row, column, cell.rowSpan(), cell.columnSpan(), format,
                                                captureContent(cell.begin())});
             }
         }
@@ -342,6 +358,16 @@ void RichTextSnapshot::restoreInto(QTextDocument &document) const
 QString RichTextSnapshot::plainText() const
 {
     return plainOf(m_units->begin(), m_units->end()).chopped(1);
+}
+
+bool RichTextSnapshot::sameContent(const RichTextSnapshot &other) const
+{
+    if (m_units == other.m_units)
+        return true;
+    return std::equal(m_units->begin(), m_units->end(), other.m_units->begin(), other.m_units->end(),
+                      [](const std::shared_ptr<const Unit> &a, const std::shared_ptr<const Unit> &b) {
+                          return a == b || *a == *b;
+                      });
 }
 
 bool RichTextSnapshot::samePlainText(const RichTextSnapshot &other) const

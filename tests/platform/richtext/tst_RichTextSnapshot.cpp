@@ -83,6 +83,10 @@ TEST(RichTextSnapshotTest, RestoringGivesBackTheWholeDocument)
         snapshot.restoreInto(original.doc);
         EXPECT_EQ(contentOf(original.doc), expected) << rtf.left(300).toStdString();
         EXPECT_EQ(contentOf(original.doc), restored(RichTextSnapshot::capture(original.doc)));
+        // Taken again after every paragraph changed, as the default format changes them, it is
+        // the same content.
+        RichTextSnapshot::markChanged(original.doc, 0, original.doc.characterCount());
+        EXPECT_TRUE(RichTextSnapshot::capture(original.doc).sameContent(snapshot)) << rtf.left(300).toStdString();
     }
 }
 
@@ -99,7 +103,12 @@ TEST(RichTextSnapshotTest, NestedTablesAndFramesComeBack)
     boxed.setBorder(2);
     cursor.insertFrame(boxed);
     cursor.insertText(QStringLiteral("framed"));
-    EXPECT_EQ(restored(RichTextSnapshot::capture(original.doc)), contentOf(original.doc));
+    const RichTextSnapshot snapshot = RichTextSnapshot::capture(original.doc);
+    EXPECT_EQ(restored(snapshot), contentOf(original.doc));
+    Document again;
+    snapshot.restoreInto(again.doc);
+    RichTextSnapshot::markChanged(again.doc, 0, again.doc.characterCount());
+    EXPECT_TRUE(RichTextSnapshot::capture(again.doc).sameContent(snapshot));
 }
 
 // Every kind of change reaches the next capture, the earlier capture keeps what was, and the
@@ -173,6 +182,7 @@ TEST(RichTextSnapshotTest, ACaptureHoldsEveryChangeSinceTheLast)
         EXPECT_EQ(restored(after), contentOf(live.doc)) << edit.name;
         EXPECT_EQ(restored(before), was) << edit.name;
         EXPECT_EQ(after.samePlainText(before), edit.sameText) << edit.name;
+        EXPECT_FALSE(after.sameContent(before)) << edit.name;
         EXPECT_EQ(after.plainText().toStdString(), plainOf(live.doc)) << edit.name;
         before = after;
     }
