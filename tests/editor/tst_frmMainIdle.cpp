@@ -365,6 +365,34 @@ TEST_F(IdleTest, UndoAndRedoShowTheCountOfTheTextTheyBringBack)
     EXPECT_EQ(c().TextChanged(), 0);
 }
 
+// A pasted list that goes on after a nested one, and two lists of one style side by side, come
+// back from an undo numbered as they were pasted, and save as before the edit.
+TEST_F(IdleTest, UndoGivesBackPastedListsAsTheyWere)
+{
+    start();
+    auto *pasted = new QMimeData;
+    pasted->setHtml("<ol><li>one<ol><li>inner</li></ol></li><li>two</li></ol>"
+                    "<ol><li>a</li><li>b</li></ol><ol><li>c</li><li>d</li></ol>");
+    QApplication::clipboard()->setMimeData(pasted);
+    box().paste();
+    QApplication::clipboard()->clear();
+    // As an undo leaves it, so that the save before the edit and the one after the undo compare.
+    c().ApplyDefaultFormat();
+    const auto numbers = [this] {
+        QStringList shown;
+        for (QTextBlock block = box().document()->begin(); block.isValid(); block = block.next())
+            shown << (block.textList() ? block.textList()->itemText(block) : QStringLiteral("-"));
+        return shown;
+    };
+    ASSERT_EQ(numbers(), QStringList({"1.", "1.", "2.", "1.", "2.", "1.", "2."}));
+    idleTick();
+    const QString saved = box().TextRTF();
+    type(" more");
+    c().Undo();
+    EXPECT_EQ(numbers(), QStringList({"1.", "1.", "2.", "1.", "2.", "1.", "2."}));
+    EXPECT_EQ(box().TextRTF(), saved);
+}
+
 // The program goes on without its text library: no count, one message a run, one log line.
 TEST_F(IdleTest, WithoutTheTextLibraryThePanelsShowNoCount)
 {
