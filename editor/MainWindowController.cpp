@@ -29,7 +29,6 @@
 #include "platform/forms/WindowUpdateLock.h"
 
 #include <QAction>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
@@ -149,10 +148,14 @@ void MainWindowController::Load(const CommandLine &commandLine)
     m_recentPath = gSHAREDSettings().sGet(QStringLiteral("RecentPath"), Variant(m_dataFolder)).toString();
 
     // A document that could not be opened leaves the empty one, shown at once.
-    if (commandLine.isEmpty() || !openCommandLineDocument(commandLine))
+    const bool opened = !commandLine.isEmpty() && openCommandLineDocument(commandLine);
+    if (!opened)
         UpdateStatusBar();
 
     ApplyDefaultFormat();
+    // The empty document in its default format has nothing to save.
+    if (!opened)
+        m_saved = m_parts.box->snapshot();
     m_textChanged = 0;
     m_history.clear();
     StartTimer();
@@ -389,6 +392,8 @@ void MainWindowController::undoOrRedo(bool redo)
         box->setSelLength(0);
     });
     trap([&] { UpdateUndoMenus(); });
+    // The text is marked unchanged, so no tick counts it: the panels follow it here.
+    trap([&] { UpdateStatusBar(); });
     m_textChanged = 0;
     trap([&] { WindowUpdateLock::LockWindowUpdate(nullptr); });
     trap([&] { MessagePump::doEvents(); });
@@ -446,7 +451,7 @@ void MainWindowController::ClearDocument()
     m_parts.box->setText(QString());
     m_textChanged = 0;
     m_currentFile.clear();
-    m_savedDigest = digestOf(QString());
+    m_saved = m_parts.box->snapshot();
     m_unkeptObjectsFile.clear();
     UpdateStatusBar();
     for (int i = 1; i <= m_parts.statusBar->panelCount(); ++i)
@@ -487,8 +492,8 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
     ApplyDefaultFormat();
     // Taken before the pump: keys typed while the file loaded reach the box there, and they are
     // changes that leaving must still ask about.
-    QString opened = m_parts.box->Text();
-    m_savedDigest = digestOf(opened);
+    const QString opened = m_parts.box->Text();
+    m_saved = m_parts.box->snapshot();
     m_textChanged = 0;
     WindowUpdateLock::LockWindowUpdate(nullptr);
     MessagePump::doEvents();
@@ -535,7 +540,7 @@ bool MainWindowController::WriteDocument(const QString &DocPath, const QString &
         if (!m_unkeptObjectsFile.isEmpty() && QFileInfo(path) == QFileInfo(m_unkeptObjectsFile))
             m_unkeptObjectsFile.clear();
         m_textChanged = 0;
-        m_savedDigest = digestOf(m_parts.box->Text());
+        m_saved = m_parts.box->snapshot();
         m_recentPath = files.PathOnly(path);
         gSHAREDSettings().sSet(QStringLiteral("RecentPath"), Variant(m_recentPath));
     } else {
@@ -769,15 +774,9 @@ bool MainWindowController::confirmReplacingUnkeptObjects(const QString &path) co
            == MsgBox::Yes;
 }
 
-QByteArray MainWindowController::digestOf(const QString &text)
-{
-    return QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char *>(text.constData()), text.size() * 2),
-                                    QCryptographicHash::Sha256);
-}
-
 bool MainWindowController::hasUnsavedText() const
 {
-    return m_textChanged || digestOf(m_parts.box->Text()) != m_savedDigest;
+    return m_textChanged || !m_parts.box->snapshot().sameContent(m_saved);
 }
 
 void MainWindowController::setPanel(int index, const QString &text)

@@ -145,8 +145,9 @@ public:
     static QString autoBackupName(const QDateTime &moment);
 
 private:
-    // Open, save, close and exit ask while the text differs from what was last opened or saved,
-    // even after undo or redo marked it unchanged.
+    // Open, save, close and exit ask while the document differs in anything a save writes (text,
+    // formats, links, tables, pictures, lists) from what was last opened or saved, even after
+    // undo or redo marked it unchanged.
     bool hasUnsavedText() const;
     bool offerToSave(bool Force);
     bool writeNewBackup(const QString &folder, const QString &name, const QString &text);
@@ -179,10 +180,9 @@ private:
     std::unique_ptr<fSHAREDUpdater> m_updater;
     QString m_updateServer;
 
-    // The plain text as last opened, saved or cleared, by its digest: the text itself would be a
-    // second copy of a large document for as long as it is open.
-    static QByteArray digestOf(const QString &text);
-    QByteArray m_savedDigest = digestOf(QString());
+    // The document as last opened, saved or cleared. It shares its paragraphs with the box's
+    // snapshots and the undo list's, so it holds apart only what changed since.
+    RichTextSnapshot m_saved;
     QString m_unkeptObjectsFile;   // the opened file, while it holds objects the box dropped
     int m_unkeptKinds = 0;   // what the box dropped of it, as RtfReader::Result::Lost flags
     QString m_agreedAppendedPath;   // ".rtf" appended by Save to a name without extension, agreed to

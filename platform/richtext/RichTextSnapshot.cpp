@@ -2,6 +2,8 @@
 
 #include "platform/richtext/RichPlainText.h"
 
+#include <QHash>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,12 +17,46 @@
 #include <optional>
 
 namespace {
+// A list by its own name, which stays with it from capture to capture and goes with it into a
+// document it is restored into: two lists of one format side by side stay two, and a list
+// interrupted by another (a nested one) goes on after it.
+const char *const listIdProperty = "snapshotListId";
+
+quint64 listIdOf(QTextList &list)
+{
+    static quint64 lastId = 0;
+    const QVariant id = list.property(listIdProperty);
+    if (id.isValid())
+        return id.toULongLong();
+    list.setProperty(listIdProperty, ++lastId);
+    return lastId;
+}
+
+struct ListItem {
+    quint64 id = 0;
+    QTextListFormat format;
+
+    bool operator==(const ListItem &) const = default;
+};
+
+// A document keeps a picture it loaded itself (a pasted one) as a pixmap, which has no comparison
+// of its own; the copies of one pixmap share its key.
+bool samePicture(const QVariant &a, const QVariant &b)
+{
+    if (a.userType() == QMetaType::QPixmap && b.userType() == QMetaType::QPixmap)
+        return a.value<QPixmap>().cacheKey() == b.value<QPixmap>().cacheKey();
+    return a == b;
+}
+
 struct Run {
     int length = 0;
     QTextCharFormat format;
     QVariant image;   // the picture an image run shows, kept for a document that lost it
 
-    bool operator==(const Run &) const = default;
+    bool operator==(const Run &other) const
+    {
+        return length == other.length && format == other.format && samePicture(image, other.image);
+    }
 };
 
 struct Paragraph {
@@ -29,7 +65,7 @@ struct Paragraph {
     // Only after a paragraph separator: the mark before a cell or after a frame holds the
     // table's own format.
     std::optional<QTextCharFormat> charFormat;
-    std::optional<QTextListFormat> list;   // the list it is an item of
+    std::optional<ListItem> list;   // the list it is an item of
     std::vector<Run> runs;
 
     bool operator==(const Paragraph &) const = default;
@@ -90,10 +126,10 @@ Paragraph captureParagraph(const QTextBlock &block)
     Paragraph paragraph;
     paragraph.text = block.text() + document->characterAt(block.position() + block.length() - 1);
     paragraph.format = block.blockFormat();
-    // The list is named by its format; the index of its object means nothing to another document.
+    // The list's object index means nothing to another document: the item names its list itself.
     paragraph.format.clearProperty(QTextFormat::ObjectIndex);
-    if (const QTextList *list = block.textList())
-        paragraph.list = list->format();
+    if (QTextList *list = block.textList())
+        paragraph.list = ListItem{listIdOf(*list), list->format()};
     if (block.position() == 0 || document->characterAt(block.position() - 1) == QChar::ParagraphSeparator)
         paragraph.charFormat = block.charFormat();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
@@ -135,7 +171,10 @@ std::shared_ptr<const Frame> captureFrame(const QTextFrame *frame)
                 const QTextTableCell cell = table->cellAt(row, column);
                 if (cell.row() != row || cell.column() != column)
                     continue;
-                captured->cells.push_back(Cell{row, column, cell.rowSpan(), cell.columnSpan(), cell.format(),
+                // The format of the mark that begins the cell names the table by its object index.
+                QTextCharFormat format = cell.format();
+                format.clearProperty(QTextFormat::ObjectIndex);
+                captured->cells.push_back(Cell{row, column, cell.rowSpan(), cell.columnSpan(), format,
                                                captureContent(cell.begin())});
             }
         }
@@ -155,12 +194,15 @@ const Unit &unitOf(const std::shared_ptr<const Unit> &unit)
     return *unit;
 }
 
+// The lists restored so far, by their names.
+using Lists = QHash<quint64, QTextList *>;
+
 template<typename Units>
-void fill(QTextCursor &cursor, const Units &units);
+void fill(QTextCursor &cursor, const Units &units, Lists &lists);
 
 // Inserts the frame at the end of the cursor's paragraph; the cursor goes to the empty
 // paragraph after it.
-void insertFrame(QTextCursor &cursor, const Frame &frame)
+void insertFrame(QTextCursor &cursor, const Frame &frame, Lists &lists)
 {
     if (frame.rows > 0) {
         QTextTable *table = cursor.insertTable(frame.rows, frame.columns, frame.format.toTableFormat());
@@ -172,24 +214,22 @@ void insertFrame(QTextCursor &cursor, const Frame &frame)
             QTextTableCell target = table->cellAt(cell.row, cell.column);
             target.setFormat(cell.format);
             QTextCursor inside = target.firstCursorPosition();
-            fill(inside, cell.content);
+            fill(inside, cell.content, lists);
         }
         cursor = table->lastCursorPosition();
     } else {
         const QTextFrame *inserted = cursor.insertFrame(frame.format);
-        fill(cursor, frame.content);
+        fill(cursor, frame.content, lists);
         cursor = inserted->lastCursorPosition();
     }
     cursor.movePosition(QTextCursor::NextBlock);
 }
 
-// The cursor stands in an empty paragraph, which the first unit takes. Neighbouring items of
-// lists of one format make one list.
+// The cursor stands in an empty paragraph, which the first unit takes.
 template<typename Units>
-void fill(QTextCursor &cursor, const Units &units)
+void fill(QTextCursor &cursor, const Units &units, Lists &lists)
 {
     bool inEmptyParagraph = true;
-    QTextList *list = nullptr;
     for (const auto &item : units) {
         const Unit &unit = unitOf(item);
         const Paragraph &paragraph = unit.paragraph;
@@ -197,12 +237,15 @@ void fill(QTextCursor &cursor, const Units &units)
             cursor.setBlockFormat(paragraph.format);
         else
             cursor.insertBlock(paragraph.format);
-        if (!paragraph.list)
-            list = nullptr;
-        else if (list && list->format() == *paragraph.list)
-            list->add(cursor.block());
-        else
-            list = cursor.createList(*paragraph.list);
+        if (paragraph.list) {
+            QTextList *&list = lists[paragraph.list->id];
+            if (list) {
+                list->add(cursor.block());
+            } else {
+                list = cursor.createList(paragraph.list->format);
+                list->setProperty(listIdProperty, paragraph.list->id);
+            }
+        }
         if (paragraph.charFormat)
             cursor.setBlockCharFormat(*paragraph.charFormat);
         int at = 0;
@@ -215,9 +258,8 @@ void fill(QTextCursor &cursor, const Units &units)
         }
         inEmptyParagraph = false;
         if (unit.frame) {
-            insertFrame(cursor, *unit.frame);
+            insertFrame(cursor, *unit.frame, lists);
             inEmptyParagraph = true;
-            list = nullptr;
         }
     }
 }
@@ -326,7 +368,8 @@ void RichTextSnapshot::restoreInto(QTextDocument &document) const
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     document.clear();
-    fill(cursor, *m_units);
+    Lists lists;
+    fill(cursor, *m_units, lists);
     cursor.endEditBlock();
     // The paragraphs just made are the snapshot's: the next capture shares its copies.
     auto unit = m_units->begin();
@@ -342,6 +385,16 @@ void RichTextSnapshot::restoreInto(QTextDocument &document) const
 QString RichTextSnapshot::plainText() const
 {
     return plainOf(m_units->begin(), m_units->end()).chopped(1);
+}
+
+bool RichTextSnapshot::sameContent(const RichTextSnapshot &other) const
+{
+    if (m_units == other.m_units)
+        return true;
+    return std::equal(m_units->begin(), m_units->end(), other.m_units->begin(), other.m_units->end(),
+                      [](const std::shared_ptr<const Unit> &a, const std::shared_ptr<const Unit> &b) {
+                          return a == b || *a == *b;
+                      });
 }
 
 bool RichTextSnapshot::samePlainText(const RichTextSnapshot &other) const

@@ -28,6 +28,9 @@ public:
 
     // The text as the box gives it (RichPlainText).
     QString plainText() const;
+    // Whether the two hold the same content, formats, links, tables, pictures and lists and all,
+    // looking only at the paragraphs the two do not share.
+    bool sameContent(const RichTextSnapshot &other) const;
     // Compares the plain texts, looking only at the paragraphs the two do not share.
     bool samePlainText(const RichTextSnapshot &other) const;
 

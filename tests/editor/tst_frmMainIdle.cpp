@@ -3,8 +3,16 @@
 #include "core/cSharedLogging.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+#include <QTextTable>
 
 namespace {
 class IdleTest : public MainWindowFixture
@@ -248,6 +256,141 @@ TEST_F(IdleTest, UndoAndRedoKeepARichDocumentWhole)
     box().setSelLength(int(box().Text().size()));
     EXPECT_EQ(box().SelFontName(), "Palatino");
     EXPECT_EQ(box().SelIndent(), 200);
+}
+
+// Undo and redo mark the text unchanged, yet leaving asks while the document differs in anything
+// a save writes from its file, also where the plain text is the same; back at the file's state,
+// it asks nothing.
+TEST_F(IdleTest, AfterUndoAndRedoLeavingAsksWhileTheDocumentDiffersFromItsFile)
+{
+    const auto select = [this](int from, int length) {
+        QTextCursor cursor(box().document());
+        cursor.setPosition(from);
+        cursor.setPosition(from + length, QTextCursor::KeepAnchor);
+        box().setTextCursor(cursor);
+    };
+    const auto selectWords = [&](const QString &words) {
+        select(int(box().document()->toRawText().indexOf(words)), int(words.size()));
+    };
+    const struct {
+        const char *name;
+        std::function<void()> apply;
+    } edits[] = {
+        {"a picture deleted",
+         [&] {
+             select(int(box().document()->toRawText().indexOf(QChar::ObjectReplacementCharacter)), 1);
+             press(Qt::Key_Delete);
+         }},
+        {"a picture pasted",
+         [&] {
+             QByteArray png;
+             QBuffer buffer(&png);
+             buffer.open(QIODevice::WriteOnly);
+             QImage(3, 2, QImage::Format_RGB32).save(&buffer, "PNG");
+             auto *pasted = new QMimeData;
+             pasted->setHtml("<img src='data:image/png;base64," + png.toBase64() + "'>");
+             QApplication::clipboard()->setMimeData(pasted);
+             box().paste();
+             QApplication::clipboard()->clear();
+         }},
+        {"a row added to the table",
+         [&] {
+             QTextCursor cursor(box().document());
+             cursor.setPosition(int(box().document()->toRawText().indexOf("Name")));
+             cursor.currentTable()->appendRows(1);
+         }},
+        {"bold taken off",
+         [&] {
+             selectWords("bold words");
+             box().setSelBold(false);
+         }},
+        {"a link taken off",
+         [&] {
+             selectWords("a link");
+             QTextCharFormat plain;
+             plain.setAnchor(false);
+             plain.setAnchorHref(QString());
+             box().textCursor().mergeCharFormat(plain);
+         }},
+    };
+    const auto leavingAsks = [this](const char *after, bool asks) {
+        SCOPED_TRACE(after);
+        if (asks)
+            dialogs().answerMessageBox(MsgBox::No, "Are you sure you want to exit without saving?");
+        EXPECT_EQ(c().ConfirmExit(), !asks);
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        TestFiles::put(path("rich.rtf"), TestFiles::contentOf(ZARNOTE_FIXTURES "/rtf/link-bold-table-picture.rtf"));
+        start();
+        ASSERT_TRUE(c().OpenDocument(path("rich.rtf")));
+        const QString opened = box().TextRTF();
+        edit.apply();
+        ASSERT_NE(box().TextRTF(), opened);
+        c().Undo();
+        leavingAsks("an undo back to the file", false);
+        c().Redo();
+        ASSERT_NE(box().TextRTF(), opened);
+        leavingAsks("a redo", true);
+        c().Save();
+        c().Undo();
+        ASSERT_EQ(box().TextRTF(), opened);
+        leavingAsks("an undo after the save", true);
+        c().Redo();
+        leavingAsks("a redo back to the save", false);
+    }
+}
+
+// The panels count the text that undo and redo bring back, and keep that count after a pause.
+TEST_F(IdleTest, UndoAndRedoShowTheCountOfTheTextTheyBringBack)
+{
+    start();
+    type("one two three");
+    idleTick();
+    type(" four five");
+    idleTick();
+    EXPECT_EQ(panel(2), "Count: 5");
+    c().Undo();
+    c().Undo();
+    EXPECT_EQ(box().Text(), "one two three");
+    EXPECT_EQ(panel(2), "Count: 3");
+    EXPECT_EQ(panel(3), "To do: 497");
+    idleTick();
+    EXPECT_EQ(panel(2), "Count: 3");
+    c().Redo();
+    EXPECT_EQ(panel(2), "Count: 5");
+    idleTick();
+    EXPECT_EQ(panel(2), "Count: 5");
+    EXPECT_EQ(c().TextChanged(), 0);
+}
+
+// A pasted list that goes on after a nested one, and two lists of one style side by side, come
+// back from an undo numbered as they were pasted, and save as before the edit.
+TEST_F(IdleTest, UndoGivesBackPastedListsAsTheyWere)
+{
+    start();
+    auto *pasted = new QMimeData;
+    pasted->setHtml("<ol><li>one<ol><li>inner</li></ol></li><li>two</li></ol>"
+                    "<ol><li>a</li><li>b</li></ol><ol><li>c</li><li>d</li></ol>");
+    QApplication::clipboard()->setMimeData(pasted);
+    box().paste();
+    QApplication::clipboard()->clear();
+    // As an undo leaves it, so that the save before the edit and the one after the undo compare.
+    c().ApplyDefaultFormat();
+    const auto numbers = [this] {
+        QStringList shown;
+        for (QTextBlock block = box().document()->begin(); block.isValid(); block = block.next())
+            shown << (block.textList() ? block.textList()->itemText(block) : QStringLiteral("-"));
+        return shown;
+    };
+    ASSERT_EQ(numbers(), QStringList({"1.", "1.", "2.", "1.", "2.", "1.", "2."}));
+    idleTick();
+    const QString saved = box().TextRTF();
+    type(" more");
+    c().Undo();
+    EXPECT_EQ(numbers(), QStringList({"1.", "1.", "2.", "1.", "2.", "1.", "2."}));
+    EXPECT_EQ(box().TextRTF(), saved);
 }
 
 // The program goes on without its text library: no count, one message a run, one log line.

@@ -33,13 +33,16 @@ std::string plainOf(const QTextDocument &doc)
     return RichPlainText::of(doc, doc.toRawText()).toStdString();
 }
 
-// What the document is: its raw text, what a save writes of it and its lists.
+// What the document is: its raw text, what a save writes of it and its lists, each item by the
+// number it shows and its level.
 std::string contentOf(const QTextDocument &doc)
 {
     QString lists;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const QTextList *list = block.textList();
-        lists += list ? QStringLiteral("%1:%2 ").arg(list->format().style()).arg(list->itemNumber(block)) : "- ";
+        lists += list ? QStringLiteral("%1:%2@%3 ").arg(list->format().style()).arg(list->itemText(block))
+                            .arg(list->format().indent())
+                      : "- ";
     }
     return (doc.toRawText() + u'\n' + RtfWriter::write(doc) + u'\n' + lists).toStdString();
 }
@@ -83,6 +86,50 @@ TEST(RichTextSnapshotTest, RestoringGivesBackTheWholeDocument)
         snapshot.restoreInto(original.doc);
         EXPECT_EQ(contentOf(original.doc), expected) << rtf.left(300).toStdString();
         EXPECT_EQ(contentOf(original.doc), restored(RichTextSnapshot::capture(original.doc)));
+        // Taken again after every paragraph changed, as the default format changes them, it is
+        // the same content.
+        RichTextSnapshot::markChanged(original.doc, 0, original.doc.characterCount());
+        EXPECT_TRUE(RichTextSnapshot::capture(original.doc).sameContent(snapshot)) << rtf.left(300).toStdString();
+    }
+}
+
+// Each list comes back as the list it was, with its items, their numbers and levels, also where
+// a list of the same format stands beside it or a nested one stands in it.
+TEST(RichTextSnapshotTest, ListsComeBackAsTheyWere)
+{
+    const struct {
+        const char *name;
+        const char *html;
+    } cases[] = {
+        {"a list going on after a nested one", "<ol><li>a<ol><li>b</li></ol></li><li>c</li></ol>"},
+        {"two lists of one style side by side", "<ol><li>a</li><li>b</li></ol><ol><li>c</li><li>d</li></ol>"},
+        {"lists in cells, one from 3", "<table><tr><td><ol start=3><li>a</li><li>b</li></ol></td>"
+                                       "<td><ol><li>c</li></ol></td></tr></table><ol><li>d</li></ol>"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        Document original;
+        original.doc.setHtml(QString::fromLatin1(test.html));
+        const auto expected = contentOf(original.doc);
+        const RichTextSnapshot snapshot = RichTextSnapshot::capture(original.doc);
+        EXPECT_EQ(restored(snapshot), expected);
+        original.doc.setPlainText(QStringLiteral("something else"));
+        snapshot.restoreInto(original.doc);
+        EXPECT_EQ(contentOf(original.doc), expected);
+        RichTextSnapshot::markChanged(original.doc, 0, original.doc.characterCount());
+        EXPECT_TRUE(RichTextSnapshot::capture(original.doc).sameContent(snapshot));
+
+        // Every item made one of the first list is another content; the snapshot keeps the old.
+        QTextBlock firstItem = original.doc.begin();
+        while (!firstItem.textList())
+            firstItem = firstItem.next();
+        QTextList *first = firstItem.textList();
+        for (QTextBlock block = firstItem.next(); block.isValid(); block = block.next()) {
+            if (block.textList() && block.textList() != first)
+                first->add(block);
+        }
+        EXPECT_FALSE(RichTextSnapshot::capture(original.doc).sameContent(snapshot));
+        EXPECT_EQ(restored(snapshot), expected);
     }
 }
 
@@ -99,7 +146,12 @@ TEST(RichTextSnapshotTest, NestedTablesAndFramesComeBack)
     boxed.setBorder(2);
     cursor.insertFrame(boxed);
     cursor.insertText(QStringLiteral("framed"));
-    EXPECT_EQ(restored(RichTextSnapshot::capture(original.doc)), contentOf(original.doc));
+    const RichTextSnapshot snapshot = RichTextSnapshot::capture(original.doc);
+    EXPECT_EQ(restored(snapshot), contentOf(original.doc));
+    Document again;
+    snapshot.restoreInto(again.doc);
+    RichTextSnapshot::markChanged(again.doc, 0, again.doc.characterCount());
+    EXPECT_TRUE(RichTextSnapshot::capture(again.doc).sameContent(snapshot));
 }
 
 // Every kind of change reaches the next capture, the earlier capture keeps what was, and the
@@ -173,6 +225,7 @@ TEST(RichTextSnapshotTest, ACaptureHoldsEveryChangeSinceTheLast)
         EXPECT_EQ(restored(after), contentOf(live.doc)) << edit.name;
         EXPECT_EQ(restored(before), was) << edit.name;
         EXPECT_EQ(after.samePlainText(before), edit.sameText) << edit.name;
+        EXPECT_FALSE(after.sameContent(before)) << edit.name;
         EXPECT_EQ(after.plainText().toStdString(), plainOf(live.doc)) << edit.name;
         before = after;
     }
