@@ -55,6 +55,8 @@ void MainWindowController::HighlightMarkup()
     int caret = 0;
     trap.quietly([&] { caret = box->SelStart(); });
     const int16_t textChanged = m_textChanged;
+    // Colouring is no change of the document: one that equalled its file still does after it.
+    const bool wasSaved = !hasUnsavedText();
     {
         TextEditBlock block(*box);
         trap.quietly([&] { WindowUpdateLock::LockWindowUpdate(box); });
@@ -76,6 +78,8 @@ void MainWindowController::HighlightMarkup()
         });
     }
     m_textChanged = textChanged;
+    if (wasSaved)
+        trap.quietly([&] { m_saved = box->snapshot(); });
     trap.quietly([&] { box->setFocus(); });
     trap.quietly([&] { WindowUpdateLock::LockWindowUpdate(nullptr); });
     trap.quietly([&] { MessagePump::doEvents(); });

@@ -87,6 +87,10 @@ TEST_F(MarkupTest, TheCaretComesBackAndTextChangedKeepsItsValue)
         EXPECT_EQ(box().SelStart(), 2);
         EXPECT_EQ(box().SelLength(), 0);
         EXPECT_EQ(looks(), "wwwwwwwweeewwwww");
+        // Leaving asks only about a change of the writer's, never about the colours alone.
+        if (changed)
+            dialogs().answerMessageBox(MsgBox::No, "Are you sure you want to exit without saving?");
+        EXPECT_EQ(c().ConfirmExit(), !changed);
     }
 }
 
