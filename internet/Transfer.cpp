@@ -4,7 +4,7 @@
 #include "core/cSHAREDSubs.h"
 #include "core/cSharedFileSubs.h"
 #include "core/cSharedLogging.h"
-#include "internet/LoggedAddress.h"
+#include "core/LoggedAddress.h"
 #include "internet/cSharedDecrypt.h"
 #include "platform/runtime/ErrorTrap.h"
 #include "platform/runtime/SystemLocale.h"

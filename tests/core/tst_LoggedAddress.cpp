@@ -1,4 +1,4 @@
-#include "internet/LoggedAddress.h"
+#include "core/LoggedAddress.h"
 
 #include <gtest/gtest.h>
 
