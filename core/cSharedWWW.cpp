@@ -1,5 +1,6 @@
 #include "core/cSharedWWW.h"
 
+#include "core/LoggedAddress.h"
 #include "core/cSHAREDSubs.h"
 #include "platform/runtime/ErrorTrap.h"
 #include "platform/seams/AppFacts.h"
@@ -73,9 +74,16 @@ void cSharedWWW::WebSiteVisit(int32_t hWnd, const QString &Url)
 
 void cSharedWWW::TellNotOpened(const QString &target)
 {
-    // A mail address carries the whole message in its query: the address alone says enough.
+    // A mail address carries the whole message in its query: the address alone says enough. Of
+    // another address, no user name or password is shown, whether it parses or not.
     const QUrl url = urlOf(target);
-    const QString shown = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString(QUrl::RemoveQuery);
+    QString shown;
+    if (url.isLocalFile())
+        shown = url.toLocalFile();
+    else if (url.scheme() == QLatin1String("mailto"))
+        shown = url.toDisplayString(QUrl::RemoveQuery);
+    else
+        shown = urlOf(LoggedAddress::of(target)).toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
     DialogHost::instance().messageBox(QStringLiteral("No browser or program on this computer could open ") + shown
                                           + QLatin1Char('.'),
                                       int(MsgBox::OKOnly) | MsgBox::Exclamation, AppFacts::title());

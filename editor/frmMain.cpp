@@ -2,6 +2,7 @@
 
 #include "editor/MainWindowLayout.h"
 #include "platform/forms/FormsRegistry.h"
+#include "platform/forms/MenuBar.h"
 #include "platform/richtext/RichTextBox.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Twips.h"
@@ -10,28 +11,12 @@
 #include <QFont>
 #include <QIcon>
 #include <QLayout>
-#include <QMenuBar>
-#include <QProxyStyle>
 #include <QResizeEvent>
 #include <QShortcut>
 
 #include <cmath>
 
 namespace {
-// The menu bar opens from the keyboard with Alt pressed and released alone, whatever the style
-// says, as every window of the old platform did.
-class AltKeyMenuStyle final : public QProxyStyle
-{
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_MenuBar_AltKeyNavigation)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
 // Design values, in twips.
 constexpr int designWidth = 6912;
 constexpr int designHeight = 4980;
@@ -125,10 +110,8 @@ void frmMain::changeEvent(QEvent *event)
 void frmMain::buildMenus()
 {
     MainWindowController *c = m_controller.get();
-    QMenuBar *bar = menuBar();
-    auto *altKeyStyle = new AltKeyMenuStyle;
-    altKeyStyle->setParent(bar);
-    bar->setStyle(altKeyStyle);
+    auto *bar = new MenuBar;
+    setMenuBar(bar);
     // F10 opens the first menu; from there the arrow keys go through the menus.
     connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, bar, [bar] {
         if (!bar->actions().isEmpty())

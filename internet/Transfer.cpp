@@ -4,7 +4,7 @@
 #include "core/cSHAREDSubs.h"
 #include "core/cSharedFileSubs.h"
 #include "core/cSharedLogging.h"
-#include "internet/LoggedAddress.h"
+#include "core/LoggedAddress.h"
 #include "internet/cSharedDecrypt.h"
 #include "platform/runtime/ErrorTrap.h"
 #include "platform/runtime/SystemLocale.h"
@@ -108,17 +108,25 @@ void Transfer::end(Outcome::Kind kind, const QString &message, const std::option
     m_timer->stop();
     if (m_target.isOpen())
         m_target.close();
-    m_outcome = {kind, message};
+    m_outcome = {kind, withoutCredentials(message)};
     // The reason reaches the user only as a short status: the log keeps it whole.
     if (kind == Outcome::Failed)
         gSharedLogging().AddAction(QStringLiteral("Transfer of ") + LoggedAddress::of(m_currentUrl.trimmed())
-                                       + QStringLiteral(" failed: ") + message,
+                                       + QStringLiteral(" failed: ") + m_outcome.message,
                                    m_toFile ? QStringLiteral("DownloadFile") : QStringLiteral("OpenURL"), moduleTag);
     const QPointer<Transfer> alive(this);
     if (statusText)
-        emit status(*statusText);
+        emit status(withoutCredentials(*statusText));
     if (alive)
         emit finished(m_outcome);
+}
+
+// The control's reasons name the host and port as it read them, which may be part of a user name or
+// password written into the address or the proxy.
+QString Transfer::withoutCredentials(const QString &text) const
+{
+    const QString masked = LoggedAddress::inText(text, m_currentUrl.trimmed());
+    return m_control ? LoggedAddress::inText(masked, m_control->Proxy()) : masked;
 }
 
 void Transfer::cancel()
@@ -592,7 +600,7 @@ void Transfer::otherStateStep()
 void Transfer::transferError(const VbError &error)
 {
     ErrorTrap trap(QStringLiteral("inet1_StateChanged"), moduleTag);
-    ErrorTrap::logAction(ErrorTrap::standardText(error), trap.routine(), trap.moduleTag());
+    ErrorTrap::logAction(withoutCredentials(ErrorTrap::standardText(error)), trap.routine(), trap.moduleTag());
     trap([&] { control().Cancel(); });
     gSHAREDSubs().NormalMouse();
     fail(error.number() == InetControl::RequestTimedOut ? QStringLiteral("Download timed out. Please try again.")

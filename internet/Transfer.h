@@ -93,6 +93,7 @@ private:
     bool current(quint64 serial) const { return m_running && m_serial == serial; }
     void end(Outcome::Kind kind, const QString &message = {}, const std::optional<QString> &statusText = {});
     void fail(const QString &message) { end(Outcome::Failed, message); }
+    QString withoutCredentials(const QString &text) const;
     // Every byte is in: the end reported with the amount received.
     void finish();
     bool reportDue() const;

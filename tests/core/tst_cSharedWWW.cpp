@@ -31,7 +31,7 @@ TEST(cSharedWWW, WebSiteVisitHandsEveryKindOfAddressToTheShell)
 }
 
 // When no browser or launcher answers, the user hears of it; a mail address is named without the
-// message it carries.
+// message it carries, a web address without a user name and password, even one that does not parse.
 TEST(cSharedWWW, AnAddressNothingOpensIsToldToTheUser)
 {
     ScriptedDialogHost &dialogs = ScriptedDialogHost::installed();
@@ -43,6 +43,9 @@ TEST(cSharedWWW, AnAddressNothingOpensIsToldToTheUser)
         {"https://zarnote.example/page.htm", "https://zarnote.example/page.htm"},
         {"mailto:bugs@zarnote.example?subject=Bug%20Report&body=secret%20log", "mailto:bugs@zarnote.example"},
         {"/tmp/some folder/FullLog.txt", "/tmp/some folder/FullLog.txt"},
+        {"https://writer:s3cret@zarnote.example/page.htm", "https://zarnote.example/page.htm"},
+        {"http://writer:s3c/ret@zarnote.example/page.htm", "http://zarnote.example/page.htm"},
+        {"writer:s3c?ret@zarnote.example/page.htm", "http://zarnote.example/page.htm"},
     };
     for (const auto &c : cases) {
         dialogs.reset();

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -21,6 +22,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/time.h>
@@ -481,6 +483,72 @@ TEST_F(StartupTest, F10AndAltAloneOpenTheMenuBarAndAltCombinationsTypeNothing)
     EXPECT_TRUE(file->isVisible());
     QTest::keyClick(file, Qt::Key_Escape);
     EXPECT_EQ(box().Text(), "");
+}
+
+// Whenever the menu bar holds the keys, its active title shows it; a letter that opens no menu
+// gives the keys back and reaches the text, and so does Escape. Keys arrive as the keyboard
+// delivers them: to the open menu, else to the widget with the focus.
+TEST_F(StartupTest, WhileTheMenuBarHoldsTheKeysItShowsItAndALetterStillReachesTheText)
+{
+    const auto key = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+    };
+    const auto menuTitle = [this](const char *name) { return window->findChild<QMenu *>(name)->menuAction(); };
+    const auto look = [this](QAction *title) {
+        return window->menuBar()->grab(window->menuBar()->actionGeometry(title)).toImage();
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> takeKeys;
+        const char *held;   // the menu whose title holds the keys; none: the text has them back
+    } cases[] = {
+        {"Alt alone", [&] { key(Qt::Key_Alt, Qt::AltModifier); }, "mnuFile"},
+        {"Escape out of a menu opened with the mouse",
+         [&] {
+             QMenuBar *bar = window->menuBar();
+             const QPoint title = bar->mapTo(window.get(), bar->actionGeometry(menuTitle("mnuEdit")).center());
+             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, title);
+             ASSERT_TRUE(menuTitle("mnuEdit")->menu()->isVisible());
+             key(Qt::Key_Escape);
+         },
+         "mnuEdit"},
+        {"Escape out of a menu opened with F10",
+         [&] {
+             key(Qt::Key_F10);
+             ASSERT_TRUE(menuTitle("mnuFile")->menu()->isVisible());
+             key(Qt::Key_Escape);
+         },
+         "mnuFile"},
+        {"Alt, then Escape",
+         [&] {
+             key(Qt::Key_Alt, Qt::AltModifier);
+             key(Qt::Key_Escape);
+         },
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QMenuBar *bar = window->menuBar();
+        const QImage idle = look(menuTitle(c.held ? c.held : "mnuFile"));
+        c.takeKeys();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (c.held) {
+            EXPECT_EQ(bar->activeAction(), menuTitle(c.held));
+            EXPECT_NE(look(menuTitle(c.held)), idle);
+        } else {
+            EXPECT_EQ(bar->activeAction(), nullptr);
+        }
+        key(Qt::Key_W);
+        key(Qt::Key_E);
+        EXPECT_EQ(box().Text(), "we");
+        EXPECT_EQ(QApplication::focusWidget(), &box());
+        EXPECT_EQ(bar->activeAction(), nullptr);
+        EXPECT_EQ(look(menuTitle(c.held ? c.held : "mnuFile")), idle);
+    }
 }
 
 // The box wraps to its width, a word longer than a line included: nothing to scroll across.

@@ -461,8 +461,9 @@ TEST_F(fSHAREDUpdaterTest, VersionDetailsOverTheirBoundAreNotShown)
     }
 }
 
-// An installer's address with a user name and password is logged without them, and a failed
-// download logs its reason, which the status line only sums up.
+// An installer's address with a user name and password is logged without them, whether the
+// address parses or not (a password typed as it is may hold "/", "?", "#", "@" and ":"), and a
+// failed download logs its reason, which the status line only sums up.
 TEST_F(fSHAREDUpdaterTest, DownloadsAreLoggedWithoutCredentialsAndAFailureWithItsReason)
 {
     const QTemporaryDir logFolder;
@@ -471,26 +472,33 @@ TEST_F(fSHAREDUpdaterTest, DownloadsAreLoggedWithoutCredentialsAndAFailureWithIt
     ASSERT_TRUE(untrusted.startHttp(root.path(), true));
     serve(u"setup101.exe"_s, QByteArray(UpdateInstaller::MinimumSize, 'x'));
     struct Case {
-        QString host, path, reason;
+        QString scheme, host, credentials, path, reason;
     } cases[] = {
-        {server.hostAndPort(), u"/missing@@@.exe"_s, u"the server answered 404"_s},
-        {untrusted.hostAndPort(), u"/setup@@@.exe"_s, u"SSL certificate problem"_s},
+        {u"http://"_s, server.hostAndPort(), u"u53r-name:s3cret-pw@"_s, u"/missing@@@.exe"_s, u"the server answered 404"_s},
+        {u"https://"_s, untrusted.hostAndPort(), u"u53r-name:s3cret-pw@"_s, u"/setup@@@.exe"_s, u"SSL certificate problem"_s},
+        {u"http://"_s, server.hostAndPort(), u"u53r-name:s3cr/et-pw@"_s, u"/setup@@@.exe"_s, {}},
+        {u"http://"_s, server.hostAndPort(), u"u53r-name:s3cr?et:pw@"_s, u"/setup@@@.exe"_s, {}},
+        {u"http://"_s, server.hostAndPort(), u"u53r-name:s3cr#et@pw@"_s, u"/setup@@@.exe"_s, {}},
+        // Read as host "localhost" and port 1, which the reason names: a user name and the first
+        // part of a password.
+        {u"http://"_s, server.hostAndPort(), u"localhost:1/s3cr-et-pw@"_s, u"/setup@@@.exe"_s,
+         u"Failed to connect to *** port *** "_s},
     };
     for (const Case &c : cases) {
-        const QString scheme = c.host == server.hostAndPort() ? u"http://"_s : u"https://"_s;
-        serveVersion(u"1.0.1\n"_s + scheme + u"u53r-name:s3cret-pw@"_s + c.host + c.path);
+        SCOPED_TRACE(c.credentials.toStdString());
+        serveVersion(u"1.0.1\n"_s + c.scheme + c.credentials + c.host + c.path);
         check();
         click("cmdDownload");
         EXPECT_EQ(lastStatus(), u"Error - Download failed."_s);
         gSharedLogging().WriteActionsToLog();
         const QString logged = QString::fromUtf8(TestFiles::contentOf(gSharedLogging().CurrentLogFilename()));
-        const QString address = scheme + c.host + QString(c.path).replace(u"@@@"_s, u"101"_s);
+        const QString address = c.scheme + c.host + QString(c.path).replace(u"@@@"_s, u"101"_s);
         EXPECT_TRUE(logged.contains(u"Trying to download "_s + address)) << logged.toStdString();
-        const qsizetype failure = logged.indexOf(u"Transfer of "_s + address + u" failed: "_s);
+        const qsizetype failure = logged.lastIndexOf(u"Transfer of "_s + address + u" failed: "_s);
         ASSERT_GE(failure, 0) << logged.toStdString();
         EXPECT_TRUE(logged.mid(failure).section(u'\n', 0, 0).contains(c.reason)) << logged.toStdString();
-        EXPECT_FALSE(logged.contains(u"s3cret-pw"_s)) << logged.toStdString();
-        EXPECT_FALSE(logged.contains(u"u53r-name"_s)) << logged.toStdString();
+        for (const QString &secret : {u"s3cr"_s, u"et-pw"_s, u"u53r-name"_s, u"localhost"_s})
+            EXPECT_FALSE(logged.contains(secret)) << logged.toStdString();
     }
 }
 
