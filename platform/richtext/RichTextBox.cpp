@@ -164,6 +164,52 @@ void clearFramePageBreaks(QTextFrame *parent, int from, int to)
         clearFramePageBreaks(frame, from, to);
     }
 }
+
+void setPageBreakOf(QTextCursor &cursor, const QTextBlock &block, bool on)
+{
+    QTextBlockFormat format = block.blockFormat();
+    if (RtfProperty::pageBreakBefore(format) == on)
+        return;
+    RtfProperty::setPageBreakBefore(format, on);
+    cursor.setPosition(block.position());
+    cursor.setBlockFormat(format);
+}
+}
+
+RichTextBox::SplitPoint RichTextBox::splitPoint() const
+{
+    const QTextCursor cursor = selection();
+    const QTextBlock block = document()->findBlock(cursor.selectionStart());
+    const QTextBlock end = document()->findBlock(cursor.selectionEnd());
+    const bool textAfter = cursor.selectionEnd() < end.position() + end.length() - 1;
+    return {cursor.selectionStart(), cursor.selectionStart() == block.position() && textAfter
+                                         && RtfProperty::pageBreakBefore(block.blockFormat())};
+}
+
+// A new paragraph takes the format of the one it was split from; the page break stays where it
+// stood. An edit at the start of a paragraph that leaves nothing before its first new paragraph
+// (Enter there) gives the break to the first paragraph after it that holds anything, so that the
+// text which began the page still begins it.
+void RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
+{
+    const QTextBlock first = document()->findBlock(split.from);
+    const QTextBlock last = document()->findBlock(to);
+    if (first == last)
+        return;
+    QTextBlock keeper = first;
+    if (split.breakFollowsText) {
+        while (keeper != last && keeper.length() == 1)
+            keeper = keeper.next();
+    }
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (block != first || keeper != first)
+            setPageBreakOf(cursor, block, block == keeper);
+        if (block == last)
+            break;
+    }
+    cursor.endEditBlock();
 }
 
 // Rich text pasted or dropped brings Qt's page breaks, which would move its paragraphs to a page
@@ -171,11 +217,12 @@ void clearFramePageBreaks(QTextFrame *parent, int from, int to)
 // they went when the text was written out.
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
-    const int from = textCursor().selectionStart();
+    const SplitPoint split = splitPoint();
     QTextEdit::insertFromMimeData(source);
     const int to = textCursor().position();
+    keepBreakAtSplit(split, to);
     QTextCursor cursor(document());
-    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
+    for (QTextBlock block = document()->findBlock(split.from); block.isValid() && block.position() <= to;
          block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         if (!format.hasProperty(QTextFormat::PageBreakPolicy))
@@ -185,7 +232,7 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }
-    clearFramePageBreaks(document()->rootFrame(), from, to);
+    clearFramePageBreaks(document()->rootFrame(), split.from, to);
 }
 
 void RichTextBox::contentsChanged(int from, int removed, int added)
@@ -378,9 +425,11 @@ void RichTextBox::setSelText(const QString &text)
     const QString before = m_shadow;
     {
         Quiet quiet(this);
+        const SplitPoint split = splitPoint();
         QTextCursor cursor = selection();
         cursor.insertText(normalisedLineEnds(text));
         setSelection(cursor);
+        keepBreakAtSplit(split, cursor.position());
         setShadow(document()->toRawText());
     }
     if (m_shadow != before)
@@ -619,6 +668,12 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Insert && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
         setOverwriteMode(!overwriteMode());
         event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::InsertParagraphSeparator)) {
+        const SplitPoint split = splitPoint();
+        QTextEdit::keyPressEvent(event);
+        keepBreakAtSplit(split, textCursor().position());
         return;
     }
     QTextEdit::keyPressEvent(event);

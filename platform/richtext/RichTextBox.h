@@ -116,6 +116,15 @@ protected:
 private:
     class Quiet;
 
+    // Where an edit at the selection begins, and whether it begins a paragraph with a page break
+    // that has text after the selection: that text is to go on beginning the page.
+    struct SplitPoint {
+        int from;
+        bool breakFollowsText;
+    };
+    SplitPoint splitPoint() const;
+    // The paragraphs that the edit made up to `to` take no page break from the one they came from.
+    void keepBreakAtSplit(const SplitPoint &split, int to);
     void contentsChanged(int from, int removed, int added);
     void keepPagesFinite();
     void setShadow(const QString &raw);

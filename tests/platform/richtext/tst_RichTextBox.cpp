@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QImage>
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
@@ -22,6 +23,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -87,6 +90,57 @@ void select(RichTextBox &box, int start, int length)
 {
     box.setSelStart(start);
     box.setSelLength(length);
+}
+
+// The paragraphs of a document apart by "|", with "^" before each that begins a page; the empty
+// mark before a table, which shows nothing, is left out.
+QString pageOutline(const QTextDocument &doc)
+{
+    QStringList paragraphs;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block.length() == 1 && block.next().isValid() && QTextCursor(block.next()).currentTable()
+            && !QTextCursor(block).currentTable())
+            continue;
+        paragraphs << (RtfProperty::pageBreakBefore(block.blockFormat()) ? QStringLiteral("^") : QString()) + block.text();
+    }
+    return paragraphs.join(u'|');
+}
+
+void pasteData(RichTextBox &box, QMimeData *data)
+{
+    QApplication::clipboard()->setMimeData(data);
+    box.paste();
+    QApplication::clipboard()->clear();
+}
+
+// Drops at the caret, as a drag from elsewhere that ends there.
+void dropData(RichTextBox &box, QMimeData *data)
+{
+    const std::unique_ptr<QMimeData> dropped(data);
+    const QPoint at = box.cursorRect().center();
+    QDragEnterEvent drag(at, Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &drag);
+    QDropEvent drop(at, Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &drop);
+}
+
+QMimeData *textData(const QString &text)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+QMimeData *htmlData(const QString &html)
+{
+    auto *data = new QMimeData;
+    data->setHtml(html);
+    return data;
+}
+
+void enter(RichTextBox &box)
+{
+    press(&box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
 }
 }
 
@@ -585,6 +639,64 @@ TEST(RichTextBoxTest, PastedPageBreaksMoveNoText)
     }
     EXPECT_TRUE(sawBreak);
     EXPECT_LT(box.document()->documentLayout()->documentSize().height(), 1000);
+}
+
+// A paragraph made by Enter, by a split or by a paste never takes the page break of the one it
+// came from: the break stays before the text that began the page, in the window and in the
+// saved text.
+TEST(RichTextBoxTest, NewParagraphsTakeNoPageBreak)
+{
+    const QByteArray chapter = R"({\rtf1 End of chapter one.\par\page\qc\li200 {\b Chapter} Two\par})";
+    struct Case {
+        const char *what;
+        int start; // in "Chapter Two"
+        int length;
+        std::function<void(RichTextBox &)> edit;
+        const char *outline;
+    } cases[] = {
+        {"Enter at the end", 11, 0, [](RichTextBox &box) { enter(box); type(&box, "more"); }, "^Chapter Two|more"},
+        {"Enter in the middle", 7, 0, enter, "^Chapter| Two"},
+        {"Enter at the start", 0, 0, enter, "|^Chapter Two"},
+        {"Enter over the first word", 0, 7, enter, "|^ Two"},
+        {"Enter over the last word", 7, 4, enter, "^Chapter|"},
+        {"Shift+Enter", 11, 0,
+         [](RichTextBox &box) {
+             press(&box, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"));
+             type(&box, "more");
+         },
+         "^Chapter Two\u2028more"},
+        {"two lines set as SelText", 11, 0, [](RichTextBox &box) { box.setSelText("a\nb"); }, "^Chapter Twoa|b"},
+        {"two lines pasted", 11, 0, [](RichTextBox &box) { pasteData(box, textData("a\nb")); }, "^Chapter Twoa|b"},
+        {"two paragraphs pasted at the start", 0, 0,
+         [](RichTextBox &box) { pasteData(box, htmlData("<p>a</p><p>b</p>")); }, "^a|bChapter Two"},
+        {"two paragraphs dropped at the end", 11, 0,
+         [](RichTextBox &box) { dropData(box, htmlData("<p>a</p><p>b</p>")); }, "^Chapter Twoa|b"},
+    };
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        box.setTextRTF(chapter);
+        select(box, 20 + c.start, c.length);
+        c.edit(box);
+        EXPECT_EQ(pageOutline(*box.document()).toStdString(), std::string("End of chapter one.|") + c.outline);
+        RichTextBox saved;
+        saved.setTextRTF(box.TextRTF().toLatin1());
+        EXPECT_EQ(pageOutline(*saved.document()).toStdString(), pageOutline(*box.document()).toStdString());
+        EXPECT_EQ(saved.TextRTF(), box.TextRTF());
+    }
+
+    // Undo and redo give each state its own breaks back.
+    box.setTextRTF(chapter);
+    const RichTextSnapshot opened = box.snapshot();
+    box.setSelStart(31);
+    enter(box);
+    const RichTextSnapshot typed = box.snapshot();
+    box.setSnapshot(opened);
+    EXPECT_EQ(pageOutline(*box.document()).toStdString(), "End of chapter one.|^Chapter Two");
+    box.setSnapshot(typed);
+    EXPECT_EQ(pageOutline(*box.document()).toStdString(), "End of chapter one.|^Chapter Two|");
 }
 
 TEST(WindowUpdateLockTest, OneWindowAtATime)
