@@ -151,17 +151,24 @@ void RichTextBox::keepPagesFinite()
 }
 
 namespace {
-void clearFramePageBreaks(QTextFrame *parent, int from, int to)
+// A table's page break before it is kept as the reader keeps it, on its first paragraph.
+void clearFramePageBreaks(QTextCursor &cursor, QTextFrame *parent, int from, int to)
 {
     for (QTextFrame *frame : parent->childFrames()) {
         if (frame->lastPosition() < from || frame->firstPosition() > to)
             continue;
         QTextFrameFormat format = frame->frameFormat();
         if (format.hasProperty(QTextFormat::PageBreakPolicy)) {
+            if (qobject_cast<QTextTable *>(frame) && (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
+                cursor.setPosition(frame->firstPosition());
+                QTextBlockFormat first = cursor.blockFormat();
+                RtfProperty::setPageBreakBefore(first, true);
+                cursor.setBlockFormat(first);
+            }
             format.clearProperty(QTextFormat::PageBreakPolicy);
             frame->setFrameFormat(format);
         }
-        clearFramePageBreaks(frame, from, to);
+        clearFramePageBreaks(cursor, frame, from, to);
     }
 }
 
@@ -213,26 +220,49 @@ void RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
 }
 
 // Rich text pasted or dropped brings Qt's page breaks, which would move its paragraphs to a page
-// of their own: a break before a paragraph is kept as the reader keeps it, the others go, as
-// they went when the text was written out.
+// of their own: a break before a paragraph or a table is kept as the reader keeps it, the others
+// go, as they go when the text is written out. The paragraphs' breaks are turned within the
+// paste's own edit, which the layout takes in once; the document knows the pasted tables only
+// once that edit has ended.
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
     const SplitPoint split = splitPoint();
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
     QTextEdit::insertFromMimeData(source);
     const int to = textCursor().position();
     keepBreakAtSplit(split, to);
-    QTextCursor cursor(document());
     for (QTextBlock block = document()->findBlock(split.from); block.isValid() && block.position() <= to;
          block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         if (!format.hasProperty(QTextFormat::PageBreakPolicy))
             continue;
-        RtfProperty::setPageBreakBefore(format, format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+        if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            RtfProperty::setPageBreakBefore(format, true);
         format.clearProperty(QTextFormat::PageBreakPolicy);
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }
-    clearFramePageBreaks(document()->rootFrame(), split.from, to);
+    cursor.endEditBlock();
+    keepTableBreaks(split.from, to);
+    // Qt brought the caret into view before the layout knew of the paste.
+    ensureCursorVisible();
+}
+
+// A drop inserts within an edit of its own, and the document knows the dropped tables only once
+// that has ended. No table of the box keeps Qt's page breaks otherwise.
+void RichTextBox::dropEvent(QDropEvent *event)
+{
+    QTextEdit::dropEvent(event);
+    keepTableBreaks(0, document()->characterCount());
+}
+
+void RichTextBox::keepTableBreaks(int from, int to)
+{
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    clearFramePageBreaks(cursor, document()->rootFrame(), from, to);
+    cursor.endEditBlock();
 }
 
 void RichTextBox::contentsChanged(int from, int removed, int added)

@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextFrame>
 #include <QTextTable>
 #include <QVBoxLayout>
 
@@ -617,28 +618,35 @@ TEST(RichTextBoxTest, ATextOfMillionsOfPixelsIsLaidOutToItsEnd)
     EXPECT_TRUE(box.cursorRect(QTextCursor(last)).intersects(box.viewport()->rect()));
 }
 
-// Pasted rich text keeps a page break before a paragraph as the reader keeps it; none of Qt's
-// page breaks stays, as each would move the text to a page of millions of pixels.
+// Pasted rich text keeps a page break before a paragraph or a table as the reader keeps it, also
+// through a save; none of Qt's page breaks stays, as each would move the text to a page of
+// millions of pixels.
 TEST(RichTextBoxTest, PastedPageBreaksMoveNoText)
 {
+    const QString html = QStringLiteral("<p style='page-break-before:always'>before</p><p style='page-break-after:always'>after</p>"
+                                        "<table style='page-break-before:always'><tr><td>cell</td></tr></table>");
     RichTextBox box;
     box.resize(400, 300);
     box.show();
-    box.setText(QStringLiteral("first"));
-    auto *pasted = new QMimeData;
-    pasted->setHtml(QStringLiteral("<p style='page-break-before:always'>before</p><p style='page-break-after:always'>after</p>"
-                                   "<table style='page-break-before:always'><tr><td>cell</td></tr></table>"));
-    QApplication::clipboard()->setMimeData(pasted);
-    box.paste();
-    QApplication::clipboard()->clear();
-    QApplication::processEvents();
-    bool sawBreak = false;
-    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
-        EXPECT_FALSE(block.blockFormat().hasProperty(QTextFormat::PageBreakPolicy)) << block.text().toStdString();
-        sawBreak = sawBreak || (block.text() == "before" && RtfProperty::pageBreakBefore(block.blockFormat()));
+    for (const auto &insert : {pasteData, dropData}) {
+        box.setText(QStringLiteral("first"));
+        QApplication::processEvents();
+        insert(box, htmlData(html));
+        QApplication::processEvents();
+        QStringList broken;
+        for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+            EXPECT_FALSE(block.blockFormat().hasProperty(QTextFormat::PageBreakPolicy)) << block.text().toStdString();
+            if (RtfProperty::pageBreakBefore(block.blockFormat()))
+                broken << block.text();
+        }
+        EXPECT_EQ(broken.join(u'|').toStdString(), "before|cell");
+        for (const QTextFrame *frame : box.document()->rootFrame()->childFrames())
+            EXPECT_FALSE(frame->frameFormat().hasProperty(QTextFormat::PageBreakPolicy));
+        EXPECT_LT(box.document()->documentLayout()->documentSize().height(), 1000);
+        RichTextBox saved;
+        saved.setTextRTF(box.TextRTF().toLatin1());
+        EXPECT_EQ(pageOutline(*saved.document()).toStdString(), pageOutline(*box.document()).toStdString());
     }
-    EXPECT_TRUE(sawBreak);
-    EXPECT_LT(box.document()->documentLayout()->documentSize().height(), 1000);
 }
 
 // A paragraph made by Enter, by a split or by a paste never takes the page break of the one it
@@ -697,6 +705,40 @@ TEST(RichTextBoxTest, NewParagraphsTakeNoPageBreak)
     EXPECT_EQ(pageOutline(*box.document()).toStdString(), "End of chapter one.|^Chapter Two");
     box.setSnapshot(typed);
     EXPECT_EQ(pageOutline(*box.document()).toStdString(), "End of chapter one.|^Chapter Two|");
+}
+
+// The breaks of a paste are turned into the box's own in one pass, which the layout takes in
+// with the paste: as many layouts as the same paste without breaks, not one more a break; the
+// caret ends in view.
+TEST(RichTextBoxTest, APasteWithPageBreaksIsLaidOutOnce)
+{
+    QString plain, broken, outline;
+    for (int i = 0; i < 40; ++i) {
+        plain += QStringLiteral("<p>p%1</p>").arg(i);
+        const bool breaks = i % 4 == 1;
+        broken += QString::fromLatin1(breaks ? "<p style='page-break-before:always'>p%1</p>" : "<p>p%1</p>").arg(i);
+        outline += QString::fromLatin1(breaks ? "|^p%1" : "|p%1").arg(i);
+    }
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    QApplication::processEvents();
+    int layouts = 0;
+    QObject::connect(box.document()->documentLayout(), &QAbstractTextDocumentLayout::update, [&layouts] { ++layouts; });
+    std::vector<int> counts;
+    for (const QString &html : {plain, broken}) {
+        box.setText(QStringLiteral("start"));
+        box.setSelStart(5);
+        layouts = 0;
+        pasteData(box, htmlData(html));
+        counts.push_back(layouts);
+        EXPECT_TRUE(box.viewport()->rect().intersects(box.cursorRect()));
+    }
+    EXPECT_EQ(counts[1], counts[0]);
+    EXPECT_EQ(pageOutline(*box.document()).toStdString(), ("startp0" + outline.mid(3)).toStdString());
+    RichTextBox saved;
+    saved.setTextRTF(box.TextRTF().toLatin1());
+    EXPECT_EQ(pageOutline(*saved.document()).toStdString(), pageOutline(*box.document()).toStdString());
 }
 
 TEST(WindowUpdateLockTest, OneWindowAtATime)
