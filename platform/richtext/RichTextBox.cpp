@@ -151,41 +151,118 @@ void RichTextBox::keepPagesFinite()
 }
 
 namespace {
-void clearFramePageBreaks(QTextFrame *parent, int from, int to)
+// A table's page break before it is kept as the reader keeps it, on its first paragraph.
+void clearFramePageBreaks(QTextCursor &cursor, QTextFrame *parent, int from, int to)
 {
     for (QTextFrame *frame : parent->childFrames()) {
         if (frame->lastPosition() < from || frame->firstPosition() > to)
             continue;
         QTextFrameFormat format = frame->frameFormat();
         if (format.hasProperty(QTextFormat::PageBreakPolicy)) {
+            if (qobject_cast<QTextTable *>(frame) && (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
+                cursor.setPosition(frame->firstPosition());
+                QTextBlockFormat first = cursor.blockFormat();
+                RtfProperty::setPageBreakBefore(first, true);
+                cursor.setBlockFormat(first);
+            }
             format.clearProperty(QTextFormat::PageBreakPolicy);
             frame->setFrameFormat(format);
         }
-        clearFramePageBreaks(frame, from, to);
+        clearFramePageBreaks(cursor, frame, from, to);
     }
+}
+
+void setPageBreakOf(QTextCursor &cursor, const QTextBlock &block, bool on)
+{
+    QTextBlockFormat format = block.blockFormat();
+    if (RtfProperty::pageBreakBefore(format) == on)
+        return;
+    RtfProperty::setPageBreakBefore(format, on);
+    cursor.setPosition(block.position());
+    cursor.setBlockFormat(format);
 }
 }
 
+RichTextBox::SplitPoint RichTextBox::splitPoint() const
+{
+    const QTextCursor cursor = selection();
+    const QTextBlock block = document()->findBlock(cursor.selectionStart());
+    const QTextBlock end = document()->findBlock(cursor.selectionEnd());
+    const bool textAfter = cursor.selectionEnd() < end.position() + end.length() - 1;
+    return {cursor.selectionStart(), cursor.selectionStart() == block.position() && textAfter
+                                         && RtfProperty::pageBreakBefore(block.blockFormat())};
+}
+
+// A new paragraph takes the format of the one it was split from; the page break stays where it
+// stood. An edit at the start of a paragraph that leaves nothing before its first new paragraph
+// (Enter there) gives the break to the first paragraph after it that holds anything, so that the
+// text which began the page still begins it.
+void RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
+{
+    const QTextBlock first = document()->findBlock(split.from);
+    const QTextBlock last = document()->findBlock(to);
+    if (first == last)
+        return;
+    QTextBlock keeper = first;
+    if (split.breakFollowsText) {
+        while (keeper != last && keeper.length() == 1)
+            keeper = keeper.next();
+    }
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (block != first || keeper != first)
+            setPageBreakOf(cursor, block, block == keeper);
+        if (block == last)
+            break;
+    }
+    cursor.endEditBlock();
+}
+
 // Rich text pasted or dropped brings Qt's page breaks, which would move its paragraphs to a page
-// of their own: a break before a paragraph is kept as the reader keeps it, the others go, as
-// they went when the text was written out.
+// of their own: a break before a paragraph or a table is kept as the reader keeps it, the others
+// go, as they go when the text is written out. The paragraphs' breaks are turned within the
+// paste's own edit, which the layout takes in once; the document knows the pasted tables only
+// once that edit has ended.
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
-    const int from = textCursor().selectionStart();
+    const SplitPoint split = splitPoint();
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
     QTextEdit::insertFromMimeData(source);
     const int to = textCursor().position();
-    QTextCursor cursor(document());
-    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
+    keepBreakAtSplit(split, to);
+    for (QTextBlock block = document()->findBlock(split.from); block.isValid() && block.position() <= to;
          block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         if (!format.hasProperty(QTextFormat::PageBreakPolicy))
             continue;
-        RtfProperty::setPageBreakBefore(format, format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+        if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            RtfProperty::setPageBreakBefore(format, true);
         format.clearProperty(QTextFormat::PageBreakPolicy);
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }
-    clearFramePageBreaks(document()->rootFrame(), from, to);
+    cursor.endEditBlock();
+    keepTableBreaks(split.from, to);
+    // Qt brought the caret into view before the layout knew of the paste.
+    ensureCursorVisible();
+}
+
+// A drop inserts within an edit of its own, and the document knows the dropped tables only once
+// that has ended. No table of the box keeps Qt's page breaks otherwise.
+void RichTextBox::dropEvent(QDropEvent *event)
+{
+    QTextEdit::dropEvent(event);
+    keepTableBreaks(0, document()->characterCount());
+}
+
+void RichTextBox::keepTableBreaks(int from, int to)
+{
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    clearFramePageBreaks(cursor, document()->rootFrame(), from, to);
+    cursor.endEditBlock();
 }
 
 void RichTextBox::contentsChanged(int from, int removed, int added)
@@ -378,9 +455,11 @@ void RichTextBox::setSelText(const QString &text)
     const QString before = m_shadow;
     {
         Quiet quiet(this);
+        const SplitPoint split = splitPoint();
         QTextCursor cursor = selection();
         cursor.insertText(normalisedLineEnds(text));
         setSelection(cursor);
+        keepBreakAtSplit(split, cursor.position());
         setShadow(document()->toRawText());
     }
     if (m_shadow != before)
@@ -619,6 +698,12 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Insert && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
         setOverwriteMode(!overwriteMode());
         event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::InsertParagraphSeparator)) {
+        const SplitPoint split = splitPoint();
+        QTextEdit::keyPressEvent(event);
+        keepBreakAtSplit(split, textCursor().position());
         return;
     }
     QTextEdit::keyPressEvent(event);

@@ -112,10 +112,22 @@ protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     class Quiet;
 
+    // Where an edit at the selection begins, and whether it begins a paragraph with a page break
+    // that has text after the selection: that text is to go on beginning the page.
+    struct SplitPoint {
+        int from;
+        bool breakFollowsText;
+    };
+    SplitPoint splitPoint() const;
+    // The paragraphs that the edit made up to `to` take no page break from the one they came from.
+    void keepBreakAtSplit(const SplitPoint &split, int to);
+    // Turns Qt's page breaks of the tables between from and to into the box's own.
+    void keepTableBreaks(int from, int to);
     void contentsChanged(int from, int removed, int added);
     void keepPagesFinite();
     void setShadow(const QString &raw);

@@ -53,6 +53,7 @@ private:
     void writeHeader();
     void writeFrame(const QTextFrame *frame);
     void writeTable(const QTextTable *table);
+    void writePageBreak(bool before);
     void writeBlock(const QTextBlock &block, bool inTable);
     void writeParagraphFormat(const QTextBlockFormat &format, bool inTable);
     void openLink(const QString &address);
@@ -71,6 +72,8 @@ private:
     RunState m_state;
     RunState m_outsideLink; // the state that a link's field group returns to
     int m_paragraphs = 0;   // paragraphs written so far
+    // The page break before the paragraph written next: written as \page, or due as \pagebb.
+    enum class PageBreak { None, Written, Due } m_pageBreak = PageBreak::None;
 };
 
 // A block that only marks where a table begins holds no paragraph. The document ends it with
@@ -95,23 +98,49 @@ QString Writer::run()
 // Every paragraph ends with \par, the last one too, as readers expect.
 void Writer::writeFrame(const QTextFrame *frame)
 {
+    bool afterTable = false;
+    bool markBreak = false; // the mark before a table, which shows nothing, has a page break
     for (auto it = frame->begin(); !it.atEnd(); ++it) {
         if (const QTextFrame *child = it.currentFrame()) {
-            if (const auto *table = qobject_cast<const QTextTable *>(child))
+            const auto *table = qobject_cast<const QTextTable *>(child);
+            if (table) {
+                writePageBreak(markBreak || RtfProperty::pageBreakBefore(table->cellAt(0, 0).firstCursorPosition().blockFormat()));
                 writeTable(table);
-            else
+            } else {
                 writeFrame(child);
+            }
+            afterTable = table != nullptr;
+            markBreak = false;
             continue;
         }
         const QTextBlock block = it.currentBlock();
-        if (!block.isValid() || isFrameMark(block, nullptr))
+        if (!block.isValid())
             continue;
-        // A page break before a paragraph is \page after the one before it, which every reader
-        // knows; the first paragraph has none before it and takes \pagebb.
-        if (RtfProperty::pageBreakBefore(block.blockFormat()) && m_paragraphs > 0)
-            m_out += "\\page\r\n";
+        // Between two tables the mark of the second is the paragraph that keeps them apart: rows
+        // that follow rows are one table to every reader.
+        if (isFrameMark(block, nullptr) && !afterTable) {
+            markBreak = RtfProperty::pageBreakBefore(block.blockFormat());
+            continue;
+        }
+        afterTable = false;
+        writePageBreak(RtfProperty::pageBreakBefore(block.blockFormat()));
         writeBlock(block, false);
         m_out += "\\par\r\n";
+    }
+}
+
+// A page break before a paragraph is \page after the one before it, which every reader knows;
+// the first paragraph has none before it and takes \pagebb. A break before a table stands before
+// its first row; the other paragraphs of a table keep theirs as \pagebb, within their rows.
+void Writer::writePageBreak(bool before)
+{
+    if (!before)
+        return;
+    if (m_paragraphs > 0) {
+        m_out += "\\page\r\n";
+        m_pageBreak = PageBreak::Written;
+    } else {
+        m_pageBreak = PageBreak::Due;
     }
 }
 
@@ -282,8 +311,9 @@ void Writer::writeParagraphFormat(const QTextBlockFormat &format, bool inTable)
         word("s", level);
         word("outlinelevel", level - 1);
     }
-    if (RtfProperty::pageBreakBefore(format) && m_paragraphs == 0 && !inTable)
+    if (m_pageBreak == PageBreak::Due || (m_pageBreak == PageBreak::None && RtfProperty::pageBreakBefore(format)))
         m_out += "\\pagebb";
+    m_pageBreak = PageBreak::None;
     if (const int left = RtfProperty::leftIndent(format))
         word("li", left);
     if (const int right = RtfProperty::rightIndent(format))

@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QImage>
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextFrame>
 #include <QTextTable>
 #include <QVBoxLayout>
 
@@ -22,6 +24,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -87,6 +91,57 @@ void select(RichTextBox &box, int start, int length)
 {
     box.setSelStart(start);
     box.setSelLength(length);
+}
+
+// The paragraphs of a document apart by "|", with "^" before each that begins a page; the empty
+// mark before a table, which shows nothing, is left out.
+QString pageOutline(const QTextDocument &doc)
+{
+    QStringList paragraphs;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block.length() == 1 && block.next().isValid() && QTextCursor(block.next()).currentTable()
+            && !QTextCursor(block).currentTable())
+            continue;
+        paragraphs << (RtfProperty::pageBreakBefore(block.blockFormat()) ? QStringLiteral("^") : QString()) + block.text();
+    }
+    return paragraphs.join(u'|');
+}
+
+void pasteData(RichTextBox &box, QMimeData *data)
+{
+    QApplication::clipboard()->setMimeData(data);
+    box.paste();
+    QApplication::clipboard()->clear();
+}
+
+// Drops at the caret, as a drag from elsewhere that ends there.
+void dropData(RichTextBox &box, QMimeData *data)
+{
+    const std::unique_ptr<QMimeData> dropped(data);
+    const QPoint at = box.cursorRect().center();
+    QDragEnterEvent drag(at, Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &drag);
+    QDropEvent drop(at, Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &drop);
+}
+
+QMimeData *textData(const QString &text)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+QMimeData *htmlData(const QString &html)
+{
+    auto *data = new QMimeData;
+    data->setHtml(html);
+    return data;
+}
+
+void enter(RichTextBox &box)
+{
+    press(&box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
 }
 }
 
@@ -563,28 +618,127 @@ TEST(RichTextBoxTest, ATextOfMillionsOfPixelsIsLaidOutToItsEnd)
     EXPECT_TRUE(box.cursorRect(QTextCursor(last)).intersects(box.viewport()->rect()));
 }
 
-// Pasted rich text keeps a page break before a paragraph as the reader keeps it; none of Qt's
-// page breaks stays, as each would move the text to a page of millions of pixels.
+// Pasted rich text keeps a page break before a paragraph or a table as the reader keeps it, also
+// through a save; none of Qt's page breaks stays, as each would move the text to a page of
+// millions of pixels.
 TEST(RichTextBoxTest, PastedPageBreaksMoveNoText)
 {
+    const QString html = QStringLiteral("<p style='page-break-before:always'>before</p><p style='page-break-after:always'>after</p>"
+                                        "<table style='page-break-before:always'><tr><td>cell</td></tr></table>");
     RichTextBox box;
     box.resize(400, 300);
     box.show();
-    box.setText(QStringLiteral("first"));
-    auto *pasted = new QMimeData;
-    pasted->setHtml(QStringLiteral("<p style='page-break-before:always'>before</p><p style='page-break-after:always'>after</p>"
-                                   "<table style='page-break-before:always'><tr><td>cell</td></tr></table>"));
-    QApplication::clipboard()->setMimeData(pasted);
-    box.paste();
-    QApplication::clipboard()->clear();
-    QApplication::processEvents();
-    bool sawBreak = false;
-    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
-        EXPECT_FALSE(block.blockFormat().hasProperty(QTextFormat::PageBreakPolicy)) << block.text().toStdString();
-        sawBreak = sawBreak || (block.text() == "before" && RtfProperty::pageBreakBefore(block.blockFormat()));
+    for (const auto &insert : {pasteData, dropData}) {
+        box.setText(QStringLiteral("first"));
+        QApplication::processEvents();
+        insert(box, htmlData(html));
+        QApplication::processEvents();
+        QStringList broken;
+        for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+            EXPECT_FALSE(block.blockFormat().hasProperty(QTextFormat::PageBreakPolicy)) << block.text().toStdString();
+            if (RtfProperty::pageBreakBefore(block.blockFormat()))
+                broken << block.text();
+        }
+        EXPECT_EQ(broken.join(u'|').toStdString(), "before|cell");
+        for (const QTextFrame *frame : box.document()->rootFrame()->childFrames())
+            EXPECT_FALSE(frame->frameFormat().hasProperty(QTextFormat::PageBreakPolicy));
+        EXPECT_LT(box.document()->documentLayout()->documentSize().height(), 1000);
+        RichTextBox saved;
+        saved.setTextRTF(box.TextRTF().toLatin1());
+        EXPECT_EQ(pageOutline(*saved.document()).toStdString(), pageOutline(*box.document()).toStdString());
     }
-    EXPECT_TRUE(sawBreak);
-    EXPECT_LT(box.document()->documentLayout()->documentSize().height(), 1000);
+}
+
+// A paragraph made by Enter, by a split or by a paste never takes the page break of the one it
+// came from: the break stays before the text that began the page, in the window and in the
+// saved text.
+TEST(RichTextBoxTest, NewParagraphsTakeNoPageBreak)
+{
+    const QByteArray chapter = R"({\rtf1 End of chapter one.\par\page\qc\li200 {\b Chapter} Two\par})";
+    struct Case {
+        const char *what;
+        int start; // in "Chapter Two"
+        int length;
+        std::function<void(RichTextBox &)> edit;
+        const char *outline;
+    } cases[] = {
+        {"Enter at the end", 11, 0, [](RichTextBox &box) { enter(box); type(&box, "more"); }, "^Chapter Two|more"},
+        {"Enter in the middle", 7, 0, enter, "^Chapter| Two"},
+        {"Enter at the start", 0, 0, enter, "|^Chapter Two"},
+        {"Enter over the first word", 0, 7, enter, "|^ Two"},
+        {"Enter over the last word", 7, 4, enter, "^Chapter|"},
+        {"Shift+Enter", 11, 0,
+         [](RichTextBox &box) {
+             press(&box, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"));
+             type(&box, "more");
+         },
+         "^Chapter Two\u2028more"},
+        {"two lines set as SelText", 11, 0, [](RichTextBox &box) { box.setSelText("a\nb"); }, "^Chapter Twoa|b"},
+        {"two lines pasted", 11, 0, [](RichTextBox &box) { pasteData(box, textData("a\nb")); }, "^Chapter Twoa|b"},
+        {"two paragraphs pasted at the start", 0, 0,
+         [](RichTextBox &box) { pasteData(box, htmlData("<p>a</p><p>b</p>")); }, "^a|bChapter Two"},
+        {"two paragraphs dropped at the end", 11, 0,
+         [](RichTextBox &box) { dropData(box, htmlData("<p>a</p><p>b</p>")); }, "^Chapter Twoa|b"},
+    };
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        box.setTextRTF(chapter);
+        select(box, 20 + c.start, c.length);
+        c.edit(box);
+        EXPECT_EQ(pageOutline(*box.document()).toStdString(), std::string("End of chapter one.|") + c.outline);
+        RichTextBox saved;
+        saved.setTextRTF(box.TextRTF().toLatin1());
+        EXPECT_EQ(pageOutline(*saved.document()).toStdString(), pageOutline(*box.document()).toStdString());
+        EXPECT_EQ(saved.TextRTF(), box.TextRTF());
+    }
+
+    // Undo and redo give each state its own breaks back.
+    box.setTextRTF(chapter);
+    const RichTextSnapshot opened = box.snapshot();
+    box.setSelStart(31);
+    enter(box);
+    const RichTextSnapshot typed = box.snapshot();
+    box.setSnapshot(opened);
+    EXPECT_EQ(pageOutline(*box.document()).toStdString(), "End of chapter one.|^Chapter Two");
+    box.setSnapshot(typed);
+    EXPECT_EQ(pageOutline(*box.document()).toStdString(), "End of chapter one.|^Chapter Two|");
+}
+
+// The breaks of a paste are turned into the box's own in one pass, which the layout takes in
+// with the paste: as many layouts as the same paste without breaks, not one more a break; the
+// caret ends in view.
+TEST(RichTextBoxTest, APasteWithPageBreaksIsLaidOutOnce)
+{
+    QString plain, broken, outline;
+    for (int i = 0; i < 40; ++i) {
+        plain += QStringLiteral("<p>p%1</p>").arg(i);
+        const bool breaks = i % 4 == 1;
+        broken += QString::fromLatin1(breaks ? "<p style='page-break-before:always'>p%1</p>" : "<p>p%1</p>").arg(i);
+        outline += QString::fromLatin1(breaks ? "|^p%1" : "|p%1").arg(i);
+    }
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    QApplication::processEvents();
+    int layouts = 0;
+    QObject::connect(box.document()->documentLayout(), &QAbstractTextDocumentLayout::update, [&layouts] { ++layouts; });
+    std::vector<int> counts;
+    for (const QString &html : {plain, broken}) {
+        box.setText(QStringLiteral("start"));
+        box.setSelStart(5);
+        layouts = 0;
+        pasteData(box, htmlData(html));
+        counts.push_back(layouts);
+        EXPECT_TRUE(box.viewport()->rect().intersects(box.cursorRect()));
+    }
+    EXPECT_EQ(counts[1], counts[0]);
+    EXPECT_EQ(pageOutline(*box.document()).toStdString(), ("startp0" + outline.mid(3)).toStdString());
+    RichTextBox saved;
+    saved.setTextRTF(box.TextRTF().toLatin1());
+    EXPECT_EQ(pageOutline(*saved.document()).toStdString(), pageOutline(*box.document()).toStdString());
 }
 
 TEST(WindowUpdateLockTest, OneWindowAtATime)

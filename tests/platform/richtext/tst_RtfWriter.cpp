@@ -141,6 +141,10 @@ TEST(RtfWriterTest, RoundTripsKeepTextFormatsAndPictures)
         R"({\rtf1\pagebb{\stylesheet{\s1 heading 1;}}\s1 Title\par\pard\tqr\tldot\tx5000\tb20 a\tab b\par\page\pard\outlinelevel2 next\par})",
         R"({\rtf1 \trowd\cellx1000\cellx3000\pard\intbl a\cell b\par\qc c\cell\row\trowd\cellx1000\cellx3000\intbl\cell d\cell\row\pard after})",
         R"({\rtf1 \trowd\cellx100\intbl x\cell\row})",
+        // Page breaks before a table, before a later row and in a cell; a table that begins the
+        // text has none before it.
+        R"({\rtf1 before\par\page\trowd\cellx1000\intbl a\cell\row\page\trowd\cellx1000\intbl b\par\pagebb c\cell\row\pard after\par})",
+        R"({\rtf1 \trowd\cellx1000\pard\intbl\pagebb a\cell\row\pard after\par})",
         R"({\rtf1 \pard\tldot\tx1000\tlhyph\tx2000\tlul\tx3000\tlth\tx4000\tleq\tx5000\tqc\tlmdot\tx6000 a\tab b\par})",
     };
     for (const QString &rtf : cases) {
@@ -152,6 +156,85 @@ TEST(RtfWriterTest, RoundTripsKeepTextFormatsAndPictures)
         EXPECT_EQ(describe(second).toStdString(), describe(first).toStdString()) << rtf.toStdString() << "\n"
                                                                                  << written.toStdString();
         EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](QChar c) { return c.unicode() < 0x80; }));
+    }
+}
+
+namespace {
+// The root frame as it shows: "RxC" for a table, a paragraph's text in quotes; the empty mark
+// before a table, which shows nothing, is left out.
+QString outline(const QTextDocument &doc)
+{
+    QStringList parts;
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QTextBlock block = it.currentBlock();
+        if (const auto *table = qobject_cast<const QTextTable *>(it.currentFrame()))
+            parts << QStringLiteral("%1x%2").arg(table->rows()).arg(table->columns());
+        else if (!(block.length() == 1 && block.next().isValid() && QTextCursor(block.next()).currentTable()))
+            parts << u'"' + block.text() + u'"';
+    }
+    return parts.join(u' ');
+}
+}
+
+// Rows that follow rows are one table to every reader: two tables are kept apart by the paragraph
+// between them, also where it is no more than the mark of the second (as a paste of two tables
+// makes it) or has lost its text but kept its format.
+TEST(RtfWriterTest, TablesStayApart)
+{
+    const QString name = QStringLiteral("<table><tr><td>Name</td></tr></table>");
+    const QString ann = QStringLiteral("<table><tr><td>Ann</td><td>42</td></tr></table>");
+    struct Case {
+        QString html;
+        const char *shown;
+        const char *saved;
+    } cases[] = {
+        {name + ann, R"(1x1 1x2 "")", R"(1x1 "" 1x2 "")"},
+        {name + QStringLiteral("<p>between</p>") + ann, R"(1x1 "" "between" 1x2 "")", R"(1x1 "" "between" 1x2 "")"},
+        {QStringLiteral("<p>before</p>") + name, R"("before" 1x1 "")", R"("before" 1x1 "")"},
+        {name + QStringLiteral("<p>after</p>"), R"(1x1 "" "after")", R"(1x1 "" "after")"},
+    };
+    for (const Case &c : cases) {
+        QTextDocument doc;
+        doc.setHtml(c.html);
+        EXPECT_EQ(outline(doc).toStdString(), c.shown) << c.html.toStdString();
+        const QString written = RtfWriter::write(doc);
+        QTextDocument read;
+        RtfReader::read(written.toLatin1(), &read);
+        EXPECT_EQ(outline(read).toStdString(), c.saved) << written.toStdString();
+        EXPECT_EQ(RtfWriter::write(read), written);
+    }
+
+    // The paragraph between keeps its format.
+    QTextDocument doc;
+    doc.setHtml(name + ann);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    QTextCursor(doc.findBlockByNumber(2)).mergeBlockFormat(centred);
+    QTextDocument read;
+    RtfReader::read(RtfWriter::write(doc).toLatin1(), &read);
+    EXPECT_EQ(outline(read).toStdString(), R"(1x1 "" 1x2 "")");
+    EXPECT_EQ(read.findBlockByNumber(2).blockFormat().alignment(), Qt::AlignHCenter);
+}
+
+// A page break before a table stands before its first row, or in its first paragraph when the
+// table begins the text; also where the break is on the empty mark before the table, which
+// shows nothing once the paragraph's text went.
+TEST(RtfWriterTest, PageBreaksBeforeTables)
+{
+    const QString table = QStringLiteral("<table><tr><td>cell</td></tr></table>");
+    for (const bool first : {false, true}) {
+        QTextDocument doc;
+        doc.setHtml((first ? QString() : QStringLiteral("<p>End</p>")) + QStringLiteral("<p>gone</p>") + table);
+        QTextCursor gone = doc.find(QStringLiteral("gone"));
+        QTextBlockFormat format = gone.blockFormat();
+        RtfProperty::setPageBreakBefore(format, true);
+        gone.setBlockFormat(format);
+        gone.removeSelectedText();
+        const QString written = RtfWriter::write(doc);
+        EXPECT_TRUE(written.contains(first ? "\\intbl\\pagebb " : "\\page\r\n\\trowd")) << written.toStdString();
+        QTextDocument read;
+        RtfReader::read(written.toLatin1(), &read);
+        EXPECT_TRUE(RtfProperty::pageBreakBefore(read.find(QStringLiteral("cell")).blockFormat())) << written.toStdString();
     }
 }
 
