@@ -4,6 +4,7 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/runtime/VbError.h"
+#include "platform/runtime/WriteFault.h"
 
 #include <QFile>
 
@@ -97,13 +98,12 @@ qint64 sizeOf(const OpenFile &file)
     return st.st_size;
 }
 
-void writeAll(int fd, const QByteArray &bytes, qint64 position = -1)
+void writeAllAt(int fd, const QByteArray &bytes, qint64 position)
 {
     const char *data = bytes.constData();
     qint64 left = bytes.size();
     while (left > 0) {
-        const ssize_t written = position < 0 ? ::write(fd, data, size_t(left))
-                                             : ::pwrite(fd, data, size_t(left), off_t(position));
+        const ssize_t written = ::pwrite(fd, data, size_t(left), off_t(position));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -111,8 +111,7 @@ void writeAll(int fd, const QByteArray &bytes, qint64 position = -1)
         }
         data += written;
         left -= written;
-        if (position >= 0)
-            position += written;
+        position += written;
     }
 }
 
@@ -289,6 +288,49 @@ void openFd(OpenFile &file, const QByteArray &path)
         raise(EISDIR);
 }
 
+// Writes at the end of the file. With O_APPEND each part lands at the end as it is at that moment
+// and the offset then follows it: that is where our bytes are. A write that fails midway (a full
+// disk) takes back what of it went, so no half line stays behind to be read as a word or a
+// translation of its own; but only bytes of ours that nothing follows, so another writer's lines
+// after them stay (and ours before those).
+void appendBytes(int fd, const QByteArray &bytes)
+{
+    off_t runStart = -1; // our last run of bytes in the file, [runStart, runEnd)
+    off_t runEnd = -1;
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    try {
+        while (left > 0) {
+            const size_t allowed = WriteFault::allowance(size_t(left));
+            if (allowed == 0)
+                raise(ENOSPC);
+            const ssize_t written = ::write(fd, data, allowed);
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                raise(errno);
+            }
+            WriteFault::wrote(size_t(written));
+            // A part that does not go on from the one before has another writer's bytes before
+            // it. Where the offset is not known (negative), nothing is taken back.
+            const off_t end = ::lseek(fd, 0, SEEK_CUR);
+            if (end - written != runEnd)
+                runStart = end - written;
+            runEnd = end;
+            data += written;
+            left -= written;
+        }
+    } catch (const VbError &) {
+        // The write's error is the one raised; a file that cannot be cut keeps the part. The
+        // look at the end comes right before the cut: no call cuts only a file of a given size.
+        struct stat st;
+        if (runStart >= 0 && ::fstat(fd, &st) == 0 && st.st_size == runEnd) {
+            [[maybe_unused]] const int cut = ::ftruncate(fd, runStart);
+        }
+        throw;
+    }
+}
+
 void printText(int fileNumber, const QString &text, bool lineEnd)
 {
     OpenFile &file = fileIn(fileNumber, {Mode::Output, Mode::Append});
@@ -299,16 +341,7 @@ void printText(int fileNumber, const QString &text, bool lineEnd)
         file.pending.append(bytes);
         return;
     }
-    // A write that fails midway (a full disk) takes back what went, so no half line stays behind
-    // to be read as a word or a translation of its own.
-    const qint64 before = sizeOf(file);
-    try {
-        writeAll(file.fd, bytes);
-    } catch (const VbError &) {
-        // The write's error is the one raised; a file that cannot be cut keeps the part.
-        [[maybe_unused]] const int cut = ::ftruncate(file.fd, off_t(before));
-        throw;
-    }
+    appendBytes(file.fd, bytes);
 }
 }
 
@@ -457,7 +490,7 @@ void failNextReadAfterBytesForTesting(qint64 bytes)
 void putBytes(int fileNumber, const QByteArray &bytes)
 {
     OpenFile &file = fileIn(fileNumber, {Mode::Binary});
-    writeAll(file.fd, bytes, file.position);
+    writeAllAt(file.fd, bytes, file.position);
     file.position += bytes.size();
 }
 

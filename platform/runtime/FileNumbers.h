@@ -11,7 +11,7 @@
 // bytes are not valid UTF-8, so a legacy file stays one encoding. Output mode goes through
 // AtomicFile: the file replaces the old one when it is closed, so a failed write leaves the old
 // file whole (Close raises the error). Append writes in place; a write that fails midway takes
-// back what it wrote.
+// back what of it went, unless another writer's bytes follow it.
 // The reading modes (Input, BinaryRead) open the file for reading only and take regular files
 // alone: a device, a pipe or a socket gives error 75 at once, without waiting or reading.
 namespace FileNumbers {

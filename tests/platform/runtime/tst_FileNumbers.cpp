@@ -3,6 +3,7 @@
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/VbError.h"
+#include "platform/runtime/WriteFault.h"
 
 #include "tests/support/EncodedTextFiles.h"
 #include "tests/support/FileFlagScope.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -28,6 +30,32 @@ using TestFiles::contentOf;
 using TestFiles::put;
 
 namespace {
+// A disk that is full for this process past a number of bytes a file (RLIMIT_FSIZE), while the
+// scope lasts: a write there fails with EFBIG, and the signal that would end the process is
+// ignored. Other processes write on.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &m_limits), 0);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit small = {bytes, m_limits.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_limits);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    struct rlimit m_limits {};
+    void (*m_signal)(int) = SIG_DFL;
+};
+
 class FileNumbersTest : public testing::Test
 {
 protected:
@@ -35,6 +63,7 @@ protected:
     void TearDown() override
     {
         AtomicFile::failNextWriteAfterBytesForTesting(-1);
+        WriteFault::disarm();
         try {
             FileNumbers::closeAll();
         } catch (const VbError &) {
@@ -233,17 +262,83 @@ TEST_F(FileNumbersTest, AnAppendThatFailsMidwayTakesBackWhatWent)
     const QString file = pathOf(QStringLiteral("words.txt"));
     put(file, "kept\r\n");
     FileNumbers::open(file, Mode::Append, 1);
-    struct rlimit limits {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limits), 0);
-    const struct rlimit small = {10, limits.rlim_max};
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int error = vbErrorOf([] { FileNumbers::printLine(1, QStringLiteral("a longer line")); });
-    ::setrlimit(RLIMIT_FSIZE, &limits);
-    std::signal(SIGXFSZ, previous);
+    int error = 0;
+    {
+        const FileSizeLimit limit(10);
+        error = vbErrorOf([] { FileNumbers::printLine(1, QStringLiteral("a longer line")); });
+    }
     EXPECT_EQ(error, VbErr::DiskFull);
     FileNumbers::close(1);
     EXPECT_EQ(contentOf(file), QByteArray("kept\r\n"));
+}
+
+// What a failed append takes back is its own bytes that nothing follows: a line another writer
+// added after them, or while nothing of ours went, stays whole.
+TEST_F(FileNumbersTest, AFailedAppendTakesBackOnlyItsOwnBytes)
+{
+    struct Case {
+        const char *name;
+        qint64 bytesThatGo;
+        bool anotherWriter;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"a part went, nothing after it", 3, false, "kept\r\n"},
+        {"a part went, another writer's line after it", 3, true, "kept\r\na ltheirs\r\n"},
+        {"nothing went, another writer's line meanwhile", 0, true, "kept\r\ntheirs\r\n"},
+    };
+    const QString file = pathOf(QStringLiteral("words.txt"));
+    for (const Case &c : cases) {
+        put(file, "kept\r\n");
+        FileNumbers::open(file, Mode::Append, 1);
+        QFile other(file);
+        ASSERT_TRUE(other.open(QIODevice::Append | QIODevice::Unbuffered));
+        WriteFault::arm(c.bytesThatGo, [&] {
+            if (c.anotherWriter)
+                other.write("theirs\r\n");
+        });
+        EXPECT_EQ(vbErrorOf([] { FileNumbers::printLine(1, QStringLiteral("a longer line")); }), VbErr::DiskFull)
+            << c.name;
+        WriteFault::disarm();
+        FileNumbers::close(1);
+        EXPECT_EQ(contentOf(file), c.expected) << c.name;
+    }
+}
+
+// Another program appends its lines while every append of ours fails: not one of its lines goes.
+// The writer starts when told to and the appends go on until it has ended.
+TEST_F(FileNumbersTest, FailedAppendsLeaveAnotherProgramsLinesWhole)
+{
+    const QString file = pathOf(QStringLiteral("log.txt"));
+    put(file, "kept\r\n");
+    constexpr int lines = 20000;
+    QProcess writer;
+    writer.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import os, sys\n"
+                                 "fd = os.open(sys.argv[1], os.O_WRONLY | os.O_APPEND)\n"
+                                 "os.read(0, 1)\n"
+                                 "for i in range(int(sys.argv[2])):\n"
+                                 "    os.write(fd, b'theirs %05d\\r\\n' % i)\n"),
+                  file, QString::number(lines)});
+    ASSERT_TRUE(writer.waitForStarted());
+    int appends = 0;
+    {
+        const FileSizeLimit limit(6);
+        writer.write("g");
+        ASSERT_TRUE(writer.waitForBytesWritten());
+        do {
+            FileNumbers::open(file, Mode::Append, 1);
+            EXPECT_EQ(vbErrorOf([] { FileNumbers::printLine(1, QStringLiteral("ours")); }), VbErr::DiskFull);
+            FileNumbers::close(1);
+            ++appends;
+        } while (!writer.waitForFinished(0) && writer.state() != QProcess::NotRunning);
+    }
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    QByteArray expected("kept\r\n");
+    for (int i = 0; i < lines; ++i)
+        expected += QStringLiteral("theirs %1\r\n").arg(i, 5, 10, QLatin1Char('0')).toLatin1();
+    EXPECT_EQ(contentOf(file), expected) << appends << " appends failed meanwhile";
 }
 
 // A bound on what a reading mode takes in whole: a larger file is refused before a buffer of its
