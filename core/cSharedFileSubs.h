@@ -79,7 +79,8 @@ public:
     int16_t WriteTextFile(const QString &Filename, const QString &TextString) const;
     int16_t SaveTextFile(const QString &Filename, const QString &TextString) const;
     // Appends the text and CR LF in the code page the file is read in (Windows-1252 for a file
-    // that is not valid UTF-8, a character it lacks written as "?"); a missing file is created.
+    // that is not valid UTF-8, a character it lacks written as "?"); a missing file is created. A
+    // device, a pipe or a socket is refused unopened, and nothing is written.
     void AppendToTextFile(const QString &Filename, const QString &TextString) const;
 
     // Runtime file numbers (FileNumbers), or -1 when no file was opened. The caller writes or

@@ -168,17 +168,16 @@ QByteArray readFrom(int fd, qint64 position, qint64 readLimit)
 // (write-only, or replaced since it was opened) is taken for one of ours, in UTF-8.
 bool readsAsWindows1252(const QByteArray &path, const struct stat &appended)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const RegularFile reader = RegularFile::open(path, O_RDONLY);
+    if (reader.descriptor < 0)
         return false;
-    struct stat st;
     bool legacy = false;
-    if (::fstat(fd, &st) == 0 && st.st_dev == appended.st_dev && st.st_ino == appended.st_ino) {
+    if (reader.info.st_dev == appended.st_dev && reader.info.st_ino == appended.st_ino) {
         constexpr qsizetype pieceSize = 64 * 1024;
         QByteArray piece(pieceSize + 4, Qt::Uninitialized);
         qsizetype carried = 0;
         for (;;) {
-            const ssize_t read = ::read(fd, piece.data() + carried, size_t(pieceSize));
+            const ssize_t read = ::read(reader.descriptor, piece.data() + carried, size_t(pieceSize));
             if (read < 0 && errno == EINTR)
                 continue;
             if (read <= 0) {
@@ -195,7 +194,7 @@ bool readsAsWindows1252(const QByteArray &path, const struct stat &appended)
             carried = cut;
         }
     }
-    ::close(fd);
+    ::close(reader.descriptor);
     return legacy;
 }
 
@@ -244,48 +243,47 @@ void rememberAppended(const OpenFile &file)
     lastAppended() = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, file.legacy};
 }
 
+// A device, a pipe or a socket is no file to read whole or to add lines to (a read may never end,
+// an open for writing waits for a reader), and opening a FIFO would release a writer waiting on
+// it: only a regular file is opened, else error 75 at once.
+void take(OpenFile &file, const RegularFile &regular, const QByteArray &path)
+{
+    if (regular.descriptor >= 0) {
+        file.fd = regular.descriptor;
+        return;
+    }
+    if (regular.error != 0)
+        raiseOpenError(regular.error, path);
+    if (S_ISDIR(regular.info.st_mode))
+        raise(EISDIR);
+    throw VbError(VbErr::PathFileAccessError);
+}
+
 void openFd(OpenFile &file, const QByteArray &path)
 {
     switch (file.mode) {
     case Mode::Input:
-    case Mode::BinaryRead: {
-        // A device, a pipe or a socket is no file to read whole (it may never end), and opening
-        // a FIFO would release a writer waiting on it.
-        const RegularFile regular = RegularFile::open(path, O_RDONLY);
-        if (regular.descriptor >= 0) {
-            file.fd = regular.descriptor;
-            return;
-        }
-        if (regular.error != 0)
-            raiseOpenError(regular.error, path);
-        if (S_ISDIR(regular.info.st_mode))
-            raise(EISDIR);
-        throw VbError(VbErr::PathFileAccessError);
-    }
+    case Mode::BinaryRead:
+        take(file, RegularFile::open(path, O_RDONLY), path);
+        return;
     case Mode::Append:
-        file.fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-        break;
-    case Mode::Binary:
-        file.fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        take(file, RegularFile::open(path, O_WRONLY | O_APPEND | O_CREAT), path);
+        return;
+    case Mode::Binary: {
+        RegularFile regular = RegularFile::open(path, O_RDWR | O_CREAT);
         // A file we may only read still opens, for reading; a Put then fails with error 75.
         // EPERM: an immutable or append-only file.
-        if (file.fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-            const int refused = errno;
-            file.fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-            if (file.fd < 0)
-                errno = refused;
+        if (regular.error == EACCES || regular.error == EROFS || regular.error == EPERM) {
+            const RegularFile readOnly = RegularFile::open(path, O_RDONLY);
+            if (readOnly.descriptor >= 0)
+                regular = readOnly;
         }
-        break;
+        take(file, regular, path);
+        return;
+    }
     case Mode::Output:
         return;
     }
-    if (file.fd < 0)
-        raiseOpenError(errno, path);
-    struct stat st;
-    if (::fstat(file.fd, &st) != 0)
-        raise(errno);
-    if (S_ISDIR(st.st_mode))
-        raise(EISDIR);
 }
 
 // Writes at the end of the file. With O_APPEND each part lands at the end as it is at that moment

@@ -12,8 +12,8 @@
 // AtomicFile: the file replaces the old one when it is closed, so a failed write leaves the old
 // file whole (Close raises the error). Append writes in place; a write that fails midway takes
 // back what of it went, unless another writer's bytes follow it.
-// The reading modes (Input, BinaryRead) open the file for reading only and take regular files
-// alone: a device, a pipe or a socket gives error 75 at once, without waiting or reading.
+// Every mode takes regular files alone: a device, a pipe or a socket gives error 75 at once,
+// without being opened. The reading modes (Input, BinaryRead) open the file for reading only.
 namespace FileNumbers {
 // BinaryRead: Binary with read access only (Get, not Put).
 enum class Mode { Input, Output, Append, Binary, BinaryRead };

@@ -7,6 +7,7 @@
 
 #include "tests/support/EncodedTextFiles.h"
 #include "tests/support/FileFlagScope.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/VbTestHelpers.h"
 
@@ -432,20 +433,25 @@ TEST_F(FileNumbersTest, ErrorNumbers)
     EXPECT_FALSE(QFileInfo::exists(missing)) << "a failed open creates nothing";
 }
 
-// Only regular files are read: a device may never end and a pipe nobody writes to would block
-// the open. The alarm ends a test that hangs.
-TEST_F(FileNumbersTest, ReadingModesRefuseDevicesAndPipesAtOnce)
+// Only regular files are opened, in every mode: a device may never end and a pipe nobody reads
+// from or writes to would block the open. The FIFO is never opened; the alarm ends a test that
+// hangs.
+TEST_F(FileNumbersTest, NoModeOpensADeviceOrAPipe)
 {
     const QString fifo = pathOf("pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ::alarm(30);
     for (const QString &path : {QStringLiteral("/dev/zero"), QStringLiteral("/dev/null"), fifo}) {
-        for (Mode mode : {Mode::Input, Mode::BinaryRead})
+        for (Mode mode : {Mode::Input, Mode::BinaryRead, Mode::Append, Mode::Binary, Mode::Output}) {
+            const OpenWatch watch(fifo);
             EXPECT_EQ(vbErrorOf([&] { FileNumbers::open(path, mode, 1); }), VbErr::PathFileAccessError)
                 << path.toStdString() << int(mode);
+            EXPECT_FALSE(watch.opened()) << path.toStdString() << int(mode);
+            EXPECT_FALSE(FileNumbers::isOpen(1)) << path.toStdString() << int(mode);
+            FileNumbers::close(1);
+        }
     }
     ::alarm(0);
-    EXPECT_FALSE(FileNumbers::isOpen(1));
 }
 
 // BinaryRead opens for reading only: an immutable file (EPERM for any writer, root too) reads,
