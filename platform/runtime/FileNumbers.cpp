@@ -2,6 +2,7 @@
 
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/CodePageTally.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/runtime/VbError.h"
 #include "platform/runtime/WriteFault.h"
@@ -11,7 +12,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -30,6 +30,9 @@ struct OpenFile
     int fd = -1;            // Input, Append, Binary
     QString text;           // Input: the whole file, decoded at the open
     bool legacy = false;    // Append: the file reads as Windows-1252, so text goes in that code page
+    CodePageTally tally;    // Append: how the file's bytes read, those we added included
+    qint64 openedSize = 0;  // Append: the bytes the tally counted at the open
+    qint64 added = 0;       // Append: the bytes our prints added since
     qint64 readLimit = -1;  // Binary, BinaryRead: the most bytes Get reads, when not negative
     qint64 position = 0;    // Input: the next character; Binary: the next byte
     QByteArray pending;     // Output: written over the target at the close
@@ -163,39 +166,33 @@ QByteArray readFrom(int fd, qint64 position, qint64 readLimit)
     }
 }
 
-// Whether the bytes of the file are not valid UTF-8, so that a reader takes it for Windows-1252.
-// Read in small pieces: the file's size never sets an allocation. A file that cannot be read
-// (write-only, or replaced since it was opened) is taken for one of ours, in UTF-8.
-bool readsAsWindows1252(const QByteArray &path, const struct stat &appended)
+// How the file's first bytes read, up to its size at the open, told from small pieces: the
+// file's size never sets an allocation. A file that cannot be read (write-only, replaced since it
+// was opened, or failing midway) is taken for one of ours, in UTF-8.
+CodePageTally tallyOf(const QByteArray &path, const struct stat &appended)
 {
     const RegularFile reader = RegularFile::open(path, O_RDONLY);
     if (reader.descriptor < 0)
-        return false;
-    bool legacy = false;
+        return {};
+    CodePageTally tally;
     if (reader.info.st_dev == appended.st_dev && reader.info.st_ino == appended.st_ino) {
         constexpr qsizetype pieceSize = 64 * 1024;
-        QByteArray piece(pieceSize + 4, Qt::Uninitialized);
-        qsizetype carried = 0;
-        for (;;) {
-            const ssize_t read = ::read(reader.descriptor, piece.data() + carried, size_t(pieceSize));
+        QByteArray piece(pieceSize, Qt::Uninitialized);
+        for (qint64 at = 0; at < appended.st_size;) {
+            const ssize_t read = ::pread(reader.descriptor, piece.data(),
+                                         size_t(qMin<qint64>(pieceSize, appended.st_size - at)), off_t(at));
             if (read < 0 && errno == EINTR)
                 continue;
             if (read <= 0) {
-                legacy = read == 0 && carried > 0;
+                tally = {};
                 break;
             }
-            const qsizetype size = carried + read;
-            const qsizetype cut = CodePage::checkUtf8Piece(piece.constData(), size);
-            if (cut < 0) {
-                legacy = true;
-                break;
-            }
-            std::memmove(piece.data(), piece.constData() + size - cut, size_t(cut));
-            carried = cut;
+            tally.add(piece.constData(), read);
+            at += read;
         }
     }
     ::close(reader.descriptor);
-    return legacy;
+    return tally;
 }
 
 // The file appended to last, as our own close left it: the log is appended to in many small
@@ -207,7 +204,7 @@ struct AppendedFile
     off_t size = -1;
     timespec modified{};
     timespec changed{};
-    bool legacy = false;
+    CodePageTally tally;
 };
 
 AppendedFile &lastAppended()
@@ -221,26 +218,34 @@ bool sameTime(const timespec &a, const timespec &b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// Text appended to a file goes in the code page the file is read in, so the file stays one
-// encoding: the bytes already there are never rewritten.
-bool appendsInWindows1252(const OpenFile &file, const QByteArray &path)
+// Text appended to a file goes in the code page the file is read in, so the file goes on reading
+// as it did: the bytes already there are never rewritten.
+void takeCodePage(OpenFile &file, const QByteArray &path)
 {
     struct stat st;
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
-        return false;
+    if (::fstat(file.fd, &st) != 0)
+        raise(errno);
+    file.openedSize = st.st_size;
     const AppendedFile &known = lastAppended();
-    if (known.device == st.st_dev && known.inode == st.st_ino && known.size == st.st_size
-        && sameTime(known.modified, st.st_mtim) && sameTime(known.changed, st.st_ctim))
-        return known.legacy;
-    return readsAsWindows1252(path, st);
+    if (st.st_size == 0)
+        file.tally = {};
+    else if (known.device == st.st_dev && known.inode == st.st_ino && known.size == st.st_size
+             && sameTime(known.modified, st.st_mtim) && sameTime(known.changed, st.st_ctim))
+        file.tally = known.tally;
+    else
+        file.tally = tallyOf(path, st);
+    file.legacy = file.tally.reading() == CodePageTally::Reading::Windows1252;
 }
 
+// Only a file that nobody else wrote to while it was open holds what its tally counted.
 void rememberAppended(const OpenFile &file)
 {
     struct stat st;
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(file.fd, &st) != 0 || st.st_size != file.openedSize + file.added) {
+        lastAppended() = {};
         return;
-    lastAppended() = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, file.legacy};
+    }
+    lastAppended() = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, file.tally};
 }
 
 // A device, a pipe or a socket is no file to read whole or to add lines to (a read may never end,
@@ -340,6 +345,8 @@ void printText(int fileNumber, const QString &text, bool lineEnd)
         return;
     }
     appendBytes(file.fd, bytes);
+    file.tally.add(bytes.constData(), bytes.size());
+    file.added += bytes.size();
 }
 }
 
@@ -374,7 +381,7 @@ void open(const QString &path, Mode mode, int fileNumber, qint64 readLimit)
         if (mode == Mode::Input)
             file->text = CodePage::decode(readFrom(file->fd, 0, readLimit));
         else if (mode == Mode::Append)
-            file->legacy = appendsInWindows1252(*file, native);
+            takeCodePage(*file, native);
     }
     table()[fileNumber] = std::move(file);
 }
@@ -435,7 +442,15 @@ void print(int fileNumber, const QString &text)
 bool holds(int fileNumber, const QString &text)
 {
     const OpenFile &file = fileIn(fileNumber, {Mode::Output, Mode::Append});
-    return !file.legacy || CodePage::fitsWindows1252(text);
+    if (!file.legacy)
+        return true;
+    if (!CodePage::fitsWindows1252(text))
+        return false;
+    // Nor may its bytes tip the file over to reading as UTF-8 ("\xC9\x85", "É…", is valid UTF-8).
+    CodePageTally after = file.tally;
+    const QByteArray bytes = CodePage::encodeWindows1252(text);
+    after.add(bytes.constData(), bytes.size());
+    return after.reading() == CodePageTally::Reading::Windows1252;
 }
 
 QString lineInput(int fileNumber)

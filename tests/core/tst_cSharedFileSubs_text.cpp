@@ -151,7 +151,7 @@ TEST_F(FileSubsTest, AppendToTextFileWritesInTheCodePageTheFileIsReadIn)
         EXPECT_EQ(TestFiles::contentOf(file), c.bytes + EncodedTextFiles::appended(c, added) + "\r\n") << c.name;
         QString text;
         files.LoadTextFile(file, text);
-        EXPECT_TRUE(text.endsWith(added + "\r\n")) << c.name;
+        EXPECT_EQ(text, c.text + added + "\r\n") << c.name;
     }
     EXPECT_TRUE(actions.isEmpty());
 }

@@ -216,10 +216,17 @@ TEST_F(FileNumbersTest, AppendWritesInTheCodePageTheFileIsReadIn)
         FileNumbers::printLine(1, added);
         FileNumbers::close(1);
         EXPECT_EQ(contentOf(file), c.bytes + EncodedTextFiles::appended(c, added) + "\r\n") << c.name;
-        EXPECT_TRUE(CodePage::decode(contentOf(file)).endsWith(added + QStringLiteral("\r\n"))) << c.name;
+        EXPECT_EQ(CodePage::decode(contentOf(file)), c.text + added + QStringLiteral("\r\n")) << c.name;
     }
 
-    // The file is read in pieces: a character across their border, and a stray byte far in.
+    // Windows-1252 bytes that are valid UTF-8 would make a file of few stray bytes read as UTF-8.
+    put(pathOf(QStringLiteral("few.txt")), "caf\xE9\r\n");
+    FileNumbers::open(pathOf(QStringLiteral("few.txt")), Mode::Append, 1);
+    EXPECT_TRUE(FileNumbers::holds(1, QStringLiteral("CAF\u00C9")));
+    EXPECT_FALSE(FileNumbers::holds(1, QStringLiteral("CAF\u00C9\u2026")));
+    FileNumbers::close(1);
+
+    // The file is read in pieces (a character across their border) and whole (a stray byte far in).
     struct Long {
         const char *name;
         QByteArray bytes;
@@ -228,6 +235,8 @@ TEST_F(FileNumbersTest, AppendWritesInTheCodePageTheFileIsReadIn)
     const Long longFiles[] = {
         {"character across a border", QByteArray(65535, 'a') + "\xC3\xA9", false},
         {"stray byte past the first piece", QByteArray(200000, 'a') + "\xE9", true},
+        {"a character at the start weighs as much as a stray byte far in",
+         "\xC3\xA9" + QByteArray(200000, 'a') + "\xE9", false},
         {"character cut short at the end", QByteArray("ab\xC3"), true},
     };
     for (const Long &c : longFiles) {
@@ -245,7 +254,7 @@ TEST_F(FileNumbersTest, AppendSeesWhatAnotherProgramAddedMeanwhile)
 {
     const QString file = pathOf(QStringLiteral("log.txt"));
     put(file, "a\r\n");
-    for (const QByteArray &theirs : {QByteArray("caf\xE9\r\n"), QByteArray()}) {
+    for (const QByteArray &theirs : {QByteArray("caf\xE9 na\xEFve\r\n"), QByteArray()}) {
         FileNumbers::open(file, Mode::Append, 1);
         FileNumbers::print(1, QStringLiteral("\u00E9"));
         FileNumbers::close(1);
@@ -253,7 +262,16 @@ TEST_F(FileNumbersTest, AppendSeesWhatAnotherProgramAddedMeanwhile)
         ASSERT_TRUE(other.open(QIODevice::Append));
         other.write(theirs);
     }
-    EXPECT_EQ(contentOf(file), QByteArray("a\r\n\xC3\xA9" "caf\xE9\r\n\xE9"));
+    EXPECT_EQ(contentOf(file), QByteArray("a\r\n\xC3\xA9" "caf\xE9 na\xEFve\r\n\xE9"));
+
+    // So does what we added ourselves: the pair that is valid UTF-8 makes the file read so.
+    put(file, "caf\xE9\r\n");
+    for (const QString &ours : {QStringLiteral("CAF\u00C9\u2026"), QStringLiteral("\u00E9")}) {
+        FileNumbers::open(file, Mode::Append, 1);
+        FileNumbers::print(1, ours);
+        FileNumbers::close(1);
+    }
+    EXPECT_EQ(contentOf(file), QByteArray("caf\xE9\r\nCAF\xC9\x85\xC3\xA9"));
 }
 
 // A disk that fills up midway through an append (here a limit on the file's size): the part that
