@@ -65,9 +65,10 @@ public:
     int16_t EraseFile(const QString &Filename) const;
     int16_t EraseFolder(const QString &Foldername) const;
 
-    // Whole text files. Bytes are read as UTF-8 when they are valid UTF-8, else as Windows-1252,
-    // and written as UTF-8. A whole-file write replaces the file only once every byte is on disk,
-    // so a failed write leaves the old file whole.
+    // Whole text files. Bytes are read as the code page tells from the whole file (UTF-8, UTF-8
+    // with stray Windows-1252 bytes, or Windows-1252: CodePageTally) and written as UTF-8. A
+    // whole-file write replaces the file only once every byte is on disk, so a failed write leaves
+    // the old file whole.
     // False when the file is missing (TextString becomes empty) or cannot be read (unchanged);
     // a device, a pipe or a socket is refused unread. A MaxBytes that is not negative bounds the
     // file: a larger one is not read (error 7, logged) and gives false too.
@@ -78,8 +79,9 @@ public:
     // False when nothing was written; adds no line end.
     int16_t WriteTextFile(const QString &Filename, const QString &TextString) const;
     int16_t SaveTextFile(const QString &Filename, const QString &TextString) const;
-    // Appends the text and CR LF in the code page the file is read in (Windows-1252 for a file
-    // that is not valid UTF-8, a character it lacks written as "?"); a missing file is created.
+    // Appends the text and CR LF in the code page the file is read in (Windows-1252 for a file that
+    // reads so, a character it lacks written as "?"); a missing file is created. A device, a pipe
+    // or a socket is refused unopened, and nothing is written.
     void AppendToTextFile(const QString &Filename, const QString &TextString) const;
 
     // Runtime file numbers (FileNumbers), or -1 when no file was opened. The caller writes or

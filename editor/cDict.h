@@ -18,9 +18,9 @@ public:
     QString Filename() const { return m_filename; }
     // Adds the word and appends it, with CR LF, to the list's file (created when missing). Nothing
     // happens without a file name or for a word the list holds. A word that would not read back as
-    // itself (empty, holding a line end, or holding a character that a Windows-1252 list has no
-    // byte for) raises error 5; a failed append raises its error and leaves the word out of the list.
-    // The word goes in the code page the file is read in.
+    // itself (empty, holding a line end, or one that a Windows-1252 list cannot hold as it is read:
+    // FileNumbers::holds) raises error 5; a failed append raises its error and leaves the word out
+    // of the list. The word goes in the code page the file is read in.
     void AddNewWord(const QString &Word);
     // Adds the words of the file, one a line (lines end at CR LF, LF or CR; blank lines hold no
     // word). A file of more than 32 MiB is passed over like an empty one, with the action line of

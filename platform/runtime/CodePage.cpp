@@ -1,5 +1,7 @@
 #include "platform/runtime/CodePage.h"
 
+#include "platform/runtime/CodePageTally.h"
+
 #include <algorithm>
 #include <array>
 
@@ -26,17 +28,43 @@ bool isContinuation(unsigned char byte)
 }
 
 const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
+
+// The valid runs as UTF-8, each stray byte as its Windows-1252 character.
+QString utf8WithStrayBytes(const char *data, qsizetype size)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data);
+    QString text;
+    text.reserve(size);
+    qsizetype run = 0;
+    qsizetype at = 0;
+    while (at < size) {
+        const int length = CodePage::utf8UnitLength(bytes + at, size - at);
+        if (length > 0) {
+            at += length;
+            continue;
+        }
+        text += QString::fromUtf8(data + run, at - run);
+        text += QChar(windows1252Character(bytes[at]));
+        run = ++at;
+    }
+    text += QString::fromUtf8(data + run, size - run);
+    return text;
+}
 }
 
 namespace CodePage {
 
 QString decode(const QByteArray &bytes)
 {
-    if (!isValidUtf8(bytes))
+    CodePageTally tally;
+    tally.add(bytes.constData(), bytes.size());
+    const CodePageTally::Reading reading = tally.reading();
+    if (reading == CodePageTally::Reading::Windows1252)
         return decodeWindows1252(bytes);
-    if (bytes.startsWith(utf8Bom))
-        return QString::fromUtf8(bytes.constData() + utf8Bom.size(), bytes.size() - utf8Bom.size());
-    return QString::fromUtf8(bytes);
+    const qsizetype mark = bytes.startsWith(utf8Bom) ? utf8Bom.size() : 0;
+    if (reading == CodePageTally::Reading::Utf8)
+        return QString::fromUtf8(bytes.constData() + mark, bytes.size() - mark);
+    return utf8WithStrayBytes(bytes.constData() + mark, bytes.size() - mark);
 }
 
 QByteArray encode(const QString &text)
@@ -46,52 +74,49 @@ QByteArray encode(const QString &text)
 
 bool isValidUtf8(const QByteArray &bytes)
 {
-    return checkUtf8Piece(bytes.constData(), bytes.size()) == 0;
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    for (qsizetype at = 0; at < bytes.size();) {
+        const int length = utf8UnitLength(data + at, bytes.size() - at);
+        if (length <= 0)
+            return false;
+        at += length;
+    }
+    return true;
 }
 
-// Strict: no overlong forms, no surrogates, nothing above U+10FFFF.
-qsizetype checkUtf8Piece(const char *data, qsizetype size)
+int utf8UnitLength(const unsigned char *bytes, qsizetype available)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(data);
-    qsizetype i = 0;
-    while (i < size) {
-        const unsigned char lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int length = 0;
-        unsigned char secondMin = 0x80;
-        unsigned char secondMax = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                secondMin = 0xA0;
-            else if (lead == 0xED)
-                secondMax = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                secondMin = 0x90;
-            else if (lead == 0xF4)
-                secondMax = 0x8F;
-        } else {
-            return -1;
-        }
-        const qsizetype present = qMin<qsizetype>(length, size - i);
-        if (present > 1 && (p[i + 1] < secondMin || p[i + 1] > secondMax))
-            return -1;
-        for (qsizetype k = 2; k < present; ++k) {
-            if (!isContinuation(p[i + k]))
-                return -1;
-        }
-        if (present < length)
-            return present;
-        i += length;
+    const unsigned char lead = bytes[0];
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char secondMin = 0x80;
+    unsigned char secondMax = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            secondMin = 0xA0;
+        else if (lead == 0xED)
+            secondMax = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            secondMin = 0x90;
+        else if (lead == 0xF4)
+            secondMax = 0x8F;
+    } else {
+        return 0;
     }
-    return 0;
+    const int present = int(qMin<qsizetype>(length, available));
+    if (present > 1 && (bytes[1] < secondMin || bytes[1] > secondMax))
+        return 0;
+    for (int k = 2; k < present; ++k) {
+        if (!isContinuation(bytes[k]))
+            return 0;
+    }
+    return present < length ? -present : length;
 }
 
 QString decodeWindows1252(const QByteArray &bytes)

@@ -3,15 +3,18 @@
 #include <QByteArray>
 #include <QString>
 
-// The code page of the byte boundary: UTF-8 out; in, UTF-8 when the bytes are valid UTF-8,
-// otherwise Windows-1252, so no character of a legacy file is lost.
+// The code page of the byte boundary: UTF-8 out; in, as CodePageTally tells from the bytes: UTF-8,
+// UTF-8 with stray Windows-1252 bytes, or Windows-1252 whole, so no character of a legacy file is
+// lost and no character of a UTF-8 file changes.
 namespace CodePage {
 QString decode(const QByteArray &bytes);
 QByteArray encode(const QString &text);
 bool isValidUtf8(const QByteArray &bytes);
-// Checks a piece of bytes as the start of a UTF-8 text: -1 when no valid text starts so, else how
-// many bytes at its end begin a character the piece cuts short (0 when it ends between characters).
-qsizetype checkUtf8Piece(const char *data, qsizetype size);
+// The length of the unit the bytes begin with: 1 for a byte below 0x80, 2 to 4 for a valid UTF-8
+// sequence (strict: no overlong forms, no surrogates, nothing above U+10FFFF), 0 when the first
+// byte begins no valid sequence, and minus the bytes there are when they end inside a sequence
+// that is valid so far.
+int utf8UnitLength(const unsigned char *bytes, qsizetype available);
 QString decodeWindows1252(const QByteArray &bytes);
 // The Windows-1252 byte of a character, or -1 when the code page has none.
 int windows1252Byte(char16_t character);

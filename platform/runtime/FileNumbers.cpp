@@ -2,15 +2,16 @@
 
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/CodePageTally.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/runtime/VbError.h"
+#include "platform/runtime/WriteFault.h"
 
 #include <QFile>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -29,6 +30,9 @@ struct OpenFile
     int fd = -1;            // Input, Append, Binary
     QString text;           // Input: the whole file, decoded at the open
     bool legacy = false;    // Append: the file reads as Windows-1252, so text goes in that code page
+    CodePageTally tally;    // Append: how the file's bytes read, those we added included
+    qint64 openedSize = 0;  // Append: the bytes the tally counted at the open
+    qint64 added = 0;       // Append: the bytes our prints added since
     qint64 readLimit = -1;  // Binary, BinaryRead: the most bytes Get reads, when not negative
     qint64 position = 0;    // Input: the next character; Binary: the next byte
     QByteArray pending;     // Output: written over the target at the close
@@ -97,13 +101,12 @@ qint64 sizeOf(const OpenFile &file)
     return st.st_size;
 }
 
-void writeAll(int fd, const QByteArray &bytes, qint64 position = -1)
+void writeAllAt(int fd, const QByteArray &bytes, qint64 position)
 {
     const char *data = bytes.constData();
     qint64 left = bytes.size();
     while (left > 0) {
-        const ssize_t written = position < 0 ? ::write(fd, data, size_t(left))
-                                             : ::pwrite(fd, data, size_t(left), off_t(position));
+        const ssize_t written = ::pwrite(fd, data, size_t(left), off_t(position));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -111,8 +114,7 @@ void writeAll(int fd, const QByteArray &bytes, qint64 position = -1)
         }
         data += written;
         left -= written;
-        if (position >= 0)
-            position += written;
+        position += written;
     }
 }
 
@@ -164,40 +166,33 @@ QByteArray readFrom(int fd, qint64 position, qint64 readLimit)
     }
 }
 
-// Whether the bytes of the file are not valid UTF-8, so that a reader takes it for Windows-1252.
-// Read in small pieces: the file's size never sets an allocation. A file that cannot be read
-// (write-only, or replaced since it was opened) is taken for one of ours, in UTF-8.
-bool readsAsWindows1252(const QByteArray &path, const struct stat &appended)
+// How the file's first bytes read, up to its size at the open, told from small pieces: the
+// file's size never sets an allocation. A file that cannot be read (write-only, replaced since it
+// was opened, or failing midway) is taken for one of ours, in UTF-8.
+CodePageTally tallyOf(const QByteArray &path, const struct stat &appended)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool legacy = false;
-    if (::fstat(fd, &st) == 0 && st.st_dev == appended.st_dev && st.st_ino == appended.st_ino) {
+    const RegularFile reader = RegularFile::open(path, O_RDONLY);
+    if (reader.descriptor < 0)
+        return {};
+    CodePageTally tally;
+    if (reader.info.st_dev == appended.st_dev && reader.info.st_ino == appended.st_ino) {
         constexpr qsizetype pieceSize = 64 * 1024;
-        QByteArray piece(pieceSize + 4, Qt::Uninitialized);
-        qsizetype carried = 0;
-        for (;;) {
-            const ssize_t read = ::read(fd, piece.data() + carried, size_t(pieceSize));
+        QByteArray piece(pieceSize, Qt::Uninitialized);
+        for (qint64 at = 0; at < appended.st_size;) {
+            const ssize_t read = ::pread(reader.descriptor, piece.data(),
+                                         size_t(qMin<qint64>(pieceSize, appended.st_size - at)), off_t(at));
             if (read < 0 && errno == EINTR)
                 continue;
             if (read <= 0) {
-                legacy = read == 0 && carried > 0;
+                tally = {};
                 break;
             }
-            const qsizetype size = carried + read;
-            const qsizetype cut = CodePage::checkUtf8Piece(piece.constData(), size);
-            if (cut < 0) {
-                legacy = true;
-                break;
-            }
-            std::memmove(piece.data(), piece.constData() + size - cut, size_t(cut));
-            carried = cut;
+            tally.add(piece.constData(), read);
+            at += read;
         }
     }
-    ::close(fd);
-    return legacy;
+    ::close(reader.descriptor);
+    return tally;
 }
 
 // The file appended to last, as our own close left it: the log is appended to in many small
@@ -209,7 +204,7 @@ struct AppendedFile
     off_t size = -1;
     timespec modified{};
     timespec changed{};
-    bool legacy = false;
+    CodePageTally tally;
 };
 
 AppendedFile &lastAppended()
@@ -223,70 +218,120 @@ bool sameTime(const timespec &a, const timespec &b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// Text appended to a file goes in the code page the file is read in, so the file stays one
-// encoding: the bytes already there are never rewritten.
-bool appendsInWindows1252(const OpenFile &file, const QByteArray &path)
+// Text appended to a file goes in the code page the file is read in, so the file goes on reading
+// as it did: the bytes already there are never rewritten.
+void takeCodePage(OpenFile &file, const QByteArray &path)
 {
     struct stat st;
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
-        return false;
+    if (::fstat(file.fd, &st) != 0)
+        raise(errno);
+    file.openedSize = st.st_size;
     const AppendedFile &known = lastAppended();
-    if (known.device == st.st_dev && known.inode == st.st_ino && known.size == st.st_size
-        && sameTime(known.modified, st.st_mtim) && sameTime(known.changed, st.st_ctim))
-        return known.legacy;
-    return readsAsWindows1252(path, st);
+    if (st.st_size == 0)
+        file.tally = {};
+    else if (known.device == st.st_dev && known.inode == st.st_ino && known.size == st.st_size
+             && sameTime(known.modified, st.st_mtim) && sameTime(known.changed, st.st_ctim))
+        file.tally = known.tally;
+    else
+        file.tally = tallyOf(path, st);
+    file.legacy = file.tally.reading() == CodePageTally::Reading::Windows1252;
 }
 
+// Only a file that nobody else wrote to while it was open holds what its tally counted.
 void rememberAppended(const OpenFile &file)
 {
     struct stat st;
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(file.fd, &st) != 0 || st.st_size != file.openedSize + file.added) {
+        lastAppended() = {};
         return;
-    lastAppended() = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, file.legacy};
+    }
+    lastAppended() = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, file.tally};
+}
+
+// A device, a pipe or a socket is no file to read whole or to add lines to (a read may never end,
+// an open for writing waits for a reader), and opening a FIFO would release a writer waiting on
+// it: only a regular file is opened, else error 75 at once.
+void take(OpenFile &file, const RegularFile &regular, const QByteArray &path)
+{
+    if (regular.descriptor >= 0) {
+        file.fd = regular.descriptor;
+        return;
+    }
+    if (regular.error != 0)
+        raiseOpenError(regular.error, path);
+    if (S_ISDIR(regular.info.st_mode))
+        raise(EISDIR);
+    throw VbError(VbErr::PathFileAccessError);
 }
 
 void openFd(OpenFile &file, const QByteArray &path)
 {
     switch (file.mode) {
     case Mode::Input:
-    case Mode::BinaryRead: {
-        // A device, a pipe or a socket is no file to read whole (it may never end), and opening
-        // a FIFO would release a writer waiting on it.
-        const RegularFile regular = RegularFile::open(path, O_RDONLY);
-        if (regular.descriptor >= 0) {
-            file.fd = regular.descriptor;
-            return;
-        }
-        if (regular.error != 0)
-            raiseOpenError(regular.error, path);
-        if (S_ISDIR(regular.info.st_mode))
-            raise(EISDIR);
-        throw VbError(VbErr::PathFileAccessError);
-    }
+    case Mode::BinaryRead:
+        take(file, RegularFile::open(path, O_RDONLY), path);
+        return;
     case Mode::Append:
-        file.fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-        break;
-    case Mode::Binary:
-        file.fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        take(file, RegularFile::open(path, O_WRONLY | O_APPEND | O_CREAT), path);
+        return;
+    case Mode::Binary: {
+        RegularFile regular = RegularFile::open(path, O_RDWR | O_CREAT);
         // A file we may only read still opens, for reading; a Put then fails with error 75.
         // EPERM: an immutable or append-only file.
-        if (file.fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-            const int refused = errno;
-            file.fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-            if (file.fd < 0)
-                errno = refused;
+        if (regular.error == EACCES || regular.error == EROFS || regular.error == EPERM) {
+            const RegularFile readOnly = RegularFile::open(path, O_RDONLY);
+            if (readOnly.descriptor >= 0)
+                regular = readOnly;
         }
-        break;
+        take(file, regular, path);
+        return;
+    }
     case Mode::Output:
         return;
     }
-    if (file.fd < 0)
-        raiseOpenError(errno, path);
-    struct stat st;
-    if (::fstat(file.fd, &st) != 0)
-        raise(errno);
-    if (S_ISDIR(st.st_mode))
-        raise(EISDIR);
+}
+
+// Writes at the end of the file. With O_APPEND each part lands at the end as it is at that moment
+// and the offset then follows it: that is where our bytes are. A write that fails midway (a full
+// disk) takes back what of it went, so no half line stays behind to be read as a word or a
+// translation of its own; but only bytes of ours that nothing follows, so another writer's lines
+// after them stay (and ours before those).
+void appendBytes(int fd, const QByteArray &bytes)
+{
+    off_t runStart = -1; // our last run of bytes in the file, [runStart, runEnd)
+    off_t runEnd = -1;
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    try {
+        while (left > 0) {
+            const size_t allowed = WriteFault::allowance(size_t(left));
+            if (allowed == 0)
+                raise(ENOSPC);
+            const ssize_t written = ::write(fd, data, allowed);
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                raise(errno);
+            }
+            WriteFault::wrote(size_t(written));
+            // A part that does not go on from the one before has another writer's bytes before
+            // it. Where the offset is not known (negative), nothing is taken back.
+            const off_t end = ::lseek(fd, 0, SEEK_CUR);
+            if (end - written != runEnd)
+                runStart = end - written;
+            runEnd = end;
+            data += written;
+            left -= written;
+        }
+    } catch (const VbError &) {
+        // The write's error is the one raised; a file that cannot be cut keeps the part. The
+        // look at the end comes right before the cut: no call cuts only a file of a given size.
+        struct stat st;
+        if (runStart >= 0 && ::fstat(fd, &st) == 0 && st.st_size == runEnd) {
+            [[maybe_unused]] const int cut = ::ftruncate(fd, runStart);
+        }
+        throw;
+    }
 }
 
 void printText(int fileNumber, const QString &text, bool lineEnd)
@@ -299,16 +344,9 @@ void printText(int fileNumber, const QString &text, bool lineEnd)
         file.pending.append(bytes);
         return;
     }
-    // A write that fails midway (a full disk) takes back what went, so no half line stays behind
-    // to be read as a word or a translation of its own.
-    const qint64 before = sizeOf(file);
-    try {
-        writeAll(file.fd, bytes);
-    } catch (const VbError &) {
-        // The write's error is the one raised; a file that cannot be cut keeps the part.
-        [[maybe_unused]] const int cut = ::ftruncate(file.fd, off_t(before));
-        throw;
-    }
+    appendBytes(file.fd, bytes);
+    file.tally.add(bytes.constData(), bytes.size());
+    file.added += bytes.size();
 }
 }
 
@@ -343,7 +381,7 @@ void open(const QString &path, Mode mode, int fileNumber, qint64 readLimit)
         if (mode == Mode::Input)
             file->text = CodePage::decode(readFrom(file->fd, 0, readLimit));
         else if (mode == Mode::Append)
-            file->legacy = appendsInWindows1252(*file, native);
+            takeCodePage(*file, native);
     }
     table()[fileNumber] = std::move(file);
 }
@@ -404,7 +442,15 @@ void print(int fileNumber, const QString &text)
 bool holds(int fileNumber, const QString &text)
 {
     const OpenFile &file = fileIn(fileNumber, {Mode::Output, Mode::Append});
-    return !file.legacy || CodePage::fitsWindows1252(text);
+    if (!file.legacy)
+        return true;
+    if (!CodePage::fitsWindows1252(text))
+        return false;
+    // Nor may its bytes tip the file over to reading as UTF-8 ("\xC9\x85", "É…", is valid UTF-8).
+    CodePageTally after = file.tally;
+    const QByteArray bytes = CodePage::encodeWindows1252(text);
+    after.add(bytes.constData(), bytes.size());
+    return after.reading() == CodePageTally::Reading::Windows1252;
 }
 
 QString lineInput(int fileNumber)
@@ -457,7 +503,7 @@ void failNextReadAfterBytesForTesting(qint64 bytes)
 void putBytes(int fileNumber, const QByteArray &bytes)
 {
     OpenFile &file = fileIn(fileNumber, {Mode::Binary});
-    writeAll(file.fd, bytes, file.position);
+    writeAllAt(file.fd, bytes, file.position);
     file.position += bytes.size();
 }
 

@@ -6,14 +6,14 @@
 // The runtime's file statements by file number (Open ... For ... As #n, Print #, Line Input #,
 // Get, LOF, EOF, Close). Numbers are process-wide; FreeFile gives the lowest free one.
 //
-// Text read in Input mode is decoded as a whole (UTF-8, else Windows-1252); text written by Print #
-// is UTF-8, except that Append writes in the code page the file is read in: Windows-1252 when its
-// bytes are not valid UTF-8, so a legacy file stays one encoding. Output mode goes through
+// Text read in Input mode is decoded as a whole, as CodePage decodes; text written by Print # is
+// UTF-8, except that Append writes in the code page the file is read in: Windows-1252 when
+// CodePageTally reads its bytes so, so a legacy file stays one encoding. Output mode goes through
 // AtomicFile: the file replaces the old one when it is closed, so a failed write leaves the old
 // file whole (Close raises the error). Append writes in place; a write that fails midway takes
-// back what it wrote.
-// The reading modes (Input, BinaryRead) open the file for reading only and take regular files
-// alone: a device, a pipe or a socket gives error 75 at once, without waiting or reading.
+// back what of it went, unless another writer's bytes follow it.
+// Every mode takes regular files alone: a device, a pipe or a socket gives error 75 at once,
+// without being opened. The reading modes (Input, BinaryRead) open the file for reading only.
 namespace FileNumbers {
 // BinaryRead: Binary with read access only (Get, not Put).
 enum class Mode { Input, Output, Append, Binary, BinaryRead };
@@ -35,7 +35,8 @@ void printLine(int fileNumber, const QString &text);
 // Print #n, text; : the text without a line end.
 void print(int fileNumber, const QString &text);
 // Whether Print # writes the text so that it reads back as itself: false for a character that a
-// Windows-1252 file appended to has no byte for (Print # writes "?" in its place).
+// Windows-1252 file appended to has no byte for (Print # writes "?" in its place), and for a text
+// whose bytes would make that file read as UTF-8.
 bool holds(int fileNumber, const QString &text);
 // Line Input #n: one line without its end (CR LF, CR or LF); error 62 past the end.
 QString lineInput(int fileNumber);

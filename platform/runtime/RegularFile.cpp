@@ -4,17 +4,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-RegularFile RegularFile::open(const QByteArray &path, int access)
+RegularFile RegularFile::open(const QByteArray &path, int flags)
 {
     RegularFile file;
     if (::stat(path.constData(), &file.info) != 0) {
         file.error = errno;
+        if (file.error != ENOENT || !(flags & O_CREAT))
+            return file;
+        file.error = 0;
+    } else if (!S_ISREG(file.info.st_mode)) {
         return file;
     }
-    if (!S_ISREG(file.info.st_mode))
-        return file;
     // Without waiting, should a FIFO have taken the file's place since the look.
-    const int descriptor = ::open(path.constData(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = ::open(path.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         file.error = errno;
         return file;

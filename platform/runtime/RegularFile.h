@@ -5,13 +5,15 @@
 #include <sys/stat.h>
 
 // Opens a file only when it is a regular one. The type is looked at before the open, so a FIFO
-// or a device is never opened (the open alone would release a writer waiting on the FIFO, or
-// wake the device), and again on the open descriptor, against another entry put in its place.
+// or a device is never opened (the open alone would release a writer waiting on the FIFO, wait
+// for a reader of it, or wake the device), and again on the open descriptor, against another
+// entry put in its place.
 struct RegularFile {
     int descriptor = -1;   // owned by the caller; -1 when nothing was opened
     int error = 0;         // errno of the failed look or open; 0 with no descriptor: no regular file
     struct stat info {};   // of the open file
 
-    // access: O_RDONLY or O_RDWR.
-    static RegularFile open(const QByteArray &path, int access);
+    // flags: the access (O_RDONLY, O_WRONLY or O_RDWR), with O_APPEND and O_CREAT where wanted;
+    // O_CREAT makes a missing file (with the permissions 0666 less the umask).
+    static RegularFile open(const QByteArray &path, int flags);
 };

@@ -2,34 +2,47 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
-std::optional<int64_t> &budget()
+struct Budget
 {
-    static std::optional<int64_t> left;
-    return left;
+    std::optional<int64_t> left;
+    std::function<void()> whenFull;
+};
+
+Budget &budget()
+{
+    static Budget armed;
+    return armed;
 }
 }
 
 namespace WriteFault {
-void arm(int64_t bytesBeforeFull)
+void arm(int64_t bytesBeforeFull, std::function<void()> whenFull)
 {
-    budget() = std::max<int64_t>(bytesBeforeFull, 0);
+    budget() = {std::max<int64_t>(bytesBeforeFull, 0), std::move(whenFull)};
 }
 
 void disarm()
 {
-    budget().reset();
+    budget() = {};
 }
 
 size_t allowance(size_t wanted)
 {
-    return budget() ? size_t(std::min<int64_t>(int64_t(wanted), *budget())) : wanted;
+    Budget &armed = budget();
+    if (!armed.left)
+        return wanted;
+    const size_t allowed = size_t(std::min<int64_t>(int64_t(wanted), *armed.left));
+    if (allowed == 0 && wanted > 0 && armed.whenFull)
+        std::exchange(armed.whenFull, {})();
+    return allowed;
 }
 
 void wrote(size_t bytes)
 {
-    if (budget())
-        *budget() = std::max<int64_t>(*budget() - int64_t(bytes), 0);
+    if (budget().left)
+        *budget().left = std::max<int64_t>(*budget().left - int64_t(bytes), 0);
 }
 }

@@ -2,6 +2,7 @@
 
 #include "core/cSharedFileSubs.h"
 #include "platform/runtime/ErrorTrap.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TimeZoneScope.h"
 
@@ -14,35 +15,12 @@
 
 #include <functional>
 #include <grp.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 // The zones the file times are tried in: without an offset, and one with summer time.
 inline const char *const fileTimeZones[] = {"UTC", "Europe/Berlin"};
-
-// Tells whether anything opened a file (a FIFO, say) while the watch was on.
-class OpenWatch
-{
-public:
-    explicit OpenWatch(const QString &path) : m_watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        EXPECT_GE(::inotify_add_watch(m_watch, QFile::encodeName(path).constData(), IN_OPEN), 0);
-    }
-    ~OpenWatch() { ::close(m_watch); }
-    OpenWatch(const OpenWatch &) = delete;
-    OpenWatch &operator=(const OpenWatch &) = delete;
-
-    bool opened() const
-    {
-        alignas(struct inotify_event) char events[4096];
-        return ::read(m_watch, events, sizeof events) > 0;
-    }
-
-private:
-    int m_watch;
-};
 
 // A temporary folder that the unprivileged user can enter, every action line logged while the
 // test runs ("text in routine of module tag") and every immediate log line of the file utilities.

@@ -191,6 +191,44 @@ TEST_F(SettingsTest, LoadTakesLfAndLoneCrAsLineEndsToo)
     EXPECT_EQ(str(store.sGet(QStringLiteral("Last")).toString()), "x");
 }
 
+// A stray Windows-1252 byte in a UTF-8 file changes no other value: the scrambled proxy password
+// (all of it above ASCII) and a folder with an accent read as they were written, and a save writes
+// each value as it read. A file in one encoding reads as it always did.
+TEST_F(SettingsTest, EveryValueReadsAsWrittenWhateverTheFileIsEncodedIn)
+{
+    const QString folderName = QStringLiteral("/home/u/Caf\u00E9");
+    const QString password = QStringLiteral("\u00D4\u00C6\u00C4\u00D3\u00C6\u00D5");
+    const QString note = QStringLiteral("caf\u00E9");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool withPassword;
+    };
+    const Case cases[] = {
+        {"utf-8 with one stray byte",
+         "RECENTPATH,/home/u/Caf\xC3\xA9\r\nPROXYPWD,\xC3\x94\xC3\x86\xC3\x84\xC3\x93\xC3\x86\xC3\x95\r\nNOTE,caf\xE9\r\n",
+         true},
+        {"one accent and one stray byte", "RECENTPATH,/home/u/Caf\xC3\xA9\r\nNOTE,caf\xE9\r\n", false},
+        {"utf-8",
+         "RECENTPATH,/home/u/Caf\xC3\xA9\r\nPROXYPWD,\xC3\x94\xC3\x86\xC3\x84\xC3\x93\xC3\x86\xC3\x95\r\nNOTE,caf\xC3\xA9\r\n",
+         true},
+        {"windows-1252", "RECENTPATH,/home/u/Caf\xE9\r\nPROXYPWD,\xD4\xC6\xC4\xD3\xC6\xD5\r\nNOTE,caf\xE9\r\n", true},
+    };
+    const QString file = path(QStringLiteral("settings.ini"));
+    for (const Case &c : cases) {
+        TestFiles::put(file, c.bytes);
+        store.LoadSettings(file);
+        EXPECT_EQ(store.sGet(QStringLiteral("RecentPath")).toString(), folderName) << c.name;
+        EXPECT_EQ(store.sGet(QStringLiteral("ProxyPwd")).toString(), c.withPassword ? password : QString()) << c.name;
+        EXPECT_EQ(store.sGet(QStringLiteral("Note")).toString(), note) << c.name;
+        ASSERT_EQ(store.SaveSettings(file), -1) << c.name;
+        const QString lines = QStringLiteral("RECENTPATH,") + folderName + QStringLiteral("\r\n")
+                              + (c.withPassword ? QStringLiteral("PROXYPWD,") + password + QStringLiteral("\r\n") : QString())
+                              + QStringLiteral("NOTE,") + note + QStringLiteral("\r\n");
+        EXPECT_EQ(TestFiles::contentOf(file), lines.toUtf8()) << c.name;
+    }
+}
+
 TEST_F(SettingsTest, AMissingFileGivesAnEmptyStore)
 {
     store.sSet(QStringLiteral("Words"), int32_t(1));

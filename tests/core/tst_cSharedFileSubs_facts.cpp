@@ -104,8 +104,8 @@ TEST_F(FileSubsTest, LinesEndAtCrOrLfOrCrLf)
     EXPECT_EQ(files.LinesInFile(path("pipe")), 0);
 }
 
-// Opening a FIFO would release a writer that waits on it: every routine that reads a file looks at
-// its type first.
+// Opening a FIFO would release a writer that waits on it, or wait for a reader: every routine that
+// reads or writes a file looks at its type first. The alarm ends a test that hangs.
 TEST_F(FileSubsTest, NothingOpensAFifo)
 {
     cSharedFileSubs files;
@@ -140,12 +140,18 @@ TEST_F(FileSubsTest, NothingOpensAFifo)
              cSharedOSInfo::setPlatformFamily(2);
              EXPECT_NE(files.CopyFileWithRetCode(pipe, path("copy")), 0);
          }},
+        {"AppendToTextFile", [&] { files.AppendToTextFile(pipe, QStringLiteral("line")); }},
+        {"OpenAppendFile", [&] { EXPECT_EQ(files.OpenAppendFile(pipe), -1); }},
+        {"CreateOutputFile", [&] { EXPECT_EQ(files.CreateOutputFile(pipe), -1); }},
+        {"WriteTextFile", [&] { EXPECT_EQ(files.WriteTextFile(pipe, QStringLiteral("text")), 0); }},
     };
+    ::alarm(30);
     for (const auto &c : cases) {
         const OpenWatch watch(pipe);
         c.step();
         EXPECT_FALSE(watch.opened()) << c.routine;
     }
+    ::alarm(0);
     EXPECT_FALSE(QFile::exists(path("copy")));
 }
 

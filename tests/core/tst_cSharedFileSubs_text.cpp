@@ -2,6 +2,7 @@
 
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/FileNumbers.h"
+#include "platform/runtime/WriteFault.h"
 #include "tests/support/EncodedTextFiles.h"
 #include "tests/support/RecordingShell.h"
 
@@ -150,7 +151,7 @@ TEST_F(FileSubsTest, AppendToTextFileWritesInTheCodePageTheFileIsReadIn)
         EXPECT_EQ(TestFiles::contentOf(file), c.bytes + EncodedTextFiles::appended(c, added) + "\r\n") << c.name;
         QString text;
         files.LoadTextFile(file, text);
-        EXPECT_TRUE(text.endsWith(added + "\r\n")) << c.name;
+        EXPECT_EQ(text, c.text + added + "\r\n") << c.name;
     }
     EXPECT_TRUE(actions.isEmpty());
 }
@@ -169,11 +170,22 @@ TEST_F(FileSubsTest, ABoundedReadRefusesALargerFileAndLogsIt)
     EXPECT_EQ(actions, QStringList({"Out of memory (7) in LoadTextFile of module cFile"}));
 }
 
-TEST_F(FileSubsTest, AppendToAFullDeviceIsLogged)
+// A write that fails is logged; a device is refused at the open, which logs nothing, and
+// nothing is written to it.
+TEST_F(FileSubsTest, AppendToAFullDiskIsLogged)
 {
     const cSharedFileSubs files;
-    files.AppendToTextFile("/dev/full", "line");
+    const QString file = makeFile("list.txt", "kept\r\n");
+    WriteFault::arm(0);
+    files.AppendToTextFile(file, "line");
+    WriteFault::disarm();
     EXPECT_EQ(actions, QStringList({"Disk full (61) in AppendToTextFile of module cFile"}));
+    EXPECT_EQ(TestFiles::contentOf(file), "kept\r\n");
+    EXPECT_FALSE(FileNumbers::isOpen(1));
+
+    actions.clear();
+    files.AppendToTextFile("/dev/full", "line");
+    EXPECT_EQ(actions, QStringList());
     EXPECT_FALSE(FileNumbers::isOpen(1));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/seams/AppFacts.h"
 #include "platform/runtime/FileNumbers.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/WriteFault.h"
 #include "tests/support/EncodedTextFiles.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/VbTestHelpers.h"
@@ -251,19 +252,36 @@ TEST_F(cSharedLoggingTest, AFailedFlushKeepsEveryLineAndDoesNotStartAnother)
     EXPECT_EQ(log.CurrentAction(), QString());
 }
 
+// A device or a pipe is refused at once: an append to a FIFO would wait for a reader.
 TEST_F(cSharedLoggingTest, WriteErrorsReachTheCallerWithTheFileClosed)
 {
+    const QString fifo = path(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const struct {
         QString file;
         int error;
+        bool diskFull;
     } cases[] = {
-        {path(QStringLiteral("missing/log.txt")), VbErr::PathNotFound},
-        {QStringLiteral("/dev/full"), VbErr::DiskFull},
+        {path(QStringLiteral("missing/log.txt")), VbErr::PathNotFound, false},
+        {logFile, VbErr::DiskFull, true},
+        {QStringLiteral("/dev/full"), VbErr::PathFileAccessError, false},
+        {fifo, VbErr::PathFileAccessError, false},
     };
+    ::alarm(30);
     for (const auto &c : cases) {
+        if (c.diskFull)
+            WriteFault::arm(0);
         EXPECT_EQ(vbErrorOf([&] { log.LogToFile(c.file, QStringLiteral("line")); }), c.error) << qPrintable(c.file);
+        WriteFault::disarm();
         EXPECT_FALSE(FileNumbers::isOpen(1)) << qPrintable(c.file);
     }
+
+    // Nor do the flushed actions wait for a reader of a FIFO; they stay for a log that takes them.
+    log.OverrideLogFilename(fifo);
+    log.AddAction(QStringLiteral("kept"));
+    log.WriteActionsToLog();
+    ::alarm(0);
+    EXPECT_EQ(log.CurrentAction(), QStringLiteral("kept"));
 }
 
 TEST(cSharedLoggingShared, TrappedErrorsBecomeActionsOfTheSharedLog)
@@ -278,8 +296,8 @@ TEST(cSharedLoggingShared, TrappedErrorsBecomeActionsOfTheSharedLog)
 
 TEST(cSharedLoggingShared, AnUnwritableLogDoesNotStopTheRoutineThatReports)
 {
-    // Appending to the device opens and then fails on the write; it must not be taken for a
-    // missing file, which would be created in its place.
+    // Appending to the device is refused; it must not be taken for a missing file, which would be
+    // created in its place.
     ASSERT_TRUE(cSharedFileSubs().FileExists(QStringLiteral("/dev/full")));
     SharedLogCapture log;
     gSharedLogging().OverrideLogFilename(QStringLiteral("/dev/full"));

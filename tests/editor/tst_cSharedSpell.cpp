@@ -9,11 +9,15 @@
 #include "tests/support/SystemLocaleScope.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrapCapture.h"
+#include "tests/support/VbTestHelpers.h"
 
 #include "BuildConfig.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -194,14 +198,27 @@ TEST_F(SpellTest, AListOfGigabytesIsPassedOverUnread)
     EXPECT_TRUE(log.texts().contains(dict() + "/6of12.txt is too large"));
 }
 
+// A folder or a FIFO where the user's list should be: nothing can be appended to it, and the FIFO
+// is refused at once instead of waiting for a reader (the alarm ends a test that hangs).
 TEST_F(SpellTest, AWordWhoseAppendFailsIsRaisedAndNotKept)
 {
     list(QStringLiteral("2of12.txt"), "hello\r\n");
-    // A folder where the user's list should be: nothing can be appended to it.
-    QDir().mkpath(dict() + "/Custom.txt");
-    ASSERT_TRUE(spell.InitDict());
-    EXPECT_THROW(spell.AddWordToCustomDict(QStringLiteral("zarnote")), VbError);
-    EXPECT_FALSE(spell.WordOK(QStringLiteral("zarnote")));
+    const QString custom = dict() + "/Custom.txt";
+    const std::function<void()> makers[] = {
+        [&] { QDir().mkpath(custom); },
+        [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(custom).constData(), 0600), 0); },
+    };
+    ::alarm(30);
+    for (const auto &make : makers) {
+        make();
+        cSharedSpell checker;
+        ASSERT_TRUE(checker.InitDict());
+        EXPECT_EQ(vbErrorOf([&] { checker.AddWordToCustomDict(QStringLiteral("zarnote")); }), VbErr::PathFileAccessError);
+        EXPECT_FALSE(checker.WordOK(QStringLiteral("zarnote")));
+        QDir(custom).removeRecursively();
+        QFile::remove(custom);
+    }
+    ::alarm(0);
 }
 
 TEST_F(SpellTest, WithoutTheDictFolderNothingIsCheckedAndTheInstructionsNameTheFolder)

@@ -60,6 +60,33 @@ TEST_F(DocumentsTest, SaveChoosesTheFormatByTheExtension)
     }
 }
 
+// A plain-text document reads as its characters whatever its encoding, a UTF-8 one with a stray
+// Windows-1252 byte included, and a save writes them as they read, in UTF-8.
+TEST_F(DocumentsTest, APlainTextDocumentReadsAndSavesEveryCharacterAsItWas)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"utf-8 with a stray byte", "caf\xC3\xA9, na\xC3\xAFve\r\nnote caf\xE9",
+         QStringLiteral("caf\u00E9, na\u00EFve\nnote caf\u00E9")},
+        {"utf-8", "caf\xC3\xA9, na\xC3\xAFve\r\n\xE2\x80\x9Cnote\xE2\x80\x9D",
+         QStringLiteral("caf\u00E9, na\u00EFve\n\u201Cnote\u201D")},
+        {"windows-1252", "caf\xE9, na\xEFve\r\n\x93note\x94", QStringLiteral("caf\u00E9, na\u00EFve\n\u201Cnote\u201D")},
+        {"windows-1252 with a pair that looks like utf-8", "CAF\xC9\x85 caf\xE9, na\xEFve",
+         QStringLiteral("CAF\u00C9\u2026 caf\u00E9, na\u00EFve")},
+    };
+    for (const auto &t : cases) {
+        TestFiles::put(path("story.txt"), t.bytes);
+        start(path("story.txt"));
+        EXPECT_EQ(box().Text(), t.text) << t.name;
+        type("!");
+        c().Save();
+        EXPECT_EQ(TestFiles::contentOf(path("story.txt")), (u'!' + t.text).toUtf8()) << t.name;
+    }
+}
+
 TEST_F(DocumentsTest, PanelsShowTargetCountAndWordsToDo)
 {
     writeSettings({"WORDS, 500 "});

@@ -5,23 +5,32 @@
 #include <QByteArray>
 #include <QString>
 
-// Text files a user may hold, each in the encoding it is read in, for the routines that append to
-// an existing file: what they add must read back as added, and the bytes already there must stay.
+// Text files a user may hold, each in the encoding it is read in, for the routines that read or
+// append to an existing file: what was there must read as it was, what they add must read back as
+// added, and the bytes already there must stay.
 namespace EncodedTextFiles {
 struct Case
 {
     const char *name;
     QByteArray bytes;   // the file before the append, two lines ended by CR LF
+    QString text;       // what the bytes read as
     bool windows1252;   // read as Windows-1252, so appended text must be too
 };
 
-// "garçon" and "café" in UTF-8, in Windows-1252, in UTF-8 but for one stray Windows-1252 line, and
-// in UTF-8 behind a byte-order mark.
+// "garçon" and "café" in UTF-8, in Windows-1252, in UTF-8 but for one stray Windows-1252 line, in
+// UTF-8 behind a byte-order mark (also with stray bytes), and a Windows-1252 file in which one pair
+// of characters happens to be valid UTF-8.
 inline const Case cases[] = {
-    {"utf-8", "gar\xC3\xA7on\r\ncaf\xC3\xA9\r\n", false},
-    {"windows-1252", "gar\xE7on\r\ncaf\xE9\r\n", true},
-    {"utf-8 with a stray 1252 line", "gar\xC3\xA7on\r\ncaf\xE9\r\n", true},
-    {"utf-8 byte-order mark", "\xEF\xBB\xBFgar\xC3\xA7on\r\ncaf\xC3\xA9\r\n", false},
+    {"utf-8", "gar\xC3\xA7on\r\ncaf\xC3\xA9\r\n", QStringLiteral("gar\u00E7on\r\ncaf\u00E9\r\n"), false},
+    {"windows-1252", "gar\xE7on\r\ncaf\xE9\r\n", QStringLiteral("gar\u00E7on\r\ncaf\u00E9\r\n"), true},
+    {"utf-8 with a stray 1252 line", "gar\xC3\xA7on\r\ncaf\xE9\r\n", QStringLiteral("gar\u00E7on\r\ncaf\u00E9\r\n"),
+     false},
+    {"utf-8 byte-order mark", "\xEF\xBB\xBFgar\xC3\xA7on\r\ncaf\xC3\xA9\r\n",
+     QStringLiteral("gar\u00E7on\r\ncaf\u00E9\r\n"), false},
+    {"byte-order mark and stray 1252 bytes", "\xEF\xBB\xBFgar\xE7on\r\ncaf\xE9\r\n",
+     QStringLiteral("gar\u00E7on\r\ncaf\u00E9\r\n"), false},
+    {"windows-1252 with a pair that looks like utf-8", "CAF\xC9\x85\r\ngar\xE7on caf\xE9\r\n",
+     QStringLiteral("CAF\u00C9\u2026\r\ngar\u00E7on caf\u00E9\r\n"), true},
 };
 
 // The bytes an append of the text must add to the file.

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/VbError.h"
 
+#include "tests/support/OpenWatch.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/VbTestHelpers.h"
 
@@ -130,13 +131,17 @@ TEST_F(AtomicFileTest, WriteNewNeverReplacesAnything)
 
 // What a killed write left: our own temporary files that nobody holds and that are not fresh
 // go, at the next write of their target or when a folder is swept; nothing else is touched, a
-// user's own hidden file that merely looks like a temporary one least of all.
+// user's own hidden file that merely looks like a temporary one least of all, and a FIFO of such a
+// name is not even opened.
 TEST_F(AtomicFileTest, StaleTemporaryFilesAreSwept)
 {
-    const auto old = [&](const QString &name) {
-        put(pathOf(name), "left over");
+    const auto makeOld = [&](const QString &name) {
         const struct timeval times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
         ASSERT_EQ(::utimes(QFile::encodeName(pathOf(name)).constData(), times), 0);
+    };
+    const auto old = [&](const QString &name) {
+        put(pathOf(name), "left over");
+        makeOld(name);
     };
     const QString docs = ".doc.rtf.zarnote-00000000000003e9.tmp";
     const QString notes = ".notes.txt.zarnote-0123456789abcdef.tmp";
@@ -158,20 +163,25 @@ TEST_F(AtomicFileTest, StaleTemporaryFilesAreSwept)
         old(name);
     const QString fresh = ".doc.rtf.zarnote-1111111111111111.tmp";
     put(pathOf(fresh), "being written right now");
+    const QString pipe = ".doc.rtf.zarnote-2222222222222222.tmp";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pathOf(pipe)).constData(), 0600), 0);
+    makeOld(pipe);
     const auto sorted = [](QStringList names) {
         names.sort();
         return names;
     };
 
+    const OpenWatch watch(pathOf(pipe));
     AtomicFile::write(pathOf("doc.rtf"), "saved");
-    EXPECT_EQ(entries(), sorted(notOurs + QStringList{notes, settings, fresh, "doc.rtf"}));
+    EXPECT_FALSE(watch.opened());
+    EXPECT_EQ(entries(), sorted(notOurs + QStringList{notes, settings, fresh, pipe, "doc.rtf"}));
 
     // One a writer holds stays, however old.
     const int held = ::open(QFile::encodeName(pathOf(notes)).constData(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     AtomicFile::removeStaleTemporaries(dir.path());
     ::close(held);
-    EXPECT_EQ(entries(), sorted(notOurs + QStringList{notes, fresh, "doc.rtf"}));
+    EXPECT_EQ(entries(), sorted(notOurs + QStringList{notes, fresh, pipe, "doc.rtf"}));
 }
 
 TEST_F(AtomicFileTest, ErrorNumbers)

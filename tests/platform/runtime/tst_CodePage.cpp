@@ -1,8 +1,11 @@
 #include "platform/runtime/CodePage.h"
 
+#include "platform/runtime/CodePageTally.h"
+
 #include <gtest/gtest.h>
 
-TEST(CodePage, DecodeTakesUtf8WhenValidElseWindows1252)
+// The file is read as a whole: UTF-8, UTF-8 with stray Windows-1252 bytes, or Windows-1252.
+TEST(CodePage, DecodeReadsTheWholeFileByOneRule)
 {
     struct Case {
         const char *name;
@@ -21,10 +24,17 @@ TEST(CodePage, DecodeTakesUtf8WhenValidElseWindows1252)
          QStringLiteral("\u2013\u2014\u201Cq\u201D\u20AC")},
         {"1252 undefined bytes keep Latin-1", QByteArray("\x81\x8D\x8F\x90\x9D"),
          QStringLiteral("\u0081\u008D\u008F\u0090\u009D")},
-        {"one bad byte makes the whole file 1252", QByteArray("\xC3\xA9 \xE9"),
-         QStringLiteral("\u00C3\u00A9 \u00E9")},
-        {"bom of a 1252 file is read as bytes", QByteArray("\xEF\xBB\xBF\xE9"),
-         QStringLiteral("\u00EF\u00BB\u00BF\u00E9")},
+        {"one stray byte in utf-8 reads as its 1252 character", QByteArray("caf\xC3\xA9 caf\xE9"),
+         QStringLiteral("caf\u00E9 caf\u00E9")},
+        {"stray bytes among four-byte characters", QByteArray("\xF0\x9F\x98\x80\x93\xF0\x9F\x98\x80"),
+         QString::fromUcs4(U"\U0001F600\u201C\U0001F600")},
+        {"a lone continuation byte is a stray byte", QByteArray("\xC3\xA9\x80"), QStringLiteral("\u00E9\u20AC")},
+        {"a character cut short is stray bytes", QByteArray("caf\xC3\xA9 na\xC3\xAFve \xE2\x82"),
+         QStringLiteral("caf\u00E9 na\u00EFve \u00E2\u201A")},
+        {"more stray bytes than sequences: 1252 whole", QByteArray("CAF\xC9\x85 na\xEFve caf\xE9"),
+         QStringLiteral("CAF\u00C9\u2026 na\u00EFve caf\u00E9")},
+        {"a byte-order mark makes it utf-8, stray bytes and all", QByteArray("\xEF\xBB\xBFgar\xE7on caf\xE9"),
+         QStringLiteral("gar\u00E7on caf\u00E9")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CodePage::decode(c.in), c.expected) << c.name;
@@ -89,26 +99,38 @@ TEST(CodePage, Windows1252ByteOfACharacter)
     }
 }
 
-// A piece of a longer text may end inside a character: that is no fault until the text ends there.
-TEST(CodePage, PiecesOfUtf8TellACharacterCutShortFromABadOne)
+// A file is told in pieces of any size, and reads as it does whole: a character may straddle two
+// pieces, and one the last piece cuts short is stray bytes.
+TEST(CodePage, TallyReadsAFileInPiecesAsItReadsWhole)
 {
+    using Reading = CodePageTally::Reading;
     struct Case {
         const char *name;
-        QByteArray in;
-        qsizetype result;
+        QByteArray bytes;
+        Reading reading;
     };
     const Case cases[] = {
-        {"ends between characters", QByteArray("a\xC3\xA9"), 0},
-        {"two-byte character cut after its lead", QByteArray("a\xC3"), 1},
-        {"three-byte character cut after two", QByteArray("\xE2\x82"), 2},
-        {"four-byte character cut after three", QByteArray("\xF0\x9F\x98"), 3},
-        {"cut short after a bad second byte", QByteArray("\xE2\x28"), -1},
-        {"cut short after an overlong start", QByteArray("\xE0\x80"), -1},
-        {"a byte no character starts with", QByteArray("ab\xFF"), -1},
-        {"a lead byte before plain text", QByteArray("caf\xE9 "), -1},
+        {"ascii", QByteArray("plain"), Reading::Utf8},
+        {"utf-8", QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), Reading::Utf8},
+        {"byte-order mark", QByteArray("\xEF\xBB\xBF\xC3\xA9"), Reading::Utf8},
+        {"one sequence, one stray byte", QByteArray("\xC3\xA9 \xE9"), Reading::Utf8WithStrayBytes},
+        {"one sequence, two stray bytes", QByteArray("\xC9\x85 \xE9\xEF"), Reading::Windows1252},
+        {"byte-order mark, two stray bytes", QByteArray("\xEF\xBB\xBF\xE9\xEF"), Reading::Utf8WithStrayBytes},
+        {"a byte-order mark later on is no mark", QByteArray("a\xEF\xBB\xBF\xE9\xEF"), Reading::Windows1252},
+        {"cut short after its lead", QByteArray("ab\xC3"), Reading::Windows1252},
+        {"cut short, two sequences before", QByteArray("\xC3\xA9\xC3\xA9\xE2\x82"), Reading::Utf8WithStrayBytes},
+        {"cut short, one sequence before", QByteArray("\xC3\xA9\xE2\x82"), Reading::Windows1252},
+        {"bad second byte", QByteArray("\xE2\x28\xA1"), Reading::Windows1252},
+        {"overlong", QByteArray("\xC0\xAF"), Reading::Windows1252},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(CodePage::checkUtf8Piece(c.in.constData(), c.in.size()), c.result) << c.name;
+    for (const Case &c : cases) {
+        for (qsizetype piece = 1; piece <= c.bytes.size(); ++piece) {
+            CodePageTally tally;
+            for (qsizetype at = 0; at < c.bytes.size(); at += piece)
+                tally.add(c.bytes.constData() + at, qMin(piece, c.bytes.size() - at));
+            EXPECT_EQ(tally.reading(), c.reading) << c.name << ", pieces of " << piece;
+        }
+    }
 }
 
 TEST(CodePage, EncodingAsWindows1252WritesAQuestionMarkForACharacterItLacks)

@@ -3,9 +3,11 @@
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/VbError.h"
+#include "platform/runtime/WriteFault.h"
 
 #include "tests/support/EncodedTextFiles.h"
 #include "tests/support/FileFlagScope.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/VbTestHelpers.h"
 
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -28,6 +31,32 @@ using TestFiles::contentOf;
 using TestFiles::put;
 
 namespace {
+// A disk that is full for this process past a number of bytes a file (RLIMIT_FSIZE), while the
+// scope lasts: a write there fails with EFBIG, and the signal that would end the process is
+// ignored. Other processes write on.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &m_limits), 0);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit small = {bytes, m_limits.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_limits);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    struct rlimit m_limits {};
+    void (*m_signal)(int) = SIG_DFL;
+};
+
 class FileNumbersTest : public testing::Test
 {
 protected:
@@ -35,6 +64,7 @@ protected:
     void TearDown() override
     {
         AtomicFile::failNextWriteAfterBytesForTesting(-1);
+        WriteFault::disarm();
         try {
             FileNumbers::closeAll();
         } catch (const VbError &) {
@@ -186,10 +216,17 @@ TEST_F(FileNumbersTest, AppendWritesInTheCodePageTheFileIsReadIn)
         FileNumbers::printLine(1, added);
         FileNumbers::close(1);
         EXPECT_EQ(contentOf(file), c.bytes + EncodedTextFiles::appended(c, added) + "\r\n") << c.name;
-        EXPECT_TRUE(CodePage::decode(contentOf(file)).endsWith(added + QStringLiteral("\r\n"))) << c.name;
+        EXPECT_EQ(CodePage::decode(contentOf(file)), c.text + added + QStringLiteral("\r\n")) << c.name;
     }
 
-    // The file is read in pieces: a character across their border, and a stray byte far in.
+    // Windows-1252 bytes that are valid UTF-8 would make a file of few stray bytes read as UTF-8.
+    put(pathOf(QStringLiteral("few.txt")), "caf\xE9\r\n");
+    FileNumbers::open(pathOf(QStringLiteral("few.txt")), Mode::Append, 1);
+    EXPECT_TRUE(FileNumbers::holds(1, QStringLiteral("CAF\u00C9")));
+    EXPECT_FALSE(FileNumbers::holds(1, QStringLiteral("CAF\u00C9\u2026")));
+    FileNumbers::close(1);
+
+    // The file is read in pieces (a character across their border) and whole (a stray byte far in).
     struct Long {
         const char *name;
         QByteArray bytes;
@@ -198,6 +235,8 @@ TEST_F(FileNumbersTest, AppendWritesInTheCodePageTheFileIsReadIn)
     const Long longFiles[] = {
         {"character across a border", QByteArray(65535, 'a') + "\xC3\xA9", false},
         {"stray byte past the first piece", QByteArray(200000, 'a') + "\xE9", true},
+        {"a character at the start weighs as much as a stray byte far in",
+         "\xC3\xA9" + QByteArray(200000, 'a') + "\xE9", false},
         {"character cut short at the end", QByteArray("ab\xC3"), true},
     };
     for (const Long &c : longFiles) {
@@ -215,7 +254,7 @@ TEST_F(FileNumbersTest, AppendSeesWhatAnotherProgramAddedMeanwhile)
 {
     const QString file = pathOf(QStringLiteral("log.txt"));
     put(file, "a\r\n");
-    for (const QByteArray &theirs : {QByteArray("caf\xE9\r\n"), QByteArray()}) {
+    for (const QByteArray &theirs : {QByteArray("caf\xE9 na\xEFve\r\n"), QByteArray()}) {
         FileNumbers::open(file, Mode::Append, 1);
         FileNumbers::print(1, QStringLiteral("\u00E9"));
         FileNumbers::close(1);
@@ -223,7 +262,16 @@ TEST_F(FileNumbersTest, AppendSeesWhatAnotherProgramAddedMeanwhile)
         ASSERT_TRUE(other.open(QIODevice::Append));
         other.write(theirs);
     }
-    EXPECT_EQ(contentOf(file), QByteArray("a\r\n\xC3\xA9" "caf\xE9\r\n\xE9"));
+    EXPECT_EQ(contentOf(file), QByteArray("a\r\n\xC3\xA9" "caf\xE9 na\xEFve\r\n\xE9"));
+
+    // So does what we added ourselves: the pair that is valid UTF-8 makes the file read so.
+    put(file, "caf\xE9\r\n");
+    for (const QString &ours : {QStringLiteral("CAF\u00C9\u2026"), QStringLiteral("\u00E9")}) {
+        FileNumbers::open(file, Mode::Append, 1);
+        FileNumbers::print(1, ours);
+        FileNumbers::close(1);
+    }
+    EXPECT_EQ(contentOf(file), QByteArray("caf\xE9\r\nCAF\xC9\x85\xC3\xA9"));
 }
 
 // A disk that fills up midway through an append (here a limit on the file's size): the part that
@@ -233,17 +281,83 @@ TEST_F(FileNumbersTest, AnAppendThatFailsMidwayTakesBackWhatWent)
     const QString file = pathOf(QStringLiteral("words.txt"));
     put(file, "kept\r\n");
     FileNumbers::open(file, Mode::Append, 1);
-    struct rlimit limits {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limits), 0);
-    const struct rlimit small = {10, limits.rlim_max};
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int error = vbErrorOf([] { FileNumbers::printLine(1, QStringLiteral("a longer line")); });
-    ::setrlimit(RLIMIT_FSIZE, &limits);
-    std::signal(SIGXFSZ, previous);
+    int error = 0;
+    {
+        const FileSizeLimit limit(10);
+        error = vbErrorOf([] { FileNumbers::printLine(1, QStringLiteral("a longer line")); });
+    }
     EXPECT_EQ(error, VbErr::DiskFull);
     FileNumbers::close(1);
     EXPECT_EQ(contentOf(file), QByteArray("kept\r\n"));
+}
+
+// What a failed append takes back is its own bytes that nothing follows: a line another writer
+// added after them, or while nothing of ours went, stays whole.
+TEST_F(FileNumbersTest, AFailedAppendTakesBackOnlyItsOwnBytes)
+{
+    struct Case {
+        const char *name;
+        qint64 bytesThatGo;
+        bool anotherWriter;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"a part went, nothing after it", 3, false, "kept\r\n"},
+        {"a part went, another writer's line after it", 3, true, "kept\r\na ltheirs\r\n"},
+        {"nothing went, another writer's line meanwhile", 0, true, "kept\r\ntheirs\r\n"},
+    };
+    const QString file = pathOf(QStringLiteral("words.txt"));
+    for (const Case &c : cases) {
+        put(file, "kept\r\n");
+        FileNumbers::open(file, Mode::Append, 1);
+        QFile other(file);
+        ASSERT_TRUE(other.open(QIODevice::Append | QIODevice::Unbuffered));
+        WriteFault::arm(c.bytesThatGo, [&] {
+            if (c.anotherWriter)
+                other.write("theirs\r\n");
+        });
+        EXPECT_EQ(vbErrorOf([] { FileNumbers::printLine(1, QStringLiteral("a longer line")); }), VbErr::DiskFull)
+            << c.name;
+        WriteFault::disarm();
+        FileNumbers::close(1);
+        EXPECT_EQ(contentOf(file), c.expected) << c.name;
+    }
+}
+
+// Another program appends its lines while every append of ours fails: not one of its lines goes.
+// The writer starts when told to and the appends go on until it has ended.
+TEST_F(FileNumbersTest, FailedAppendsLeaveAnotherProgramsLinesWhole)
+{
+    const QString file = pathOf(QStringLiteral("log.txt"));
+    put(file, "kept\r\n");
+    constexpr int lines = 20000;
+    QProcess writer;
+    writer.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import os, sys\n"
+                                 "fd = os.open(sys.argv[1], os.O_WRONLY | os.O_APPEND)\n"
+                                 "os.read(0, 1)\n"
+                                 "for i in range(int(sys.argv[2])):\n"
+                                 "    os.write(fd, b'theirs %05d\\r\\n' % i)\n"),
+                  file, QString::number(lines)});
+    ASSERT_TRUE(writer.waitForStarted());
+    int appends = 0;
+    {
+        const FileSizeLimit limit(6);
+        writer.write("g");
+        ASSERT_TRUE(writer.waitForBytesWritten());
+        do {
+            FileNumbers::open(file, Mode::Append, 1);
+            EXPECT_EQ(vbErrorOf([] { FileNumbers::printLine(1, QStringLiteral("ours")); }), VbErr::DiskFull);
+            FileNumbers::close(1);
+            ++appends;
+        } while (!writer.waitForFinished(0) && writer.state() != QProcess::NotRunning);
+    }
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    QByteArray expected("kept\r\n");
+    for (int i = 0; i < lines; ++i)
+        expected += QStringLiteral("theirs %1\r\n").arg(i, 5, 10, QLatin1Char('0')).toLatin1();
+    EXPECT_EQ(contentOf(file), expected) << appends << " appends failed meanwhile";
 }
 
 // A bound on what a reading mode takes in whole: a larger file is refused before a buffer of its
@@ -337,20 +451,25 @@ TEST_F(FileNumbersTest, ErrorNumbers)
     EXPECT_FALSE(QFileInfo::exists(missing)) << "a failed open creates nothing";
 }
 
-// Only regular files are read: a device may never end and a pipe nobody writes to would block
-// the open. The alarm ends a test that hangs.
-TEST_F(FileNumbersTest, ReadingModesRefuseDevicesAndPipesAtOnce)
+// Only regular files are opened, in every mode: a device may never end and a pipe nobody reads
+// from or writes to would block the open. The FIFO is never opened; the alarm ends a test that
+// hangs.
+TEST_F(FileNumbersTest, NoModeOpensADeviceOrAPipe)
 {
     const QString fifo = pathOf("pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ::alarm(30);
     for (const QString &path : {QStringLiteral("/dev/zero"), QStringLiteral("/dev/null"), fifo}) {
-        for (Mode mode : {Mode::Input, Mode::BinaryRead})
+        for (Mode mode : {Mode::Input, Mode::BinaryRead, Mode::Append, Mode::Binary, Mode::Output}) {
+            const OpenWatch watch(fifo);
             EXPECT_EQ(vbErrorOf([&] { FileNumbers::open(path, mode, 1); }), VbErr::PathFileAccessError)
                 << path.toStdString() << int(mode);
+            EXPECT_FALSE(watch.opened()) << path.toStdString() << int(mode);
+            EXPECT_FALSE(FileNumbers::isOpen(1)) << path.toStdString() << int(mode);
+            FileNumbers::close(1);
+        }
     }
     ::alarm(0);
-    EXPECT_FALSE(FileNumbers::isOpen(1));
 }
 
 // BinaryRead opens for reading only: an immutable file (EPERM for any writer, root too) reads,
