@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QAudioDevice>
+#include <QFileInfo>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QSoundEffect>
@@ -40,6 +41,10 @@ void cSharedSound::PlayWav(QString &SoundFile)
             QApplication::beep();
             return;
         }
+        // A FIFO would hold the player's background open until a writer came, and with it every
+        // later sound and the end of the program: only a regular file is handed over.
+        if (!QFileInfo(SoundFile).isFile())
+            return;
         auto *sound = new QSoundEffect;
         currentSound() = sound;
         // The player reads the file in the background and can start only once it is loaded;

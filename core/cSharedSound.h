@@ -12,7 +12,8 @@ class cSharedSound
 public:
     // At least one wave output device; the platform is asked once per instance.
     int16_t HasSound();
-    // Stops any sound, then starts the file, or beeps when there is no such file.
+    // Stops any sound, then starts the file, or beeps when there is no such file. A device, a pipe
+    // or a socket is never opened, and plays nothing.
     void PlayWav(QString &SoundFile);
     // Stops any sound that this program plays; always false.
     int16_t StopPlayingWAV();

@@ -7,6 +7,7 @@
 #include "core/LoggedAddress.h"
 #include "internet/cSharedDecrypt.h"
 #include "platform/runtime/ErrorTrap.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/SystemLocale.h"
 #include "platform/runtime/VbConv.h"
 #include "platform/runtime/VbError.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <fcntl.h>
 
 namespace {
 const QString moduleTag = QStringLiteral("fSHAREDInternet");
@@ -476,9 +478,12 @@ void Transfer::completionStep()
         }
     }
     if (m_toFile) {
+        // A FIFO put at the target would hold the window until a reader came, and a device would
+        // take the download: only a regular file is written.
         m_target.setFileName(m_targetFile);
-        if (!m_target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            cannotWrite();
+        QString reason;
+        if (!RegularFile::open(m_target, O_WRONLY | O_CREAT | O_TRUNC, &reason)) {
+            cannotWrite(reason);
             return;
         }
     }
@@ -535,7 +540,7 @@ std::function<void()> Transfer::readSlice()
             return {};
         m_ticks = 0;
         if (m_toFile && m_target.write(chunk) != chunk.size())
-            return [this] { cannotWrite(); };
+            return [this] { cannotWrite(m_target.errorString()); };
         if (!m_toFile)
             m_receivedBytes += chunk;
         m_countedBytes += chunk.size();
@@ -562,7 +567,7 @@ std::function<void()> Transfer::readSlice()
             break;
     }
     if (m_toFile && (!m_target.flush() || (m_target.close(), m_target.error() != QFileDevice::NoError)))
-        return [this] { cannotWrite(); };
+        return [this] { cannotWrite(m_target.errorString()); };
     return [this] { finish(); };
 }
 
@@ -607,9 +612,8 @@ void Transfer::transferError(const VbError &error)
                                                         : failedText);
 }
 
-void Transfer::cannotWrite()
+void Transfer::cannotWrite(const QString &reason)
 {
-    const QString reason = m_target.errorString();
     ErrorTrap(QStringLiteral("inet1_StateChanged"), moduleTag)([&] { control().Cancel(); });
     fail(QStringLiteral("Cannot write ") + m_targetFile + QStringLiteral(": ") + reason);
 }

@@ -106,7 +106,7 @@ private:
     void refuseTooLong();
     void otherStateStep();
     void transferError(const VbError &error);
-    void cannotWrite();
+    void cannotWrite(const QString &reason);
     void downloadFtp();
 
     InetControl *m_control = nullptr;

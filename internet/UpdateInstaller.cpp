@@ -2,11 +2,15 @@
 
 #include "core/cSharedFileSubs.h"
 #include "core/cSharedLogging.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/seams/Shell.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 const QString moduleTag = QStringLiteral("fSharedUpdater");
@@ -14,6 +18,14 @@ const QString moduleTag = QStringLiteral("fSharedUpdater");
 bool digestMatches(const QString &path, const QString &sha256)
 {
     return !sha256.isEmpty() && UpdateInstaller::sha256Of(path) == sha256.toLower();
+}
+
+// A FIFO, a device or a socket put in the download's place is no download, and is never opened:
+// the open of a FIFO waits for a writer, and a device's bytes may never end.
+bool otherThanAFile(const QString &path)
+{
+    struct stat entry;
+    return ::stat(QFile::encodeName(path).constData(), &entry) == 0 && !S_ISREG(entry.st_mode);
 }
 
 UpdateInstaller::Verdict erased(const QString &path, UpdateInstaller::Verdict verdict)
@@ -31,14 +43,14 @@ UpdateInstaller::Verdict UpdateInstaller::judge(const QString &path, bool transf
         QFile::remove(path);
         return Verdict::Failed;
     }
-    if (!transferOk)
+    if (!transferOk || otherThanAFile(path))
         return erased(path, Verdict::Failed);
     const qint64 size = QFileInfo(path).size();
     if (declaredSize > 0 && declaredSize != size)
         return erased(path, Verdict::Incomplete);
     if (size < MinimumSize) {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.readAll().toLower().contains("<html"))
+        if (RegularFile::open(file, O_RDONLY) && file.readAll().toLower().contains("<html"))
             return erased(path, Verdict::NotFound);
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -50,7 +62,7 @@ UpdateInstaller::Verdict UpdateInstaller::judge(const QString &path, bool transf
 QString UpdateInstaller::sha256Of(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!RegularFile::open(file, O_RDONLY))
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))

@@ -23,10 +23,12 @@ public:
 
     // Judges the file a download left at path. transferOk is the transfer's own outcome,
     // declaredSize the length the reply declared (0 or less: none). Erases what is not kept;
-    // a kept file is made readable by its owner only. A symbolic link at path is removed and fails.
+    // a kept file is made readable by its owner only. A symbolic link at path is removed and fails;
+    // so is a FIFO, a device or a socket, unopened.
     static Verdict judge(const QString &path, bool transferOk, int32_t declaredSize, const QString &sha256);
 
-    // The digest of the file's bytes in lower-case hexadecimal; empty when it cannot be read.
+    // The digest of the file's bytes in lower-case hexadecimal; empty when it cannot be read or is
+    // no regular file (a FIFO or a device is never opened).
     static QString sha256Of(const QString &path);
 
     // Starts the installer detached, through the shell, when its digest still matches: it is

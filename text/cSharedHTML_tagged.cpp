@@ -5,7 +5,6 @@
 #include "platform/runtime/VbConv.h"
 
 #include <QDate>
-#include <QStringDecoder>
 
 namespace {
 bool standsForItself(QChar c)
@@ -38,14 +37,12 @@ unsigned char hexByte(QChar high, QChar low)
     return static_cast<unsigned char>(second < 0 ? first : first * 16 + second);
 }
 
-// Decoded bytes become text as our code page reads them, but whole: a leading byte-order mark
-// is a character the encoder wrote, not a mark to drop.
+// Decoded bytes become text as our code page reads a file's bytes, stray legacy bytes and all, but
+// whole: a leading byte-order mark is a character the encoder wrote, not a mark to drop.
 QString decodedBytes(const QByteArray &bytes)
 {
-    if (!CodePage::isValidUtf8(bytes))
-        return CodePage::decodeWindows1252(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return utf8.decode(bytes);
+    const QString text = CodePage::decode(bytes);
+    return bytes.startsWith("\xEF\xBB\xBF") ? QChar(0xFEFF) + text : text;
 }
 }
 

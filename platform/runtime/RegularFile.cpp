@@ -1,5 +1,9 @@
 #include "platform/runtime/RegularFile.h"
 
+#include "platform/runtime/VbError.h"
+
+#include <QFile>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,4 +34,30 @@ RegularFile RegularFile::open(const QByteArray &path, int flags)
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     file.descriptor = descriptor;
     return file;
+}
+
+bool RegularFile::open(QFile &file, int flags, QString *reason)
+{
+    const RegularFile regular = open(QFile::encodeName(file.fileName()), flags);
+    if (regular.descriptor >= 0) {
+        const int access = flags & O_ACCMODE;
+        const QIODevice::OpenMode mode = access == O_RDONLY   ? QIODevice::ReadOnly
+                                         : access == O_WRONLY ? QIODevice::WriteOnly
+                                                              : QIODevice::ReadWrite;
+        if (file.open(regular.descriptor, mode, QFileDevice::AutoCloseHandle))
+            return true;
+        ::close(regular.descriptor);
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
+    if (reason) {
+        if (regular.error != 0)
+            *reason = qt_error_string(regular.error);
+        else if (S_ISDIR(regular.info.st_mode))
+            *reason = qt_error_string(EISDIR);
+        else
+            *reason = VbError::describe(VbErr::PathFileAccessError);
+    }
+    return false;
 }

@@ -1,5 +1,6 @@
 #include "platform/transfer/CurlInetControl.h"
 
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/VbError.h"
 #include "platform/transfer/TransferWait.h"
 
@@ -7,6 +8,8 @@
 #include <QUrl>
 
 #include <algorithm>
+
+#include <fcntl.h>
 
 namespace {
 // Body bytes held for the reader before the transfer pauses.
@@ -89,11 +92,14 @@ void CurlInetControl::runFtpQueue()
             m_ftpHost.clear();
             m_ftpFolder = QStringLiteral("/");
         } else {
+            // Only a regular file takes the download: a FIFO would hold the window until a reader
+            // came, a device would swallow it.
             m_ftpFile.setFileName(command.localPath);
+            m_ftpTarget = command.localPath;
             m_ftpWriteFailed = false;
-            if (!m_ftpFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                m_responseInfo = QStringLiteral("Cannot write ") + command.localPath + QStringLiteral(": ")
-                                 + m_ftpFile.errorString();
+            QString reason;
+            if (!RegularFile::open(m_ftpFile, O_WRONLY | O_CREAT | O_TRUNC, &reason)) {
+                m_responseInfo = QStringLiteral("Cannot write ") + command.localPath + QStringLiteral(": ") + reason;
                 postState(Error);
                 continue;
             }
@@ -231,7 +237,7 @@ void CurlInetControl::finish(CURLcode result)
     m_ftpFile.close();
     written = written && m_ftpFile.error() == QFileDevice::NoError;
     if (!written)
-        m_responseInfo = QStringLiteral("Cannot write ") + m_ftpFile.fileName() + QStringLiteral(": ")
+        m_responseInfo = QStringLiteral("Cannot write ") + m_ftpTarget + QStringLiteral(": ")
                          + m_ftpFile.errorString();
     if (result == CURLE_OK && written) {
         m_headers = {{QByteArrayLiteral("Content-Length"), QByteArray::number(qint64(size))}};

@@ -80,5 +80,6 @@ private:
     QString m_ftpFolder = QStringLiteral("/");
     QList<FtpCommand> m_ftpQueue;
     QFile m_ftpFile;
+    QString m_ftpTarget; // the path of m_ftpFile, which keeps none once open
     bool m_ftpWriteFailed = false;
 };

@@ -1,5 +1,6 @@
 #include "core/cSharedSound.h"
 
+#include "OpenWatch.h"
 #include "PulseNullSink.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 #include <cstdlib>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 constexpr int silence = 50;      // the null sink passes samples through unchanged: silence is 0
@@ -92,6 +95,22 @@ TEST_F(cSharedSoundTest, StopAndEveryNewPlayEndTheSoundThatPlays)
     cSharedSound other;
     other.PlayWav(shortTone);
     EXPECT_TRUE(recorder->waitForLevel(false, silence, window, 5));
+}
+
+// The player opens its file in the background, and the open of a FIFO would wait there for a
+// writer, holding every later sound and the end of the program, which waits for the player. A
+// FIFO is never handed over: it plays nothing, and the next sound plays.
+TEST_F(cSharedSoundTest, APipeIsNeverOpenedAndTheNextSoundPlays)
+{
+    const QString fifo = folder.filePath(QStringLiteral("pipe.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString pipe = fifo;
+    QString tone = waveFile(QStringLiteral("tone.wav"), 0.5);
+    const OpenWatch watch(fifo);
+    sound.PlayWav(pipe);
+    sound.PlayWav(tone);
+    EXPECT_TRUE(recorder->waitForLevel(true, audible, window, 10)) << "the sound after the pipe stays silent";
+    EXPECT_FALSE(watch.opened());
 }
 
 // Without a sound server there is no output device. The answer is taken in a fresh process,

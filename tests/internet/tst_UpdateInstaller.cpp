@@ -1,5 +1,6 @@
 #include "internet/UpdateInstaller.h"
 
+#include "OpenWatch.h"
 #include "RecordingShell.h"
 #include "TestFiles.h"
 
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using Verdict = UpdateInstaller::Verdict;
@@ -105,4 +109,28 @@ TEST_F(UpdateInstallerTest, ALinkAtTheInstallersPlaceIsNeverTrusted)
     EXPECT_EQ(UpdateInstaller::judge(path, true, 25000, digestOf(installer)), Verdict::Failed);
     EXPECT_FALSE(QFileInfo(path).isSymLink());
     EXPECT_EQ(TestFiles::contentOf(target), installer);
+}
+
+// Nor is a FIFO or a device: a FIFO would hold the window until a writer came (the alarm ends a
+// test that hangs), a device's bytes may never end. It is never opened, never digested, never
+// started; in the installer's place it is no download.
+TEST_F(UpdateInstallerTest, APipeOrADeviceIsNeverReadNorStarted)
+{
+    RecordingShell &shell = RecordingShell::installed();
+    const QString digest = digestOf(QByteArray(25000, 'i'));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    ::alarm(30);
+    {
+        const OpenWatch watch(path);
+        for (const QString &entry : {path, u"/dev/zero"_s}) {
+            EXPECT_EQ(UpdateInstaller::sha256Of(entry), QString()) << qPrintable(entry);
+            EXPECT_FALSE(UpdateInstaller::startVerified(entry, digest)) << qPrintable(entry);
+        }
+        EXPECT_FALSE(watch.opened());
+    }
+    EXPECT_TRUE(shell.started.isEmpty());
+    // Erased unopened: an open would wait here for a writer.
+    EXPECT_EQ(UpdateInstaller::judge(path, true, -1, digest), Verdict::Failed);
+    ::alarm(0);
+    EXPECT_FALSE(QFileInfo::exists(path));
 }

@@ -6,6 +6,7 @@
 #include "tests/support/InetTestSupport.h"
 #include "tests/internet/ScriptedInetControl.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/support/ScriptedDialogHost.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrapCapture.h"
@@ -14,6 +15,11 @@
 
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace InetTest;
 
@@ -159,6 +165,46 @@ TEST_F(TransferFormTest, ZeroLengthIsAskedForAgainOnlyOnce)
     EXPECT_EQ(control->executed.size(), 2);
     EXPECT_EQ(recorder.events, QStringList{QStringLiteral("finished")});
     EXPECT_EQ(TestFiles::contentOf(target), QByteArray());
+}
+
+// A FIFO put at the target while the request ran would hold the window until a reader came (the
+// alarm ends a test that hangs), a device would swallow the download: it fails, neither opened.
+TEST_F(TransferFormTest, ATargetThatTurnedIntoAPipeOrADeviceFailsUnopened)
+{
+    const QString device = folder.filePath(QStringLiteral("device.zip"));
+    const QString fifo = folder.filePath(QStringLiteral("pipe.zip"));
+    std::optional<OpenWatch> watch;
+    const struct {
+        QString path;
+        std::function<void()> make;
+    } cases[] = {
+        {device, [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device)); }},
+        {fifo, [&] {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+             watch.emplace(fifo);
+         }},
+    };
+    ::alarm(30);
+    for (const auto &c : cases) {
+        recorder.events.clear();
+        control->chunks = {QByteArray(1024, 'x')};
+        // After the start, which erased what was at the target, and before the body is written.
+        const QMetaObject::Connection making =
+            QObject::connect(&form, &fSHAREDInternet::Status, &recorder.context, [&](const QString &text) {
+                if (text == QStringLiteral("Downloading"))
+                    c.make();
+            });
+        form.DownloadFile(QStringLiteral("http://host/a.zip"), c.path, true);
+        respond({8, 12});
+        ASSERT_TRUE(pumpUntil([&] { return ended(); }));
+        QObject::disconnect(making);
+        EXPECT_EQ(recorder.events,
+                  QStringList{QStringLiteral("error: Cannot write ") + c.path + QStringLiteral(": Path/File access error")})
+            << qPrintable(recorder.events.join(QLatin1Char('|')));
+    }
+    ::alarm(0);
+    ASSERT_TRUE(watch);
+    EXPECT_FALSE(watch->opened());
 }
 
 TEST_F(TransferFormTest, FtpAddressesSplitIntoHostFolderAndNameAndFinishOnlyWhenWritten)

@@ -4,6 +4,7 @@
 #include "platform/transfer/CurlInetControl.h"
 #include "platform/runtime/VbError.h"
 
+#include "tests/support/OpenWatch.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,11 @@
 
 #include <algorithm>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace InetTest;
 
@@ -314,6 +319,56 @@ TEST_F(CurlInetControlFtpTest, MissingRemoteFileAndUnwritableTargetAreErrors)
     control.Execute(host, QStringLiteral("GET /pub/sub folder/a file.zip"), unwritable);
     ASSERT_TRUE(pumpUntil([&] { return recorder.saw(InetControl::Error); }));
     EXPECT_TRUE(control.ResponseInfo().contains(unwritable));
+}
+
+// A write that fails part-way (here at the file size limit) names the file and the reason.
+TEST_F(CurlInetControlFtpTest, AWriteThatFailsNamesTheFile)
+{
+    const QString local = target.filePath(QStringLiteral("a.zip"));
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit unlimited = limit;
+    limit.rlim_cur = 4096;
+    const sighandler_t handler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    control.Execute(QStringLiteral("ftp://") + ftp.hostAndPort(), QStringLiteral("GET /pub/sub folder/a file.zip"), local);
+    const bool ended = pumpUntil([&] { return recorder.saw(InetControl::Error) || recorder.saw(InetControl::ResponseCompleted); });
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    ::signal(SIGXFSZ, handler);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(recorder.saw(InetControl::ResponseCompleted));
+    EXPECT_EQ(control.ResponseInfo(), QStringLiteral("Cannot write ") + local + QStringLiteral(": File too large"))
+        << qPrintable(control.ResponseInfo());
+}
+
+// Only a regular file takes a download: a FIFO would hold the window until a reader came (the
+// alarm ends a test that hangs), a device would swallow the bytes. Neither is opened.
+TEST_F(CurlInetControlFtpTest, APipeADeviceOrAFolderTakesNoDownload)
+{
+    const QString host = QStringLiteral("ftp://") + ftp.hostAndPort();
+    const QString fifo = target.filePath(QStringLiteral("pipe.zip"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("/dev/null"), QStringLiteral("Path/File access error")},
+        {target.path(), QStringLiteral("Is a directory")},
+        {fifo, QStringLiteral("Path/File access error")},
+    };
+    ::alarm(30);
+    for (const auto &c : cases) {
+        recorder.states.clear();
+        const OpenWatch watch(fifo);
+        control.Execute(host, QStringLiteral("GET /pub/sub folder/a file.zip"), c.path);
+        ASSERT_TRUE(pumpUntil([&] { return recorder.saw(InetControl::Error) || recorder.saw(InetControl::ResponseCompleted); }));
+        EXPECT_EQ(recorder.states, QList<int>{InetControl::Error}) << qPrintable(c.path);
+        EXPECT_EQ(control.ResponseInfo(), QStringLiteral("Cannot write ") + c.path + QStringLiteral(": ") + c.reason)
+            << qPrintable(control.ResponseInfo());
+        EXPECT_FALSE(watch.opened()) << qPrintable(c.path);
+        EXPECT_FALSE(control.StillExecuting());
+    }
+    ::alarm(0);
 }
 
 TEST(InetControlFactory, MissingControlRaises339)
