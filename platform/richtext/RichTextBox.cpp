@@ -2,6 +2,7 @@
 
 #include "platform/richtext/RichPlainText.h"
 
+#include "platform/richtext/RichTextMimeData.h"
 #include "platform/richtext/RtfProperty.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -197,12 +198,12 @@ RichTextBox::SplitPoint RichTextBox::splitPoint() const
 // stood. An edit at the start of a paragraph that leaves nothing before its first new paragraph
 // (Enter there) gives the break to the first paragraph after it that holds anything, so that the
 // text which began the page still begins it.
-void RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
+QTextBlock RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
 {
     const QTextBlock first = document()->findBlock(split.from);
     const QTextBlock last = document()->findBlock(to);
     if (first == last)
-        return;
+        return first;
     QTextBlock keeper = first;
     if (split.breakFollowsText) {
         while (keeper != last && keeper.length() == 1)
@@ -217,31 +218,49 @@ void RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
             break;
     }
     cursor.endEditBlock();
+    return keeper;
+}
+
+// A copy, a cut or a drag takes the box's page breaks along, in the form a paste reads.
+QMimeData *RichTextBox::createMimeDataFromSelection() const
+{
+    if (QMimeData *data = RichTextMimeData::fromSelection(textCursor()))
+        return data;
+    return QTextEdit::createMimeDataFromSelection();
 }
 
 // Rich text pasted or dropped brings Qt's page breaks, which would move its paragraphs to a page
 // of their own: a break before a paragraph or a table is kept as the reader keeps it, the others
 // go, as they go when the text is written out. The paragraphs' breaks are turned within the
 // paste's own edit, which the layout takes in once; the document knows the pasted tables only
-// once that edit has ended.
+// once that edit has ended. A paragraph copied whole from a box where it began a page begins one
+// again where it begins a paragraph. A pasted paragraph that brings a break of its own leaves the
+// break it would have taken from the paragraph it was pasted into to that paragraph's text, where
+// that still begins a paragraph.
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
     const SplitPoint split = splitPoint();
+    const bool beginsPage = RichTextMimeData::beginsPage(*source) && document()->findBlock(split.from).position() == split.from;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     QTextEdit::insertFromMimeData(source);
     const int to = textCursor().position();
-    keepBreakAtSplit(split, to);
+    const QTextBlock keeper = keepBreakAtSplit(split, to);
+    const QTextBlock rest = document()->findBlock(to);
     for (QTextBlock block = document()->findBlock(split.from); block.isValid() && block.position() <= to;
          block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
-        if (!format.hasProperty(QTextFormat::PageBreakPolicy))
+        const bool pageBegins = beginsPage && block.position() == split.from;
+        if (!format.hasProperty(QTextFormat::PageBreakPolicy) && !pageBegins)
             continue;
-        if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        const bool broken = pageBegins || (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+        if (broken)
             RtfProperty::setPageBreakBefore(format, true);
         format.clearProperty(QTextFormat::PageBreakPolicy);
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
+        if (broken && block == keeper && split.breakFollowsText && rest != keeper && rest.position() == to)
+            setPageBreakOf(cursor, rest, true);
     }
     cursor.endEditBlock();
     keepTableBreaks(split.from, to);

@@ -111,6 +111,7 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -125,7 +126,8 @@ private:
     };
     SplitPoint splitPoint() const;
     // The paragraphs that the edit made up to `to` take no page break from the one they came from.
-    void keepBreakAtSplit(const SplitPoint &split, int to);
+    // Gives the paragraph that keeps the break.
+    QTextBlock keepBreakAtSplit(const SplitPoint &split, int to);
     // Turns Qt's page breaks of the tables between from and to into the box's own.
     void keepTableBreaks(int from, int to);
     void contentsChanged(int from, int removed, int added);

@@ -12,11 +12,13 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -46,6 +48,7 @@ public:
 
 private:
     void collectTables();
+    void collectFormat(const QTextCharFormat &format);
     int fontIndex(const QString &family);
     int colorIndex(const QBrush &brush, bool add);
     QString familyOf(const QTextCharFormat &format) const;
@@ -55,7 +58,9 @@ private:
     void writeTable(const QTextTable *table);
     void writePageBreak(bool before);
     void writeBlock(const QTextBlock &block, bool inTable);
-    void writeParagraphFormat(const QTextBlockFormat &format, bool inTable);
+    void writeParagraphFormat(const QTextBlock &block, const QString &marker, bool inTable);
+    template<typename Content>
+    void writeRun(const QTextCharFormat &format, Content content);
     void openLink(const QString &address);
     void closeLink();
     void writeState(const RunState &to);
@@ -83,6 +88,36 @@ bool isFrameMark(const QTextBlock &block, const QTextTable *around)
     constexpr char16_t beginningOfFrame = 0xfdd0;
     return block.length() == 1 && block.document()->characterAt(block.position()) == QChar(beginningOfFrame)
            && block.next().isValid() && QTextCursor(block.next()).currentTable() != around;
+}
+
+// The bullet or number that the window shows before a list item; none outside a list, nor for
+// a style that the window draws nothing for.
+enum class Marker { None, Disc, Circle, Square, Number };
+
+Marker markerOf(const QTextBlock &block)
+{
+    const QTextList *list = block.textList();
+    switch (list ? list->format().style() : QTextListFormat::ListStyleUndefined) {
+    case QTextListFormat::ListDisc: return Marker::Disc;
+    case QTextListFormat::ListCircle: return Marker::Circle;
+    case QTextListFormat::ListSquare: return Marker::Square;
+    case QTextListFormat::ListDecimal: case QTextListFormat::ListLowerAlpha: case QTextListFormat::ListUpperAlpha:
+    case QTextListFormat::ListLowerRoman: case QTextListFormat::ListUpperRoman:
+        return Marker::Number;
+    default: return Marker::None;
+    }
+}
+
+QString markerText(const QTextBlock &block)
+{
+    switch (markerOf(block)) {
+    case Marker::None: break;
+    case Marker::Disc: return QStringLiteral("\u2022");
+    case Marker::Circle: return QStringLiteral("\u25e6");
+    case Marker::Square: return QStringLiteral("\u25aa");
+    case Marker::Number: return block.textList()->itemText(block);
+    }
+    return {};
 }
 
 QString Writer::run()
@@ -219,20 +254,26 @@ int Writer::colorIndex(const QBrush &brush, bool add)
 void Writer::collectTables()
 {
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            fontIndex(familyOf(format));
-            if (format.hasProperty(QTextFormat::ForegroundBrush))
-                colorIndex(format.foreground(), true);
-            if (format.hasProperty(QTextFormat::BackgroundBrush))
-                colorIndex(format.background(), true);
-        }
+        // A list item's marker is written in the item's own format, before its text.
+        if (markerOf(block) != Marker::None)
+            collectFormat(block.charFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            collectFormat(it.fragment().charFormat());
         const int level = block.blockFormat().headingLevel();
         if (level > 0 && level < int(m_headingLevels.size()))
             m_headingLevels[size_t(level)] = true;
     }
     if (m_fonts.isEmpty())
         fontIndex(m_document.defaultFont().family());
+}
+
+void Writer::collectFormat(const QTextCharFormat &format)
+{
+    fontIndex(familyOf(format));
+    if (format.hasProperty(QTextFormat::ForegroundBrush))
+        colorIndex(format.foreground(), true);
+    if (format.hasProperty(QTextFormat::BackgroundBrush))
+        colorIndex(format.background(), true);
 }
 
 RunState Writer::stateOf(const QTextCharFormat &format)
@@ -301,8 +342,15 @@ void Writer::word(const char *name, int value)
     m_out += QByteArray::number(value);
 }
 
-void Writer::writeParagraphFormat(const QTextBlockFormat &format, bool inTable)
+// Indents from elsewhere (a pasted margin) may be of any size: sums stop at the limits.
+int sumOf(int a, int b)
 {
+    return int(std::clamp<qint64>(qint64(a) + b, INT_MIN, INT_MAX));
+}
+
+void Writer::writeParagraphFormat(const QTextBlock &block, const QString &marker, bool inTable)
+{
+    const QTextBlockFormat format = block.blockFormat();
     m_out += "\\pard";
     if (inTable)
         m_out += "\\intbl";
@@ -314,11 +362,30 @@ void Writer::writeParagraphFormat(const QTextBlockFormat &format, bool inTable)
     if (m_pageBreak == PageBreak::Due || (m_pageBreak == PageBreak::None && RtfProperty::pageBreakBefore(format)))
         m_out += "\\pagebb";
     m_pageBreak = PageBreak::None;
-    if (const int left = RtfProperty::leftIndent(format))
+    // The window indents a paragraph by steps as well: its own and, in a list, its list's.
+    const QTextList *list = block.textList();
+    const qint64 steps = qint64(format.indent()) + (list ? list->format().indent() : 0);
+    const int step = RtfProperty::pixelsToTwips(m_document.indentWidth());
+    const int left = sumOf(RtfProperty::leftIndent(format), RtfProperty::pixelsToTwips(double(steps) * m_document.indentWidth()));
+    int first = RtfProperty::firstIndent(format);
+    QList<RtfProperty::TabStop> stops = RtfProperty::tabStops(format);
+    if (!marker.isEmpty()) {
+        // The marker stands a step before the item's first line, or at the page's edge, and a
+        // tab leads from it to the text: a list as word processors write it as text.
+        const int text = sumOf(left, first);
+        first = sumOf(first, -std::clamp(step, 0, std::max(text, 0)));
+        const auto same = [text](const RtfProperty::TabStop &stop) { return stop.twips == text; };
+        if (std::none_of(stops.begin(), stops.end(), same)) {
+            const auto later = std::find_if(stops.begin(), stops.end(),
+                                            [text](const RtfProperty::TabStop &stop) { return stop.twips > text; });
+            stops.insert(later, RtfProperty::TabStop{text});
+        }
+    }
+    if (left)
         word("li", left);
     if (const int right = RtfProperty::rightIndent(format))
         word("ri", right);
-    if (const int first = RtfProperty::firstIndent(format))
+    if (first)
         word("fi", first);
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
     if (alignment & Qt::AlignHCenter)
@@ -328,7 +395,7 @@ void Writer::writeParagraphFormat(const QTextBlockFormat &format, bool inTable)
     else if (alignment & Qt::AlignJustify)
         m_out += "\\qj";
     static const char *const leaders[] = {"", "\\tldot", "\\tlhyph", "\\tlul", "\\tlth", "\\tleq", "\\tlmdot"};
-    for (const RtfProperty::TabStop &stop : RtfProperty::tabStops(format)) {
+    for (const RtfProperty::TabStop &stop : stops) {
         switch (stop.kind) {
         case RtfProperty::TabStop::Right: m_out += "\\tqr"; break;
         case RtfProperty::TabStop::Center: m_out += "\\tqc"; break;
@@ -342,10 +409,33 @@ void Writer::writeParagraphFormat(const QTextBlockFormat &format, bool inTable)
     m_out += ' ';
 }
 
+// Highlight, super- and subscripts end with their group: readers take \highlight0 differently,
+// and some know no \nosupersub.
+template<typename Content>
+void Writer::writeRun(const QTextCharFormat &format, Content content)
+{
+    const RunState to = stateOf(format);
+    const bool grouped = to.background != 0 || to.vertical != 0;
+    const RunState outside = m_state;
+    if (grouped)
+        m_out += '{';
+    writeState(to);
+    content();
+    if (grouped) {
+        m_out += '}';
+        m_state = outside;
+    }
+}
+
+// A list item's bullet or number goes before its text, as the window shows it; a file read back
+// holds it as text, as it holds the list items of other files.
 void Writer::writeBlock(const QTextBlock &block, bool inTable)
 {
-    writeParagraphFormat(block.blockFormat(), inTable);
+    const QString marker = markerText(block);
+    writeParagraphFormat(block, marker, inTable);
     ++m_paragraphs;
+    if (!marker.isEmpty())
+        writeRun(block.charFormat(), [&] { writeText(marker + u'\t'); });
     QString link;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
@@ -358,25 +448,15 @@ void Writer::writeBlock(const QTextBlock &block, bool inTable)
                 openLink(address);
             link = address;
         }
-        const RunState to = stateOf(format);
-        // Highlight, super- and subscripts end with their group: readers take \highlight0
-        // differently, and some know no \nosupersub.
-        const bool grouped = to.background != 0 || to.vertical != 0;
-        const RunState outside = m_state;
-        if (grouped)
-            m_out += '{';
-        writeState(to);
-        if (format.isImageFormat()) {
-            // Equal pictures side by side share one fragment, one object mark each.
-            for (qsizetype i = 0; i < fragment.length(); ++i)
-                writeImage(format.toImageFormat());
-        } else {
-            writeText(fragment.text());
-        }
-        if (grouped) {
-            m_out += '}';
-            m_state = outside;
-        }
+        writeRun(format, [&] {
+            if (format.isImageFormat()) {
+                // Equal pictures side by side share one fragment, one object mark each.
+                for (qsizetype i = 0; i < fragment.length(); ++i)
+                    writeImage(format.toImageFormat());
+            } else {
+                writeText(fragment.text());
+            }
+        });
     }
     if (!link.isEmpty())
         closeLink();

@@ -143,6 +143,25 @@ void enter(RichTextBox &box)
 {
     press(&box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
 }
+
+QByteArray pictureRtf()
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(2, 2, QImage::Format_RGB32).save(&buffer, "PNG");
+    return "{\\pict\\pngblip " + png.toHex() + "}";
+}
+
+// The data on the clipboard as another program reads it: each of its formats as bytes.
+QMimeData *clipboardBytes()
+{
+    const QMimeData *source = QApplication::clipboard()->mimeData();
+    auto *data = new QMimeData;
+    for (const QString &format : source->formats())
+        data->setData(format, source->data(format));
+    return data;
+}
 }
 
 TEST(RichTextBoxTest, TextPositionsAndSelection)
@@ -413,11 +432,7 @@ TEST(RichTextBoxTest, RichTextContent)
 // characters of that text, also past a picture.
 TEST(RichTextBoxTest, TablesAndPicturesInThePlainText)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage(2, 2, QImage::Format_RGB32).save(&buffer, "PNG");
-    const QByteArray picture = "{\\pict\\pngblip " + png.toHex() + "}";
+    const QByteArray picture = pictureRtf();
 
     struct Case {
         QByteArray rtf;
@@ -761,4 +776,89 @@ TEST(WindowUpdateLockTest, OneWindowAtATime)
     EXPECT_TRUE(WindowUpdateLock::LockWindowUpdate(&second));
     WindowUpdateLock::LockWindowUpdate(nullptr);
     EXPECT_TRUE(second.updatesEnabled());
+}
+
+// A copy, a cut or a drag takes along the page breaks of the paragraphs it holds the beginning of,
+// and a paste or a drop gives them back, in the box and in another one, in the window and in the
+// saved text: a chapter moved keeps beginning a page. A paragraph copied whole from its start
+// keeps its break where it is pasted at the start of a paragraph, and the paragraph pasted into
+// keeps its own; a word copied from a page's start, or a selection up to one, takes no break.
+TEST(RichTextBoxTest, CopiesKeepTheirPageBreaks)
+{
+    const QByteArray chapters = R"({\rtf1 One.\par\page\qc Two.\par\pard text two.\par\page Three.\par text three.})";
+    // One. 0, Two. 5, text two. 10, Three. 20, text three. 27, end 38.
+    struct Case {
+        const char *what;
+        int from;
+        int length;
+        bool cut;
+        int at; // where the caret is put after the copy or cut
+        const char *outline;
+    } cases[] = {
+        {"a chapter from its heading, at the start of a paragraph", 5, 15, false, 0,
+         "^Two.|text two.|One.|^Two.|text two.|^Three.|text three."},
+        {"a chapter with the paragraph end before it, at the end", 4, 16, false, 38,
+         "One.|^Two.|text two.|^Three.|text three.|^Two.|text two.|"},
+        {"a chapter cut, at the start of a paragraph", 5, 15, true, 12, "One.|^Three.|^Two.|text two.|text three."},
+        {"a chapter at the start of a paragraph with its own break", 5, 15, false, 20,
+         "One.|^Two.|text two.|^Two.|text two.|^Three.|text three."},
+        {"a chapter within a paragraph", 5, 15, false, 2, "OnTwo.|text two.|e.|^Two.|text two.|^Three.|text three."},
+        {"the start of a heading", 5, 3, false, 0, "TwoOne.|^Two.|text two.|^Three.|text three."},
+        {"up to a heading's start", 10, 10, false, 0, "text two.|One.|^Two.|text two.|^Three.|text three."},
+    };
+    RichTextBox box, other;
+    for (RichTextBox *shown : {&box, &other}) {
+        shown->resize(400, 300);
+        shown->show();
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        box.setTextRTF(chapters);
+        select(box, c.from, c.length);
+        c.cut ? box.cut() : box.copy();
+        other.setTextRTF(box.TextRTF().toLatin1());
+        other.setSelStart(c.at);
+        dropData(other, clipboardBytes());
+        box.setSelStart(c.at);
+        box.paste();
+        for (const RichTextBox *pasted : {&box, &other}) {
+            EXPECT_EQ(pageOutline(*pasted->document()).toStdString(), c.outline);
+            RichTextBox saved;
+            saved.setTextRTF(pasted->TextRTF().toLatin1());
+            EXPECT_EQ(pageOutline(*saved.document()).toStdString(), c.outline);
+        }
+    }
+    QApplication::clipboard()->clear();
+}
+
+// The data of a copy with page breaks holds what Qt's own copy of the same text holds, and a paste
+// of it gives the same pictures, tables, links and formats.
+TEST(RichTextBoxTest, ACopyWithPageBreaksCarriesWhatACopyWithoutThemCarries)
+{
+    const QByteArray rich = R"({\rtf1 Start.\par\page {\b Bold} {\field{\*\fldinst HYPERLINK "https://x.org/"}{\fldrslt link}} )"
+                            + pictureRtf() + R"(\par\page \trowd\cellx1000\cellx2000\intbl a\cell\pagebb b\cell\row)"
+                            R"(\pard\qc\li300\tx900 {\i End.}\par})";
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    QStringList formats[2];
+    QString saved[2];
+    for (const bool broken : {false, true}) {
+        QByteArray rtf = rich;
+        if (!broken)
+            rtf.replace("\\page ", "").replace("\\pagebb", "");
+        box.setTextRTF(rtf);
+        box.selectAll();
+        box.copy();
+        formats[broken] = QApplication::clipboard()->mimeData()->formats();
+        box.setSelStart(box.Text().size());
+        box.paste();
+        saved[broken] = box.TextRTF();
+    }
+    QApplication::clipboard()->clear();
+    for (const QString &format : formats[false])
+        EXPECT_TRUE(formats[true].contains(format)) << format.toStdString();
+    EXPECT_EQ(saved[true].count("\\page\r\n"), 4) << saved[true].toStdString();
+    EXPECT_EQ(saved[true].count("\\pagebb"), 2) << saved[true].toStdString();
+    EXPECT_EQ(saved[true].remove("\\page\r\n").remove("\\pagebb").toStdString(), saved[false].toStdString());
 }

@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QTextTable>
 
 namespace {
@@ -348,8 +350,8 @@ QByteArray convertWithPeer(const QString &program, const QString &rtf, const QSt
 }
 }
 
-// LibreOffice and AbiWord take our output: text, links, tables, scripts beyond Windows-1252; in
-// AbiWord, text after a highlight has no background.
+// LibreOffice and AbiWord take our output: text, links, tables, list numbers, scripts beyond
+// Windows-1252; in AbiWord, text after a highlight has no background.
 TEST(RtfWriterTest, ReadByPeers)
 {
     QTextDocument doc;
@@ -358,6 +360,9 @@ TEST(RtfWriterTest, ReadByPeers)
         R"(\trowd\cellx2000\cellx4000\intbl Cell one\cell Cell two\cell\row\pard After the table, \u1055\'3f\u1088\'3f\u1080\'3f.\par)"
         R"(\page {\highlight1 lit} plain\par})"),
         &doc);
+    QTextCursor end(&doc);
+    end.movePosition(QTextCursor::End);
+    end.insertHtml("<ol><li>First step</li><li>Second step</li></ol>");
     const QString rtf = RtfWriter::write(doc);
     bool ran = false;
     for (const QString program : {"soffice", "abiword"}) {
@@ -369,6 +374,7 @@ TEST(RtfWriterTest, ReadByPeers)
         for (const char16_t *part : {u"Read the project notes now.", u"Cell one", u"Cell two",
                                      u"After the table, \u041f\u0440\u0438.", u"lit plain"})
             EXPECT_TRUE(text.contains(QString::fromUtf16(part))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression("1\\.\\s+First step\\s+2\\.\\s+Second step"))) << text.toStdString();
         if (program == "abiword") {
             const QByteArray html = convertWithPeer(program, rtf, "html");
             EXPECT_TRUE(html.contains("background:#ffff00")) << html.toStdString();
@@ -377,4 +383,101 @@ TEST(RtfWriterTest, ReadByPeers)
     }
     if (!ran)
         GTEST_SKIP() << "neither LibreOffice nor AbiWord is installed";
+}
+
+namespace {
+// Each paragraph by its text and, in steps of the window's list indent, its left and first-line
+// indents and tab stops.
+QString stepsOf(const QTextDocument &doc)
+{
+    const int step = RtfProperty::pixelsToTwips(doc.indentWidth());
+    QStringList paragraphs;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat f = block.blockFormat();
+        QStringList tabs;
+        for (const RtfProperty::TabStop &stop : RtfProperty::tabStops(f))
+            tabs << QString::number(double(stop.twips) / step);
+        paragraphs << QStringLiteral("%1 [%2 %3 %4]")
+                          .arg(block.text())
+                          .arg(double(RtfProperty::leftIndent(f)) / step)
+                          .arg(double(RtfProperty::firstIndent(f)) / step)
+                          .arg(tabs.join(u' '));
+    }
+    return paragraphs.join(u'|');
+}
+}
+
+// A pasted list is saved as the bullets and numbers the window shows, each before its item's
+// text after a tab, a step before the item's indent: read back, it shows them as text, as the
+// lists of files show, and a second save writes the same file.
+TEST(RtfWriterTest, PastedListsKeepTheirNumbersAndIndents)
+{
+    // Made by hand, as no paste makes them: circles, an empty item, squares, and an item taken
+    // out of its list, which keeps its place as an indent of its own.
+    QTextDocument made;
+    QTextCursor cursor(&made);
+    cursor.createList(QTextListFormat::ListCircle);
+    cursor.insertText("a");
+    cursor.insertBlock();
+    cursor.insertBlock();
+    cursor.insertText("c");
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.createList(QTextListFormat::ListSquare);
+    cursor.insertText("d");
+    made.findBlockByNumber(2).textList()->remove(made.findBlockByNumber(2));
+    struct Case {
+        const char *what;
+        const char *html;
+        const char16_t *saved;
+    } cases[] = {
+        {"numbers", "<ol><li>a</li><li>b</li></ol><p>after</p>", u"1.\ta [1 -1 1]|2.\tb [1 -1 1]|after [0 0 ]"},
+        {"nested bullets", "<ul><li>a<ul><li>b<ul><li>c</li></ul></li></ul></li><li>d</li></ul>",
+         u"\u2022\ta [1 -1 1]|\u2022\tb [2 -1 2]|\u2022\tc [3 -1 3]|\u2022\td [1 -1 1]"},
+        {"a list going on after a nested one", "<ol><li>a<ol type='a'><li>b</li><li>c</li></ol></li><li>d</li></ol>",
+         u"1.\ta [1 -1 1]|a.\tb [2 -1 2]|b.\tc [2 -1 2]|2.\td [1 -1 1]"},
+        {"roman and letters, lists side by side",
+         "<ol type='I'><li>a</li><li>b</li><li>c</li><li>d</li></ol><ol type='i'><li>e</li><li>f</li></ol><ol type='A'><li>g</li></ol>",
+         u"I.\ta [1 -1 1]|II.\tb [1 -1 1]|III.\tc [1 -1 1]|IV.\td [1 -1 1]|i.\te [1 -1 1]|ii.\tf [1 -1 1]|A.\tg [1 -1 1]"},
+        {"formats and a link", "<ol><li><b>bold</b> and <a href='https://x.org/'>link</a></li></ol>",
+         u"1.\tbold and link [1 -1 1]"},
+        {"an item of its own format", "<ol style='font-family:Courier; color:#ff0000; background:#ffff00'>"
+                                      "<li><span style='font-family:Arial; color:#0000ff'>blue</span></li></ol>",
+         u"1.\tblue [1 -1 1]"},
+        {"a list in a cell", "<table><tr><td><ol><li>in</li><li>cell</li></ol></td></tr></table>",
+         u" [0 0 ]|1.\tin [1 -1 1]|2.\tcell [1 -1 1]| [0 0 ]"},
+        {"made by hand", nullptr, u"\u25e6\ta [1 -1 1]|\u25e6\t [1 -1 1]|c [1 0 ]|\u25aa\td [1 -1 1]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTextDocument pasted;
+        pasted.setHtml(QString::fromLatin1(c.html));
+        const QString written = RtfWriter::write(c.html ? pasted : made);
+        QTextDocument read;
+        RtfReader::read(written.toLatin1(), &read);
+        EXPECT_EQ(stepsOf(read).toStdString(), QString::fromUtf16(c.saved).toStdString()) << written.toStdString();
+        EXPECT_EQ(RtfWriter::write(read).toStdString(), written.toStdString());
+    }
+
+    // The marker takes the item's own format, not that of a link it begins with.
+    QTextDocument linked;
+    linked.setHtml("<ol><li><a href='https://x.org/'><b>link</b></a> after</li></ol>");
+    const QString withLink = RtfWriter::write(linked);
+    EXPECT_TRUE(withLink.contains("1.\\tab {\\field{\\*\\fldinst HYPERLINK")) << withLink.toStdString();
+
+    // A list numbered from elsewhere than one is saved as the window numbers it.
+    QTextDocument started;
+    started.setHtml("<ol start='3'><li>a</li><li>b</li></ol>");
+    QTextDocument read;
+    RtfReader::read(RtfWriter::write(started).toLatin1(), &read);
+    const QTextList *list = started.begin().textList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(read.toPlainText().toStdString(),
+              (list->itemText(started.begin()) + "\ta\n" + list->itemText(started.begin().next()) + "\tb").toStdString());
+
+    // Another reader shows the numbers and bullets too.
+    QTextDocument nested;
+    nested.setHtml("<ol><li>first<ul><li>inner</li></ul></li><li>second</li></ol>");
+    QTextDocument html;
+    html.setHtml(QString::fromUtf8(runUnrtf(RtfWriter::write(nested), "--html")));
+    EXPECT_EQ(html.toPlainText().simplified().toStdString(), QString::fromUtf16(u"1. first \u2022 inner 2. second").toStdString());
 }
