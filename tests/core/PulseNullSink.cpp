@@ -1,5 +1,7 @@
 #include "PulseNullSink.h"
 
+#include "tests/support/TestWait.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -20,7 +22,7 @@ bool serverAnswers(const QString &address)
     env.insert(QStringLiteral("PULSE_SERVER"), address);
     info.setProcessEnvironment(env);
     info.start(QStringLiteral("pactl"), {QStringLiteral("info")});
-    return info.waitForFinished(5000) && info.exitStatus() == QProcess::NormalExit && info.exitCode() == 0;
+    return info.waitForFinished(TestWait::boundMs) && info.exitStatus() == QProcess::NormalExit && info.exitCode() == 0;
 }
 
 void appendLe(QByteArray &bytes, quint32 value, int size)
@@ -58,11 +60,11 @@ PulseNullSink::PulseNullSink()
                                 QStringLiteral("--load=module-null-sink sink_name=zarnote_null"),
                                 QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=")
                                     + m_folder.filePath(QStringLiteral("native"))});
-    if (!m_server.waitForStarted(5000)) {
+    if (!m_server.waitForStarted(TestWait::boundMs)) {
         m_failure = QStringLiteral("pulseaudio does not start: ") + m_server.errorString();
         return;
     }
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(TestWait::boundMs);
     while (!deadline.hasExpired()) {
         if (m_server.state() != QProcess::Running) {
             m_failure = QStringLiteral("pulseaudio ended: ") + QString::fromLocal8Bit(m_server.readAll());
@@ -83,7 +85,7 @@ PulseNullSink::~PulseNullSink()
         m_server.terminate();
         if (!m_server.waitForFinished(5000))
             m_server.kill();
-        m_server.waitForFinished(2000);
+        m_server.waitForFinished(TestWait::boundMs);
     }
 }
 
@@ -102,13 +104,13 @@ SinkRecorder::SinkRecorder(const PulseNullSink &sink)
                                            QStringLiteral("--rate=44100"), QStringLiteral("-d"), sink.monitorName()});
     // The monitor delivers frames all the time, silence included: the first ones show that
     // the recording runs.
-    m_started = m_parec.waitForStarted(5000) && recordFrames(sampleRate / 10);
+    m_started = m_parec.waitForStarted(TestWait::boundMs) && recordFrames(sampleRate / 10);
 }
 
 SinkRecorder::~SinkRecorder()
 {
     m_parec.kill();
-    m_parec.waitForFinished(2000);
+    m_parec.waitForFinished(TestWait::boundMs);
 }
 
 void SinkRecorder::takeOutput()
@@ -119,8 +121,8 @@ void SinkRecorder::takeOutput()
 bool SinkRecorder::recordFrames(qint64 frames)
 {
     const qint64 target = m_samples.size() + frames * bytesPerFrame;
-    const QDeadlineTimer deadline(5000 + frames * 2000 / sampleRate);
-    while (m_samples.size() < target && !deadline.hasExpired()) {
+    const QDeadlineTimer deadline(TestWait::boundMs);
+    while (m_samples.size() < target && m_parec.state() == QProcess::Running && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         m_parec.waitForReadyRead(10);
         takeOutput();
@@ -155,6 +157,10 @@ int SinkRecorder::peakOfLast(qint64 frames) const
 QByteArray sineWave(double seconds, int frequency, int amplitude)
 {
     const quint32 frames = quint32(seconds * sampleRate);
+    // A second of a tone of whole hertz holds whole periods: a longer tone repeats it.
+    QByteArray second;
+    for (int i = 0; i < sampleRate; ++i)
+        appendLe(second, quint16(qint16(amplitude * std::sin(2 * M_PI * frequency * i / sampleRate))), 2);
     QByteArray wave("RIFF");
     appendLe(wave, 36 + frames * 2, 4);
     wave.append("WAVEfmt ");
@@ -167,7 +173,5 @@ QByteArray sineWave(double seconds, int frequency, int amplitude)
     appendLe(wave, 16, 2);             // bits a sample
     wave.append("data");
     appendLe(wave, frames * 2, 4);
-    for (quint32 i = 0; i < frames; ++i)
-        appendLe(wave, quint16(qint16(amplitude * std::sin(2 * M_PI * frequency * i / sampleRate))), 2);
-    return wave;
+    return wave + second.repeated(frames / sampleRate) + second.left(frames % sampleRate * 2);
 }

@@ -2,9 +2,12 @@
 
 #include "OpenWatch.h"
 #include "PulseNullSink.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,8 +18,14 @@
 
 namespace {
 constexpr int silence = 50;      // the null sink passes samples through unchanged: silence is 0
-constexpr int audible = 5000;    // the test tones peak at 20000
+constexpr int audible = 5000;    // every test tone peaks above it
+constexpr int louder = 15000;    // the short tone (20000) peaks above it, the long one (10000) not
 constexpr qint64 window = 4410;  // 0.1 s of frames
+constexpr double bound = TestWait::boundMs / 1000.0;
+// A stopped sound falls silent at once, so no load reaches this bound; the long tone plays far
+// longer, so silence within it comes from the stop alone.
+constexpr double stopBound = 120;
+constexpr double longToneSeconds = 300;
 
 // One sound server for the whole suite: the audio devices of a process are found once, so the
 // server must exist before the first sound test asks for them and stay until the last.
@@ -39,14 +48,21 @@ protected:
         ASSERT_TRUE(recorder->started()) << "parec records nothing";
     }
 
-    void TearDown() override { sound.StopPlayingWAV(); }
+    void TearDown() override
+    {
+        sound.StopPlayingWAV();
+        // The stopped players go with the test. Deleting the last player of a sound waits for
+        // Qt's thread that reads sounds to end: a thread that ended after the application object
+        // would leave its network access manager alive at exit.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
-    QString waveFile(const QString &name, double seconds)
+    QString waveFile(const QString &name, double seconds, int amplitude = 20000)
     {
         const QString path = folder.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(sineWave(seconds));
+        file.write(sineWave(seconds, 440, amplitude));
         return path;
     }
 
@@ -67,34 +83,35 @@ TEST_F(cSharedSoundTest, PlaysTheFileOnTheOutputDevice)
     const QString given = file;
     sound.PlayWav(file);
     EXPECT_EQ(file, given);
-    EXPECT_TRUE(recorder->waitForLevel(true, audible, window, 10)) << "the recording stays silent";
+    EXPECT_TRUE(recorder->waitForLevel(true, audible, window, bound)) << "the recording stays silent";
     // A half-second tone ends by itself.
-    EXPECT_TRUE(recorder->waitForLevel(false, silence, window, 10));
+    EXPECT_TRUE(recorder->waitForLevel(false, silence, window, bound));
 }
 
 TEST_F(cSharedSoundTest, StopAndEveryNewPlayEndTheSoundThatPlays)
 {
-    QString longTone = waveFile(QStringLiteral("long.wav"), 30);
+    QString longTone = waveFile(QStringLiteral("long.wav"), longToneSeconds, 10000);
     QString missing = folder.filePath(QStringLiteral("missing.wav"));
     QString shortTone = waveFile(QStringLiteral("short.wav"), 0.3);
 
     sound.PlayWav(longTone);
-    ASSERT_TRUE(recorder->waitForLevel(true, audible, window, 10));
+    ASSERT_TRUE(recorder->waitForLevel(true, audible, window, bound));
     EXPECT_EQ(sound.StopPlayingWAV(), 0);
-    EXPECT_TRUE(recorder->waitForLevel(false, silence, window, 5)) << "the stopped sound goes on";
+    EXPECT_TRUE(recorder->waitForLevel(false, silence, window, stopBound)) << "the stopped sound goes on";
 
     // A missing file only beeps, but first stops what plays.
     sound.PlayWav(longTone);
-    ASSERT_TRUE(recorder->waitForLevel(true, audible, window, 10));
+    ASSERT_TRUE(recorder->waitForLevel(true, audible, window, bound));
     sound.PlayWav(missing);
-    EXPECT_TRUE(recorder->waitForLevel(false, silence, window, 5));
+    EXPECT_TRUE(recorder->waitForLevel(false, silence, window, stopBound));
 
     // A new sound replaces the long one; once it is over, nothing plays.
     sound.PlayWav(longTone);
-    ASSERT_TRUE(recorder->waitForLevel(true, audible, window, 10));
+    ASSERT_TRUE(recorder->waitForLevel(true, audible, window, bound));
     cSharedSound other;
     other.PlayWav(shortTone);
-    EXPECT_TRUE(recorder->waitForLevel(false, silence, window, 5));
+    EXPECT_TRUE(recorder->waitForLevel(true, louder, window, bound)) << "the new sound does not play";
+    EXPECT_TRUE(recorder->waitForLevel(false, silence, window, stopBound)) << "the replaced sound goes on";
 }
 
 // The player opens its file in the background, and the open of a FIFO would wait there for a

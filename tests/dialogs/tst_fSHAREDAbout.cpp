@@ -8,6 +8,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/ScriptedDialogHost.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,7 @@ TEST(fSHAREDAbout, PicturesAreNamedAndLinksWorkFromTheKeyboard)
     fSHAREDAbout about;
     about.show();
     about.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about, TestWait::boundMs));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&about)->role(), QAccessible::Dialog);
 
     QList<QLabel *> links;

@@ -9,6 +9,7 @@
 
 #include "platform/runtime/FileNumbers.h"
 #include "platform/seams/AppFacts.h"
+#include "tests/support/TestWait.h"
 
 #include <QAction>
 #include <QFile>
@@ -459,7 +460,7 @@ TEST_F(StartupTest, F10AndAltAloneOpenTheMenuBarAndAltCombinationsTypeNothing)
     start();
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), TestWait::boundMs));
     QMenuBar *bar = window->menuBar();
     QMenu *file = window->findChild<QMenu *>("mnuFile");
 

@@ -5,13 +5,12 @@
 #include "internet/fSHAREDUpdater.h"
 #include "platform/seams/Clock.h"
 #include "platform/seams/Shell.h"
+#include "tests/support/TestWait.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
-#include <QThread>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -154,11 +153,7 @@ TEST_F(UpdateHookupTest, AVerifiedInstallerStartsAtExitAndAChangedOneDoesNot)
     Shell::install(nullptr);
     quit();
     Shell::install(&RecordingShell::installed());
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(marker) && waited.elapsed() < 20000)
-        QThread::msleep(20);
-    EXPECT_TRUE(QFileInfo::exists(marker));
+    EXPECT_TRUE(TestWait::pumpUntil([&] { return QFileInfo::exists(marker); })) << "the installer did not run";
     EXPECT_FALSE(QFileInfo::exists(path(u"pwned"_s)));
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(u"pwned"_s)));
 }

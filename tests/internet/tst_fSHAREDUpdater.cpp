@@ -362,7 +362,8 @@ TEST_F(fSHAREDUpdaterTest, ASlowServerNeitherFreezesTheWindowNorHoldsTheCheckBey
         control->setRequestTimeout(2);
         return control;
     });
-    serveVersion(u"1.0.1\nhttps://h/setup@@@.exe\n"_s);
+    // Its blank lines take five minutes to trickle: the check ends by its time-out or not at all.
+    serveVersion(u"1.0.1\nhttps://h/setup@@@.exe\n"_s + QString(3000, u'\n'));
     // A window that answers turns its event loop all through the wait; a frozen one turns it not
     // at all until the check ends. Counted, not timed: a busy machine slows the turns, but cannot
     // take dozens of them down to a handful.
@@ -379,7 +380,7 @@ TEST_F(fSHAREDUpdaterTest, ASlowServerNeitherFreezesTheWindowNorHoldsTheCheckBey
     const qint64 elapsed = took.elapsed();
     InetControl::setFactory({});
     EXPECT_GE(elapsed, 1500) << "ended before its time-out";
-    EXPECT_LT(elapsed, 60000) << "not ended by its time-out";
+    EXPECT_LT(elapsed, 120000) << "not ended by its time-out";
     EXPECT_GE(ticks, 5) << "the window stood still during the check";
     EXPECT_EQ(control<QLabel>("lblUpdate")->text(), u"Could not retrieve update status"_s);
     EXPECT_LT(events.indexOf(u"FormClosed"_s), events.indexOf(u"Finished"_s));

@@ -1,30 +1,15 @@
 #pragma once
 
 #include "platform/transfer/InetControl.h"
+#include "tests/support/TestWait.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 namespace InetTest {
 
-// Pumps the event loop until done() holds; false when it still does not after a generous guard
-// (a test must never hang on a server that went away).
-inline bool pumpUntil(const std::function<bool()> &done, int guardMs = 20000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > guardMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using TestWait::pumpUntil;
 
 // Bytes whose 1024-byte chunks begin and end with blanks, hold a 0 byte, and split multi-byte
 // UTF-8 characters across chunk edges: whatever is done chunk by chunk shows here.

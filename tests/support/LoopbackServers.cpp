@@ -1,4 +1,5 @@
 #include "tests/support/LoopbackServers.h"
+#include "tests/support/TestWait.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,7 +12,6 @@
 
 namespace {
 const QString python = QStringLiteral("/usr/bin/python3");
-constexpr int startupLimitMs = 15000;
 
 sockaddr_in loopback(quint16 port)
 {
@@ -68,11 +68,11 @@ bool LoopbackServer::startHttp(const QString &root, bool selfSignedTls)
     m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
-    if (!m_process.waitForStarted())
+    if (!m_process.waitForStarted(TestWait::boundMs))
         return false;
     QElapsedTimer waited;
     waited.start();
-    while (!m_process.canReadLine() && waited.elapsed() < startupLimitMs)
+    while (!m_process.canReadLine() && m_process.state() == QProcess::Running && waited.elapsed() < TestWait::boundMs)
         m_process.waitForReadyRead(100);
     const QByteArray line = m_process.readLine().trimmed();
     if (!line.startsWith("PORT "))
@@ -114,14 +114,14 @@ bool LoopbackServer::start(const QString &program, const QStringList &arguments)
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.start();
-    return m_process.waitForStarted() && waitUntilListening();
+    return m_process.waitForStarted(TestWait::boundMs) && waitUntilListening();
 }
 
 bool LoopbackServer::waitUntilListening()
 {
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < startupLimitMs && m_process.state() == QProcess::Running) {
+    while (waited.elapsed() < TestWait::boundMs && m_process.state() == QProcess::Running) {
         if (listening(m_port))
             return true;
         QThread::msleep(50);

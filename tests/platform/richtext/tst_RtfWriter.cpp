@@ -1,6 +1,7 @@
 #include "platform/richtext/RtfProperty.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ QByteArray runUnrtf(const QString &rtf, const char *mode)
     QProcess unrtf;
     unrtf.setWorkingDirectory(dir.path());
     unrtf.start("unrtf", {"--nopict", mode, file.fileName()});
-    EXPECT_TRUE(unrtf.waitForFinished(30000));
+    EXPECT_TRUE(unrtf.waitForFinished(TestWait::boundMs));
     EXPECT_EQ(unrtf.exitCode(), 0);
     return unrtf.readAllStandardOutput();
 }
@@ -343,7 +344,7 @@ QByteArray convertWithPeer(const QString &program, const QString &rtf, const QSt
                              "--convert-to", format, "--outdir", dir.path(), source});
     else
         peer.start(program, {"--to=" + format, "-o", target, source});
-    EXPECT_TRUE(peer.waitForFinished(120000)) << program.toStdString();
+    EXPECT_TRUE(peer.waitForFinished(TestWait::boundMs)) << program.toStdString();
     QFile out(target);
     EXPECT_TRUE(out.open(QIODevice::ReadOnly)) << program.toStdString() << peer.readAllStandardError().toStdString();
     return out.readAll();

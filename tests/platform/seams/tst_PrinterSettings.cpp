@@ -3,6 +3,7 @@
 #include "platform/seams/DialogHost.h"
 #include "tests/support/FakePrinterRegistry.h"
 #include "tests/support/ScriptedDialogHost.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ QString run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(TestWait::boundMs) || process.exitCode() != 0)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
 }

@@ -2,6 +2,7 @@
 
 #include "tests/support/ScriptedDialogHost.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestWait.h"
 #include "tests/support/WhenShown.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <QListView>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -39,10 +39,9 @@ QStringList listedNames(QFileDialog *dialog, int expectedCount)
 {
     auto *model = dialog->findChild<QFileSystemModel *>();
     const QModelIndex folder = model->index(dialog->directory().absolutePath());
-    for (int i = 0; i < 500 && model->rowCount(folder) < expectedCount; ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
+    // The model reads the folder on a thread of its own.
+    EXPECT_TRUE(TestWait::pumpUntil([&] { return model->rowCount(folder) >= expectedCount; }))
+        << "the dialog never listed its folder";
     QStringList names;
     for (int row = 0; row < model->rowCount(folder); ++row)
         names << model->fileName(model->index(row, 0, folder));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -174,7 +175,8 @@ TEST_F(CurlInetControlTest, SecondRequestWhileBusyRaisesAndCancelDropsPendingSta
 
 TEST_F(CurlInetControlTest, AStalledBodyEndsByItsTimeOutWhileTheEventLoopTurns)
 {
-    // A byte every tenth of a second: far below what counts as a live transfer.
+    // A byte every tenth of a second: far below what counts as a live transfer, and five minutes
+    // for the page.
     control.setRequestTimeout(1);
     get(url(QStringLiteral("/trickle/page.html")));
     // Counted, not timed: a busy machine slows the loop's turns but cannot take dozens of them
@@ -191,7 +193,7 @@ TEST_F(CurlInetControlTest, AStalledBodyEndsByItsTimeOutWhileTheEventLoopTurns)
     } catch (const VbError &error) {
         EXPECT_EQ(error.number(), InetControl::RequestTimedOut);
     }
-    EXPECT_LT(took.elapsed(), 60000) << "not ended by its time-out";
+    EXPECT_LT(took.elapsed(), 120000) << "not ended by its time-out";
     EXPECT_GE(ticks, 5) << "the event loop stood still while the chunk was awaited";
 }
 
