@@ -1,10 +1,11 @@
 #!/bin/sh
 # Runs inside the virtual display; see e2e_mainwindow.sh. Every wait is for a condition, with a
-# generous limit: a slow machine makes the run longer, not red.
+# limit of minutes that only a fault reaches: a slow machine makes the run longer, not red.
 set -eu
 program=$1
 data=$2
 text='Hello from the test'
+bound=300
 
 fail() {
     echo "FAIL: $*" >&2
@@ -42,12 +43,21 @@ ended() {
     ! running
 }
 
+holdsOrEnded() {
+    "$@" || ended
+}
+
+# Waits for the condition while the program runs; false when the program ended.
+waitWhileRunning() {
+    waitFor "$bound" holdsOrEnded "$@" && running
+}
+
 # A document named like an option of Qt's is the document all the same.
 documents=$(dirname "$data")
 printf 'Named like an option' > "$documents/-reverse"
 (cd "$documents" && exec "$program" -reverse) &
 pid=$!
-waitFor 60 visibleWindow '^Zarnote - -reverse$' || fail "a document named -reverse was not opened"
+waitWhileRunning visibleWindow '^Zarnote - -reverse$' || fail "a document named -reverse was not opened"
 kill "$pid"
 wait "$pid" || true
 rm "$documents/-reverse"
@@ -55,17 +65,17 @@ rm "$documents/-reverse"
 "$program" &
 pid=$!
 
-waitFor 60 visibleWindow '^Zarnote - Unnamed$' || fail "the main window did not appear"
-window=$(visibleWindow '^Zarnote - Unnamed$')
+waitWhileRunning visibleWindow '^Zarnote - Unnamed$' || fail "the main window did not appear"
+window=$(visibleWindow '^Zarnote - Unnamed$') || fail "the main window went away"
 xdotool windowfocus --sync "$window"
 xdotool type --delay 50 "$text"
 
 # Ticks come every 5 s; the first one after 3 idle seconds writes the backup.
-waitFor 60 backedUpWhole || fail "no autobackup holds the typed text"
+waitWhileRunning backedUpWhole || fail "no autobackup holds the typed text"
 
 # The close box: the window manager's request to close the window.
 /usr/bin/python3 "$(dirname "$0")/e2e_close_window.py" "$window"
-waitFor 30 visibleWindow '^Zarnote$' || fail "no exit question"
+waitWhileRunning visibleWindow '^Zarnote$' || fail "no exit question"
 # "Are you sure you want to exit without saving?": Return would keep the text (No is the
 # default); the Yes button's key Y leaves. A key that came before the box could take it is
 # pressed again.
@@ -76,5 +86,5 @@ for _ in 1 2 3; do
     fi
     waitFor 10 ended && break
 done
-waitFor 30 ended || fail "the program did not end"
+waitFor "$bound" ended || fail "the program did not end"
 wait "$pid"

@@ -3,7 +3,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -124,7 +123,8 @@ bool LoopbackServer::waitUntilListening()
     while (waited.elapsed() < TestWait::boundMs && m_process.state() == QProcess::Running) {
         if (listening(m_port))
             return true;
-        QThread::msleep(50);
+        // Wakes at once when the server ends (it could not bind the port, say) and takes note.
+        m_process.waitForFinished(50);
     }
     return false;
 }
