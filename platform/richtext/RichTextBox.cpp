@@ -190,8 +190,8 @@ RichTextBox::SplitPoint RichTextBox::splitPoint() const
     const QTextBlock block = document()->findBlock(cursor.selectionStart());
     const QTextBlock end = document()->findBlock(cursor.selectionEnd());
     const bool textAfter = cursor.selectionEnd() < end.position() + end.length() - 1;
-    return {cursor.selectionStart(), cursor.selectionStart() == block.position() && textAfter
-                                         && RtfProperty::pageBreakBefore(block.blockFormat())};
+    const bool broken = RtfProperty::pageBreakBefore(block.blockFormat());
+    return {cursor.selectionStart(), broken, cursor.selectionStart() == block.position() && textAfter && broken};
 }
 
 // A new paragraph takes the format of the one it was split from; the page break stays where it
@@ -478,7 +478,8 @@ void RichTextBox::setSelText(const QString &text)
         QTextCursor cursor = selection();
         cursor.insertText(normalisedLineEnds(text));
         setSelection(cursor);
-        keepBreakAtSplit(split, cursor.position());
+        if (split.breakThere)
+            keepBreakAtSplit(split, cursor.position());
         setShadow(document()->toRawText());
     }
     if (m_shadow != before)
@@ -722,7 +723,8 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
     if (event->matches(QKeySequence::InsertParagraphSeparator)) {
         const SplitPoint split = splitPoint();
         QTextEdit::keyPressEvent(event);
-        keepBreakAtSplit(split, textCursor().position());
+        if (split.breakThere)
+            keepBreakAtSplit(split, textCursor().position());
         return;
     }
     QTextEdit::keyPressEvent(event);
