@@ -38,11 +38,10 @@ frmMain::frmMain(QWidget *parent)
     m_box->setObjectName(QStringLiteral("RichTextBox1"));
     m_box->setFont(QFont(QStringLiteral("Palatino"), 10));
     m_box->setAccessibleName(QStringLiteral("Document text"));
-    // The text wraps to the box's width, so there is never anything to scroll across; a word
-    // longer than a line breaks where it must.
+    // The text wraps to the box's width, a word longer than a line where it must, so only what
+    // has a width of its own, a table as wide as the file made it, is scrolled across.
     m_box->setLineWrapMode(QTextEdit::WidgetWidth);
     m_box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     placeBox();
     setCentralWidget(client);
 

@@ -1524,9 +1524,12 @@ void Parser::enterCell()
         m_rowEnded = true;
     }
     if (!m_table) {
-        // A table begins a paragraph of its own.
+        // A table begins a paragraph of its own, but for the one paragraph between two tables:
+        // that is the block after the first, before which the second begins.
         if (m_paragraphHasContent)
             endParagraph();
+        else if (m_leftTable && m_cursor.block().length() == 1 && m_cursor.block().previous().position() == m_afterLeftTable)
+            m_cursor.deletePreviousChar();
         QTextTableFormat format;
         format.setCellPadding(2);
         format.setCellSpacing(0);

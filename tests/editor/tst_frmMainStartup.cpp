@@ -11,16 +11,22 @@
 #include "platform/seams/AppFacts.h"
 #include "tests/support/TestWait.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QMenuBar>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -569,4 +575,58 @@ TEST_F(StartupTest, TheBoxWrapsToItsWidthWithoutAHorizontalScrollBar)
     RichTextBox *box = window->RichTextBox1();
     EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
     EXPECT_LE(box->document()->size().width(), box->viewport()->width());
+}
+
+// A table or a picture wider than the box scrolls into view, a table's border and each of its
+// cells too, while the paragraphs around it still wrap at the box's width; a save writes the
+// widths the file gave.
+TEST_F(StartupTest, WhatIsWiderThanTheBoxScrollsIntoView)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(20, 10, QImage::Format_RGB32).save(&buffer, "PNG");
+    const QByteArray words = QStringList(QList<QString>(60, "word")).join(' ').toLatin1();
+    const struct Case {
+        QByteArray wide, saved;
+    } cases[] = {
+        {"\\trowd\\cellx4680\\cellx9360\\pard\\intbl Left\\cell Right\\cell\\row\\pard ", "\\cellx4680\\cellx9360\r\n"},
+        {"{\\pict\\pngblip\\picwgoal11520\\pichgoal1440 " + png.toHex() + "}\\par ", "\\picwgoal11520\\pichgoal1440"},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.saved.toStdString());
+        TestFiles::put(path("wide.rtf"), "{\\rtf1 " + words + "\\par" + t.wide + words + "\\par}");
+        start(path("wide.rtf"));
+        window->show();
+        QApplication::processEvents();
+        RichTextBox *box = window->RichTextBox1();
+        box->resize(600, box->height());
+        QApplication::processEvents();
+
+        const int shown = box->viewport()->width();
+        const QScrollBar *bar = box->horizontalScrollBar();
+        QTextDocument *doc = box->document();
+        QAbstractTextDocumentLayout *layout = doc->documentLayout();
+        // The bar scrolls by whole pixels, as far as the width of the text rounds to.
+        const double reach = bar->maximum() + shown + 0.5;
+        ASSERT_GT(layout->documentSize().width(), shown);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_GE(reach, layout->documentSize().width());
+        if (QTextTable *table = QTextCursor(doc->findBlock(int(doc->toRawText().indexOf("Left")))).currentTable()) {
+            EXPECT_GE(reach, layout->frameBoundingRect(table).right());
+            for (int column = 0; column < table->columns(); ++column) {
+                const QRectF cell = layout->blockBoundingRect(table->cellAt(0, column).firstCursorPosition().block());
+                const double scroll = std::clamp(std::ceil(cell.right()) - shown, 0.0, double(bar->maximum()));
+                EXPECT_GE(cell.left() - scroll, 0) << column;
+                EXPECT_LE(cell.right() - scroll, shown) << column;
+            }
+        }
+        for (const QTextBlock &paragraph : {doc->firstBlock(), doc->lastBlock()}) {
+            EXPECT_GT(paragraph.layout()->lineCount(), 1);
+            EXPECT_LE(layout->blockBoundingRect(paragraph).right(), shown);
+        }
+
+        c().Save();
+        EXPECT_TRUE(TestFiles::contentOf(path("wide.rtf")).contains(t.saved));
+    }
 }

@@ -1,3 +1,4 @@
+#include "platform/richtext/RichPlainText.h"
 #include "platform/richtext/RtfProperty.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -449,6 +450,22 @@ TEST(RtfReaderTest, TablesInEachWritersForm)
     QTextDocument again;
     RtfReader::read(RtfWriter::write(stray).toLatin1(), &again);
     EXPECT_EQ(again.toRawText(), stray.toRawText());
+
+    // The one paragraph between two tables is the block between them in the document, in which
+    // the second begins: no empty block comes after it.
+    const char *betweenTables[] = {
+        R"({\rtf1 \trowd\cellx900\intbl a\cell\row\pard %1\par\trowd\cellx900\intbl b\cell\row\pard after})",
+        R"({\rtf1 {\trowd\cellx900\intbl{{\pard\intbl a\par}\cell}\intbl\row}{\pard %1\par}{\trowd\cellx900\intbl{{\pard\intbl b\par}\cell}\intbl\row}{\pard after\par}})",
+        R"({\rtf1 {\trowd\cellx900\pard\plain\intbl{a}\cell\row}{\*\abiendtable}\par\pard\plain{%1\par}{\trowd\cellx900\pard\plain\intbl{b}\cell\row}{\*\abiendtable}\par\pard after\par})",
+    };
+    for (const char *form : betweenTables) {
+        for (const QString &between : {QString(), QStringLiteral("x")}) {
+            QTextDocument doc;
+            RtfReader::read(QString::fromLatin1(form).arg(between).toLatin1(), &doc);
+            EXPECT_EQ(RichPlainText::of(doc, doc.toRawText()).toStdString(), ("\na\n" + between + "\nb\nafter").toStdString()) << form;
+            EXPECT_EQ(doc.blockCount(), 5) << form;
+        }
+    }
 
     QTextDocument doc;
     RtfReader::read(QByteArrayLiteral(R"({\rtf1 \trowd\cellx1000\cellx2500\intbl\qc a\cell b\cell\row})"), &doc);

@@ -1,3 +1,4 @@
+#include "platform/richtext/RichPlainText.h"
 #include "platform/richtext/RtfProperty.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -191,7 +192,7 @@ TEST(RtfWriterTest, TablesStayApart)
         const char *shown;
         const char *saved;
     } cases[] = {
-        {name + ann, R"(1x1 1x2 "")", R"(1x1 "" 1x2 "")"},
+        {name + ann, R"(1x1 1x2 "")", R"(1x1 1x2 "")"},
         {name + QStringLiteral("<p>between</p>") + ann, R"(1x1 "" "between" 1x2 "")", R"(1x1 "" "between" 1x2 "")"},
         {QStringLiteral("<p>before</p>") + name, R"("before" 1x1 "")", R"("before" 1x1 "")"},
         {name + QStringLiteral("<p>after</p>"), R"(1x1 "" "after")", R"(1x1 "" "after")"},
@@ -207,16 +208,24 @@ TEST(RtfWriterTest, TablesStayApart)
         EXPECT_EQ(RtfWriter::write(read), written);
     }
 
-    // The paragraph between keeps its format.
-    QTextDocument doc;
-    doc.setHtml(name + ann);
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    QTextCursor(doc.findBlockByNumber(2)).mergeBlockFormat(centred);
-    QTextDocument read;
-    RtfReader::read(RtfWriter::write(doc).toLatin1(), &read);
-    EXPECT_EQ(outline(read).toStdString(), R"(1x1 "" 1x2 "")");
-    EXPECT_EQ(read.findBlockByNumber(2).blockFormat().alignment(), Qt::AlignHCenter);
+    // The one paragraph between two tables reads back as the block between them, with its text
+    // and its format: the plain text stays as it was.
+    for (const char *between : {"", "x"}) {
+        QTextDocument doc;
+        doc.setHtml(name + ann);
+        QTextCursor cursor(doc.findBlockByNumber(2));
+        cursor.insertText(between);
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        cursor.mergeBlockFormat(centred);
+        const QString written = RtfWriter::write(doc);
+        QTextDocument read;
+        RtfReader::read(written.toLatin1(), &read);
+        EXPECT_EQ(RichPlainText::of(read, read.toRawText()).toStdString(), "\nName\n" + std::string(between) + "\nAnn\t42\n");
+        EXPECT_EQ(read.blockCount(), doc.blockCount());
+        EXPECT_EQ(read.findBlockByNumber(2).blockFormat().alignment(), Qt::AlignHCenter);
+        EXPECT_EQ(RtfWriter::write(read), written);
+    }
 }
 
 // A page break before a table stands before its first row, or in its first paragraph when the
