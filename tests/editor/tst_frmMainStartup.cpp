@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -555,6 +556,84 @@ TEST_F(StartupTest, WhileTheMenuBarHoldsTheKeysItShowsItAndALetterStillReachesTh
         EXPECT_EQ(QApplication::focusWidget(), &box());
         EXPECT_EQ(bar->activeAction(), nullptr);
         EXPECT_EQ(look(menuTitle(c.held ? c.held : "mnuFile")), idle);
+    }
+}
+
+// After Alt alone, a key that the box would type types there once, exactly as without Alt, and
+// the bar gives the keys back, as it does at a dead key; an Alt combination types nothing and
+// leaves the keys with the bar.
+// An input method composes only for a focus object that takes input methods (as the compose
+// table and the input method servers do); for any other the keys arrive as they are.
+TEST_F(StartupTest, AfterAltAloneEveryKeyThatTheBoxWouldTypeTypesThereOnce)
+{
+    const auto key = [this](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text) {
+        QTest::sendKeyEvent(QTest::Click, window->windowHandle(), key, text, modifiers);
+    };
+    const auto takesInputMethods = [] {
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &query);
+        return query.value(Qt::ImEnabled).toBool();
+    };
+    const auto inputMethod = [](const QString &preedit, const QString &commit) {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &event);
+    };
+    const QString euro(QChar(0x20AC));
+    const QString eAcute(QChar(0xE9));
+    const auto deadAcuteThenE = [&](bool showsAccent) {
+        if (!takesInputMethods()) {
+            key(Qt::Key_Dead_Acute, Qt::NoModifier, {});
+            key(Qt::Key_E, Qt::NoModifier, "e");
+            return;
+        }
+        if (showsAccent)
+            inputMethod(QString(QChar(0xB4)), {});
+        inputMethod({}, eAcute);
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> keys;
+        QString typed;
+        bool barKeepsKeys;   // after Alt
+    } cases[] = {
+        {"AltGr sent as Ctrl+Alt", [&] { key(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, euro); }, euro, false},
+        {"AltGr",
+         [&] {
+             QTest::sendKeyEvent(QTest::Press, window->windowHandle(), Qt::Key_AltGr, QString(), Qt::NoModifier);
+             key(Qt::Key_E, Qt::GroupSwitchModifier, euro);
+             QTest::sendKeyEvent(QTest::Release, window->windowHandle(), Qt::Key_AltGr, QString(), Qt::GroupSwitchModifier);
+         },
+         euro, false},
+        {"a dead key and its letter, composed", [&] { deadAcuteThenE(false); }, eAcute, false},
+        {"an input method that shows the accent before the letter", [&] { deadAcuteThenE(true); }, eAcute, false},
+        {"Space", [&] { key(Qt::Key_Space, Qt::NoModifier, " "); }, " ", false},
+        {"a dead key that nothing composes, then Down",
+         [&] {
+             key(Qt::Key_Dead_Acute, Qt::NoModifier, {});
+             key(Qt::Key_Down, Qt::NoModifier, {});
+         },
+         {}, false},
+        {"an Alt combination", [&] { key(Qt::Key_E, Qt::AltModifier, "e"); }, {}, true},
+    };
+    for (const Case &c : cases) {
+        for (const bool altFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (altFirst ? ", after Alt" : ", without Alt"));
+            start();
+            window->show();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            QMenuBar *bar = window->menuBar();
+            if (altFirst)
+                QTest::keyClick(window->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+            c.keys();
+            EXPECT_EQ(box().Text(), c.typed);
+            EXPECT_EQ(this->c().TextChanged(), c.typed.isEmpty() ? 0 : -1);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            const bool held = altFirst && c.barKeepsKeys;
+            EXPECT_EQ(bar->activeAction(), held ? window->findChild<QMenu *>("mnuFile")->menuAction() : nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), held ? static_cast<QWidget *>(bar) : &box());
+        }
     }
 }
 
