@@ -66,6 +66,9 @@ public:
 
     // Events: a change or key press of the box, a key before the box sees it, the timer's tick.
     void TextEdited();
+    // A change of the box's text: an edit, after which the snapshots that held the text before it
+    // would bring something back again.
+    void BoxChanged();
     void KeyDown(int keyCode, int shift);
     void Tick();
     // The close box: false keeps the window. Every other close passes without a question and
