@@ -153,11 +153,11 @@ void MainWindowController::Load(const CommandLine &commandLine)
         UpdateStatusBar();
 
     ApplyDefaultFormat();
-    // The empty document in its default format has nothing to save.
+    // The empty document in its default format has nothing to save. An opened one keeps its
+    // first undo item, as after File > Open: an undo goes back to the file.
     if (!opened)
         m_saved = m_parts.box->snapshot();
     m_textChanged = 0;
-    m_history.clear();
     StartTimer();
 }
 

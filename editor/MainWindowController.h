@@ -43,8 +43,8 @@ public:
     explicit MainWindowController(const Parts &parts, QObject *parent = nullptr);
     ~MainWindowController() override;
 
-    // Start-up: data folder, fresh log, settings, the command-line document, the default format,
-    // empty undo lists and the running timer.
+    // Start-up: data folder, fresh log, settings, the command-line document with its first undo
+    // item, the default format and the running timer.
     void Load(const CommandLine &commandLine);
 
     // The commands of the menus.
