@@ -463,6 +463,8 @@ void MainWindowController::ClearDocument()
     m_lastEditTime.reset();
     m_secondsSinceBackup = 0;
     m_parts.box->setText(QString());
+    // The empty document of the start, which an undo back to it shows too.
+    ApplyDefaultFormat();
     m_textChanged = 0;
     m_currentFile.clear();
     m_saved = m_parts.box->snapshot();

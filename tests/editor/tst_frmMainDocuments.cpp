@@ -328,6 +328,25 @@ TEST_F(DocumentsTest, CancelledSaveDialogKeepsTheChanges)
     EXPECT_EQ(box().Text(), "Draft");
 }
 
+// The document Close leaves is the empty one an Undo back to it shows: leaving asks nothing.
+TEST_F(DocumentsTest, AnUndoBackToTheClosedDocumentLeavesNothingToSave)
+{
+    start();
+    type("Draft");
+    dialogs().answerMessageBox(MsgBox::No, "Do you want to save your changes?");
+    c().Close();
+    // Enter takes the snapshot of the empty document.
+    press(Qt::Key_Return);
+    type("New words");
+    idleTick();
+    window->mnuUndo()->trigger();
+    ASSERT_EQ(box().Text(), "");
+    const qsizetype asked = dialogs().requests().size();
+    c().Quit();
+    EXPECT_EQ(dialogs().requests().size(), asked);
+    EXPECT_TRUE(c().shuttingDown());
+}
+
 TEST_F(DocumentsTest, OpenReadsTheChosenFileAsItsFirstSnapshot)
 {
     TestFiles::put(path("notes.txt"), "Some notes");
