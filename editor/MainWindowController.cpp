@@ -476,6 +476,8 @@ void MainWindowController::ClearDocument()
     if (!m_backupFailure.isEmpty())
         setPanel(4, m_backupFailure);
     m_history.clear();
+    // The menus say so at once: the change of the box offered them while the lists still held items.
+    UpdateUndoMenus();
 }
 
 bool MainWindowController::OpenDocument(const QString &DocPath)

@@ -3,6 +3,7 @@
 #include "core/cSHAREDSettings.h"
 #include "platform/seams/Shell.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
@@ -142,6 +143,8 @@ TEST_F(DocumentsTest, CloseClearsEveryPanelAndTheName)
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(panel(i), "") << i;
     EXPECT_TRUE(c().UndoList().isEmpty());
+    EXPECT_FALSE(window->mnuUndo()->isEnabled());
+    EXPECT_FALSE(window->mnuRedo()->isEnabled());
     EXPECT_TRUE(window->Timer1().isActive());
 
     // Unchanged: no question.
