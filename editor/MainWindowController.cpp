@@ -153,11 +153,11 @@ void MainWindowController::Load(const CommandLine &commandLine)
         UpdateStatusBar();
 
     ApplyDefaultFormat();
-    // The empty document in its default format has nothing to save.
+    // The empty document in its default format has nothing to save. An opened one keeps its
+    // first undo item, as after File > Open: an undo goes back to the file.
     if (!opened)
         m_saved = m_parts.box->snapshot();
     m_textChanged = 0;
-    m_history.clear();
     StartTimer();
 }
 
@@ -320,6 +320,15 @@ void MainWindowController::TextEdited()
     m_textChanged = -1;
 }
 
+void MainWindowController::BoxChanged()
+{
+    TextEdited();
+    if (!m_history.UndoList().isEmpty())
+        m_parts.undo->setEnabled(true);
+    if (!m_history.RedoList().isEmpty())
+        m_parts.redo->setEnabled(true);
+}
+
 void MainWindowController::KeyDown(int keyCode, int shift)
 {
     constexpr int ctrlMask = 2;
@@ -368,9 +377,14 @@ void MainWindowController::Redo()
 
 void MainWindowController::undoOrRedo(bool redo)
 {
-    if ((redo ? m_history.RedoList() : m_history.UndoList()).isEmpty())
-        return;
     RichTextBox *box = m_parts.box;
+    const RichTextSnapshot current = box->snapshot();
+    // With nothing different to bring back the lists stay as they are: once the user types on,
+    // they lead back to the text shown now.
+    if (!(redo ? m_history.canRedo(current) : m_history.canUndo(current))) {
+        UpdateUndoMenus();
+        return;
+    }
     ErrorTrap trap(redo ? QStringLiteral("Redo") : QStringLiteral("Undo"), moduleTag);
     trap([&] { StopTimer(); });
     int caret = 0;
@@ -378,7 +392,7 @@ void MainWindowController::undoOrRedo(bool redo)
     trap([&] { WindowUpdateLock::LockWindowUpdate(box); });
     std::optional<RichTextSnapshot> restored;
     trap([&] {
-        restored = redo ? m_history.redo(box->snapshot()) : m_history.undo(box->snapshot());
+        restored = redo ? m_history.redo(current) : m_history.undo(current);
         if (!redo)
             m_parts.redo->setEnabled(true);
     });
@@ -449,6 +463,8 @@ void MainWindowController::ClearDocument()
     m_lastEditTime.reset();
     m_secondsSinceBackup = 0;
     m_parts.box->setText(QString());
+    // The empty document of the start, which an undo back to it shows too.
+    ApplyDefaultFormat();
     m_textChanged = 0;
     m_currentFile.clear();
     m_saved = m_parts.box->snapshot();
@@ -460,6 +476,8 @@ void MainWindowController::ClearDocument()
     if (!m_backupFailure.isEmpty())
         setPanel(4, m_backupFailure);
     m_history.clear();
+    // The menus say so at once: the change of the box offered them while the lists still held items.
+    UpdateUndoMenus();
 }
 
 bool MainWindowController::OpenDocument(const QString &DocPath)
@@ -613,10 +631,12 @@ void MainWindowController::AddUndoSnapshot(bool Force)
     m_history.addSnapshot(m_parts.box->snapshot());
 }
 
+// An item that holds what the window shows would change nothing: neither is offered for it.
 void MainWindowController::UpdateUndoMenus()
 {
-    m_parts.undo->setEnabled(!m_history.UndoList().isEmpty());
-    m_parts.redo->setEnabled(!m_history.RedoList().isEmpty());
+    const RichTextSnapshot current = m_parts.box->snapshot();
+    m_parts.undo->setEnabled(m_history.canUndo(current));
+    m_parts.redo->setEnabled(m_history.canRedo(current));
 }
 
 void MainWindowController::AutoBackup()

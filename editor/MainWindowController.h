@@ -43,8 +43,8 @@ public:
     explicit MainWindowController(const Parts &parts, QObject *parent = nullptr);
     ~MainWindowController() override;
 
-    // Start-up: data folder, fresh log, settings, the command-line document, the default format,
-    // empty undo lists and the running timer.
+    // Start-up: data folder, fresh log, settings, the command-line document with its first undo
+    // item, the default format and the running timer.
     void Load(const CommandLine &commandLine);
 
     // The commands of the menus.
@@ -66,6 +66,9 @@ public:
 
     // Events: a change or key press of the box, a key before the box sees it, the timer's tick.
     void TextEdited();
+    // A change of the box's text: an edit, after which the snapshots that held the text before it
+    // would bring something back again.
+    void BoxChanged();
     void KeyDown(int keyCode, int shift);
     void Tick();
     // The close box: false keeps the window. Every other close passes without a question and

@@ -2,7 +2,7 @@
 
 void UndoHistory::addSnapshot(const RichTextSnapshot &snapshot)
 {
-    if (m_undo.isEmpty() || !m_undo.constLast().samePlainText(snapshot))
+    if (m_undo.isEmpty() || !m_undo.constLast().sameContent(snapshot))
         m_undo.append(snapshot);
     if (m_undo.size() > Limit)
         m_undo.removeFirst();
@@ -27,10 +27,21 @@ void UndoHistory::clear()
 std::optional<RichTextSnapshot> UndoHistory::step(QList<RichTextSnapshot> &from, QList<RichTextSnapshot> &to,
                                                   const RichTextSnapshot &current)
 {
-    if (from.isEmpty())
+    const qsizetype restored = lastDiffering(from, current);
+    if (restored < 0)
         return std::nullopt;
     to.append(current);
-    return from.takeLast();
+    const RichTextSnapshot snapshot = from.at(restored);
+    from.resize(restored);
+    return snapshot;
+}
+
+qsizetype UndoHistory::lastDiffering(const QList<RichTextSnapshot> &list, const RichTextSnapshot &current)
+{
+    qsizetype index = list.size() - 1;
+    while (index >= 0 && list.at(index).sameContent(current))
+        --index;
+    return index;
 }
 
 QStringList UndoHistory::plainTexts(const QList<RichTextSnapshot> &snapshots)

@@ -396,15 +396,3 @@ bool RichTextSnapshot::sameContent(const RichTextSnapshot &other) const
                           return a == b || *a == *b;
                       });
 }
-
-bool RichTextSnapshot::samePlainText(const RichTextSnapshot &other) const
-{
-    if (m_units == other.m_units)
-        return true;
-    const Units &a = *m_units;
-    const Units &b = *other.m_units;
-    const auto shared = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    const auto sharedAtEnd = std::mismatch(a.rbegin(), std::make_reverse_iterator(shared.first), b.rbegin(),
-                                           std::make_reverse_iterator(shared.second));
-    return plainOf(shared.first, sharedAtEnd.first.base()) == plainOf(shared.second, sharedAtEnd.second.base());
-}

@@ -31,8 +31,6 @@ public:
     // Whether the two hold the same content, formats, links, tables, pictures and lists and all,
     // looking only at the paragraphs the two do not share.
     bool sameContent(const RichTextSnapshot &other) const;
-    // Compares the plain texts, looking only at the paragraphs the two do not share.
-    bool samePlainText(const RichTextSnapshot &other) const;
 
 private:
     using Units = std::vector<std::shared_ptr<const Unit>>;

@@ -14,10 +14,15 @@
 #include "tests/text/TagwrightFolders.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QDir>
+#include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // The main window offscreen, with a home folder of its own: the data folder is
@@ -77,6 +82,26 @@ protected:
     {
         for (QChar ch : text)
             press(ch.isLetter() ? Qt::Key_A + (ch.toUpper().unicode() - 'A') : Qt::Key_Space, Qt::NoModifier, ch);
+    }
+
+    // An edit of the document, named in the test's trace.
+    struct Edit {
+        const char *name;
+        std::function<void()> apply;
+    };
+
+    // A picture pasted at the caret: it changes no word of the plain text.
+    void pastePicture()
+    {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(3, 2, QImage::Format_RGB32).save(&buffer, "PNG");
+        auto *pasted = new QMimeData;
+        pasted->setHtml("<img src='data:image/png;base64," + png.toBase64() + "'>");
+        QApplication::clipboard()->setMimeData(pasted);
+        box().paste();
+        QApplication::clipboard()->clear();
     }
 
     // A tick after the user has been idle long enough.

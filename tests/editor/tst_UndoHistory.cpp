@@ -28,21 +28,61 @@ void fill(UndoHistory &history, int from, int count)
     for (int i = from; i < from + count; ++i)
         history.addSnapshot(snapshotOf(textNo(i)));
 }
+
+RichTextSnapshot boldSnapshotOf(const QString &text)
+{
+    QTextDocument bold;
+    bold.setHtml("<b>" + text + "</b>");
+    return RichTextSnapshot::capture(bold);
+}
 }
 
-TEST(UndoHistoryTest, SnapshotIsAddedOnlyWhenTheTextDiffersExactly)
+TEST(UndoHistoryTest, SnapshotIsAddedOnlyWhenTheContentDiffers)
 {
     UndoHistory history;
     history.addSnapshot(snapshotOf("Once"));
     history.addSnapshot(snapshotOf("Once"));
     history.addSnapshot(snapshotOf("once"));
     history.addSnapshot(snapshotOf("Once"));
-    // The same words in another format are no new text.
-    QTextDocument bold;
-    bold.setHtml("<b>Once</b>");
-    history.addSnapshot(RichTextSnapshot::capture(bold));
-    EXPECT_EQ(UndoHistory::plainTexts(history.UndoList()), QStringList({"Once", "once", "Once"}));
+    // The same words in another format are another state, as a save would write it.
+    history.addSnapshot(boldSnapshotOf("Once"));
+    history.addSnapshot(boldSnapshotOf("Once"));
+    EXPECT_EQ(UndoHistory::plainTexts(history.UndoList()), QStringList({"Once", "once", "Once", "Once"}));
     EXPECT_TRUE(history.RedoList().isEmpty());
+}
+
+// An item that holds what the window holds would bring nothing back: undo and redo pass over it
+// at the first call. When nothing else is left, nothing moves, so a later change can still be
+// undone back to that state.
+TEST(UndoHistoryTest, UndoAndRedoPassOverItemsEqualToTheCurrentContent)
+{
+    UndoHistory history;
+    fill(history, 1, 2);
+    EXPECT_TRUE(history.canUndo(snapshotOf(textNo(2))));
+    EXPECT_EQ(textOf(history.undo(snapshotOf(textNo(2)))), textNo(1));
+    EXPECT_TRUE(history.UndoList().isEmpty());
+    EXPECT_EQ(UndoHistory::plainTexts(history.RedoList()), QStringList({textNo(2)}));
+
+    UndoHistory redone;
+    fill(redone, 1, 2);
+    redone.undo(snapshotOf("typed"));
+    redone.undo(snapshotOf(textNo(2)));
+    ASSERT_EQ(UndoHistory::plainTexts(redone.RedoList()), QStringList({"typed", textNo(2)}));
+    // The window was typed back to text 2: the redo passes over it.
+    EXPECT_TRUE(redone.canRedo(snapshotOf(textNo(2))));
+    EXPECT_EQ(textOf(redone.redo(snapshotOf(textNo(2)))), "typed");
+    EXPECT_TRUE(redone.RedoList().isEmpty());
+    EXPECT_EQ(UndoHistory::plainTexts(redone.UndoList()), QStringList({textNo(2)}));
+
+    // The same words in another format are no equal item.
+    UndoHistory formats;
+    formats.addSnapshot(snapshotOf("Once"));
+    EXPECT_FALSE(formats.canUndo(snapshotOf("Once")));
+    EXPECT_EQ(textOf(formats.undo(snapshotOf("Once"))), std::nullopt);
+    EXPECT_EQ(formats.UndoList().size(), 1);
+    EXPECT_TRUE(formats.RedoList().isEmpty());
+    EXPECT_TRUE(formats.canUndo(boldSnapshotOf("Once")));
+    EXPECT_EQ(textOf(formats.undo(boldSnapshotOf("Once"))), "Once");
 }
 
 TEST(UndoHistoryTest, SnapshotsDropTheOldestItemPastForty)

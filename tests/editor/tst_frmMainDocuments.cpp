@@ -3,6 +3,7 @@
 #include "core/cSHAREDSettings.h"
 #include "platform/seams/Shell.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
@@ -142,6 +143,8 @@ TEST_F(DocumentsTest, CloseClearsEveryPanelAndTheName)
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(panel(i), "") << i;
     EXPECT_TRUE(c().UndoList().isEmpty());
+    EXPECT_FALSE(window->mnuUndo()->isEnabled());
+    EXPECT_FALSE(window->mnuRedo()->isEnabled());
     EXPECT_TRUE(window->Timer1().isActive());
 
     // Unchanged: no question.
@@ -326,6 +329,25 @@ TEST_F(DocumentsTest, CancelledSaveDialogKeepsTheChanges)
     dialogs().cancelFileDialog();
     c().Close();
     EXPECT_EQ(box().Text(), "Draft");
+}
+
+// The document Close leaves is the empty one an Undo back to it shows: leaving asks nothing.
+TEST_F(DocumentsTest, AnUndoBackToTheClosedDocumentLeavesNothingToSave)
+{
+    start();
+    type("Draft");
+    dialogs().answerMessageBox(MsgBox::No, "Do you want to save your changes?");
+    c().Close();
+    // Enter takes the snapshot of the empty document.
+    press(Qt::Key_Return);
+    type("New words");
+    idleTick();
+    window->mnuUndo()->trigger();
+    ASSERT_EQ(box().Text(), "");
+    const qsizetype asked = dialogs().requests().size();
+    c().Quit();
+    EXPECT_EQ(dialogs().requests().size(), asked);
+    EXPECT_TRUE(c().shuttingDown());
 }
 
 TEST_F(DocumentsTest, OpenReadsTheChosenFileAsItsFirstSnapshot)

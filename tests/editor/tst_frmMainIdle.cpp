@@ -3,11 +3,9 @@
 #include "core/cSharedLogging.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -53,7 +51,8 @@ TEST_F(IdleTest, IdleTickCountsWordsSnapshotsAndSetsTheUndoMenus)
     EXPECT_EQ(panel(2), "Count: 2");
     EXPECT_EQ(panel(3), "To do: 498");
     EXPECT_EQ(c().UndoList(), QStringList({"two words"}));
-    EXPECT_TRUE(window->mnuUndo()->isEnabled());
+    // Its one snapshot is what the window shows: an undo would bring nothing back.
+    EXPECT_FALSE(window->mnuUndo()->isEnabled());
     // The text stays marked changed; the same text is not snapshotted twice.
     idleTick();
     EXPECT_EQ(c().UndoList().size(), 1);
@@ -185,6 +184,70 @@ TEST_F(IdleTest, UndoBringsBackTheLastSnapshotAndRedoTheTypedText)
     EXPECT_TRUE(c().RedoList().isEmpty());
 }
 
+// The first Undo after a pause brings back the state before it, in everything a save writes (a
+// pasted picture changes no word), and so does the first Redo; neither is offered where it
+// would change nothing.
+TEST_F(IdleTest, TheFirstUndoAfterAPauseBringsBackTheStateBefore)
+{
+    const Edit edits[] = {
+        {"words typed", [&] { type(" and more"); }},
+        {"a picture pasted", [&] { pastePicture(); }},
+        {"a table inserted",
+         [&] {
+             QTextCursor cursor(box().document());
+             cursor.movePosition(QTextCursor::End);
+             cursor.insertTable(2, 2);
+         }},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        start();
+        type("Words");
+        idleTick();
+        const QString before = box().TextRTF();
+        edit.apply();
+        // As an undo or a redo leaves it.
+        c().ApplyDefaultFormat();
+        idleTick();
+        const QString edited = box().TextRTF();
+        ASSERT_NE(edited, before);
+        type(" end");
+        idleTick();
+        const QString last = box().TextRTF();
+
+        window->mnuUndo()->trigger();
+        EXPECT_EQ(box().TextRTF(), edited);
+        window->mnuUndo()->trigger();
+        EXPECT_EQ(box().TextRTF(), before);
+        EXPECT_FALSE(window->mnuUndo()->isEnabled());
+        window->mnuRedo()->trigger();
+        EXPECT_EQ(box().TextRTF(), edited);
+        window->mnuRedo()->trigger();
+        EXPECT_EQ(box().TextRTF(), last);
+        EXPECT_FALSE(window->mnuRedo()->isEnabled());
+        EXPECT_TRUE(window->mnuUndo()->isEnabled());
+    }
+}
+
+// An Undo with nothing else to bring back changes nothing and keeps the lists: once the user
+// types on, Undo is offered again and goes back to that state.
+TEST_F(IdleTest, AnUndoWithNothingToBringBackKeepsTheStateForLater)
+{
+    start();
+    type("Words");
+    idleTick();
+    c().Undo();
+    EXPECT_EQ(box().Text(), "Words");
+    EXPECT_EQ(c().UndoList(), QStringList({"Words"}));
+    EXPECT_TRUE(c().RedoList().isEmpty());
+    EXPECT_FALSE(window->mnuUndo()->isEnabled());
+    type(" more");
+    EXPECT_TRUE(window->mnuUndo()->isEnabled());
+    idleTick();
+    window->mnuUndo()->trigger();
+    EXPECT_EQ(box().Text(), "Words");
+}
+
 TEST_F(IdleTest, UndoKeepsTheCaretWhereItWas)
 {
     start();
@@ -272,27 +335,13 @@ TEST_F(IdleTest, AfterUndoAndRedoLeavingAsksWhileTheDocumentDiffersFromItsFile)
     const auto selectWords = [&](const QString &words) {
         select(int(box().document()->toRawText().indexOf(words)), int(words.size()));
     };
-    const struct {
-        const char *name;
-        std::function<void()> apply;
-    } edits[] = {
+    const Edit edits[] = {
         {"a picture deleted",
          [&] {
              select(int(box().document()->toRawText().indexOf(QChar::ObjectReplacementCharacter)), 1);
              press(Qt::Key_Delete);
          }},
-        {"a picture pasted",
-         [&] {
-             QByteArray png;
-             QBuffer buffer(&png);
-             buffer.open(QIODevice::WriteOnly);
-             QImage(3, 2, QImage::Format_RGB32).save(&buffer, "PNG");
-             auto *pasted = new QMimeData;
-             pasted->setHtml("<img src='data:image/png;base64," + png.toBase64() + "'>");
-             QApplication::clipboard()->setMimeData(pasted);
-             box().paste();
-             QApplication::clipboard()->clear();
-         }},
+        {"a picture pasted", [&] { pastePicture(); }},
         {"a row added to the table",
          [&] {
              QTextCursor cursor(box().document());
@@ -351,7 +400,6 @@ TEST_F(IdleTest, UndoAndRedoShowTheCountOfTheTextTheyBringBack)
     type(" four five");
     idleTick();
     EXPECT_EQ(panel(2), "Count: 5");
-    c().Undo();
     c().Undo();
     EXPECT_EQ(box().Text(), "one two three");
     EXPECT_EQ(panel(2), "Count: 3");

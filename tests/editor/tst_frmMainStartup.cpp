@@ -237,9 +237,31 @@ TEST_F(StartupTest, CommandLineNamesTheDocument)
         EXPECT_EQ(box().Text(), t.text) << qPrintable(t.commandLine);
         EXPECT_EQ(window->windowTitle(), "Zarnote - " + QFileInfo(t.file).fileName());
         EXPECT_EQ(c().RecentPath(), home.path() + "/");
-        // The snapshot of the opened text is dropped: the lists start empty.
-        EXPECT_TRUE(c().UndoList().isEmpty());
+        // The opened text is the first undo item, as after File > Open.
+        EXPECT_EQ(c().UndoList(), QStringList({t.text}));
         EXPECT_EQ(c().TextChanged(), 0);
+    }
+}
+
+// A document opened at start undoes back to its file in everything a save writes, as one opened
+// with File > Open does; leaving then asks nothing.
+TEST_F(StartupTest, ACommandLineDocumentUndoesBackToItsFile)
+{
+    TestFiles::put(path("rich.rtf"), TestFiles::contentOf(ZARNOTE_FIXTURES "/rtf/link-bold-table-picture.rtf"));
+    const Edit edits[] = {
+        {"words typed", [&] { type("First words "); }},
+        {"a picture pasted", [&] { pastePicture(); }},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        start(path("rich.rtf"));
+        const QString opened = box().TextRTF();
+        edit.apply();
+        idleTick();
+        ASSERT_NE(box().TextRTF(), opened);
+        window->mnuUndo()->trigger();
+        EXPECT_EQ(box().TextRTF(), opened);
+        EXPECT_TRUE(c().ConfirmExit());
     }
 }
 

@@ -224,7 +224,7 @@ TEST(RichTextSnapshotTest, ACaptureHoldsEveryChangeSinceTheLast)
         const RichTextSnapshot after = RichTextSnapshot::capture(live.doc);
         EXPECT_EQ(restored(after), contentOf(live.doc)) << edit.name;
         EXPECT_EQ(restored(before), was) << edit.name;
-        EXPECT_EQ(after.samePlainText(before), edit.sameText) << edit.name;
+        EXPECT_EQ(after.plainText() == before.plainText(), edit.sameText) << edit.name;
         EXPECT_FALSE(after.sameContent(before)) << edit.name;
         EXPECT_EQ(after.plainText().toStdString(), plainOf(live.doc)) << edit.name;
         before = after;
