@@ -82,8 +82,13 @@ void cSharedWWW::TellNotOpened(const QString &target)
         shown = url.toLocalFile();
     else if (url.scheme() == QLatin1String("mailto"))
         shown = url.toDisplayString(QUrl::RemoveQuery);
-    else
-        shown = urlOf(LoggedAddress::of(target)).toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    else {
+        // As the log shows it, which never names a host the address does not go to; without its query.
+        shown = LoggedAddress::of(target);
+        const qsizetype query = shown.indexOf(QLatin1Char('?'));
+        if (query >= 0)
+            shown.truncate(query);
+    }
     DialogHost::instance().messageBox(QStringLiteral("No browser or program on this computer could open ") + shown
                                           + QLatin1Char('.'),
                                       int(MsgBox::OKOnly) | MsgBox::Exclamation, AppFacts::title());

@@ -44,8 +44,11 @@ TEST(cSharedWWW, AnAddressNothingOpensIsToldToTheUser)
         {"mailto:bugs@zarnote.example?subject=Bug%20Report&body=secret%20log", "mailto:bugs@zarnote.example"},
         {"/tmp/some folder/FullLog.txt", "/tmp/some folder/FullLog.txt"},
         {"https://writer:s3cret@zarnote.example/page.htm", "https://zarnote.example/page.htm"},
-        {"http://writer:s3c/ret@zarnote.example/page.htm", "http://zarnote.example/page.htm"},
-        {"writer:s3c?ret@zarnote.example/page.htm", "http://zarnote.example/page.htm"},
+        {"https://zarnote.example/page.htm?ref=a", "https://zarnote.example/page.htm"},
+        // Where the rest may hold a password, it is not shown, nor a host the address does not go to.
+        {"http://writer:s3c/ret@zarnote.example/page.htm", "http://***"},
+        {"writer:s3c?ret@zarnote.example/page.htm", "***"},
+        {"https://updates.example:8443/check?user=me@example.org", "https://updates.example:***"},
     };
     for (const auto &c : cases) {
         dialogs.reset();

@@ -463,8 +463,9 @@ TEST_F(fSHAREDUpdaterTest, VersionDetailsOverTheirBoundAreNotShown)
 }
 
 // An installer's address with a user name and password is logged without them, whether the
-// address parses or not (a password typed as it is may hold "/", "?", "#", "@" and ":"), and a
-// failed download logs its reason, which the status line only sums up.
+// address parses or not (a password typed as it is may hold "/", "?", "#", "@" and ":"; what follows
+// the host curl connects to is then not shown), and a failed download logs its reason, which the
+// status line only sums up.
 TEST_F(fSHAREDUpdaterTest, DownloadsAreLoggedWithoutCredentialsAndAFailureWithItsReason)
 {
     const QTemporaryDir logFolder;
@@ -473,17 +474,17 @@ TEST_F(fSHAREDUpdaterTest, DownloadsAreLoggedWithoutCredentialsAndAFailureWithIt
     ASSERT_TRUE(untrusted.startHttp(root.path(), true));
     serve(u"setup101.exe"_s, QByteArray(UpdateInstaller::MinimumSize, 'x'));
     struct Case {
-        QString scheme, host, credentials, path, reason;
+        QString scheme, host, credentials, path, reason, logged;
     } cases[] = {
-        {u"http://"_s, server.hostAndPort(), u"u53r-name:s3cret-pw@"_s, u"/missing@@@.exe"_s, u"the server answered 404"_s},
-        {u"https://"_s, untrusted.hostAndPort(), u"u53r-name:s3cret-pw@"_s, u"/setup@@@.exe"_s, u"SSL certificate problem"_s},
-        {u"http://"_s, server.hostAndPort(), u"u53r-name:s3cr/et-pw@"_s, u"/setup@@@.exe"_s, {}},
-        {u"http://"_s, server.hostAndPort(), u"u53r-name:s3cr?et:pw@"_s, u"/setup@@@.exe"_s, {}},
-        {u"http://"_s, server.hostAndPort(), u"u53r-name:s3cr#et@pw@"_s, u"/setup@@@.exe"_s, {}},
+        {u"http://"_s, server.hostAndPort(), u"u53r-name:s3cret-pw@"_s, u"/missing@@@.exe"_s, u"the server answered 404"_s, {}},
+        {u"https://"_s, untrusted.hostAndPort(), u"u53r-name:s3cret-pw@"_s, u"/setup@@@.exe"_s, u"SSL certificate problem"_s, {}},
+        {u"http://"_s, server.hostAndPort(), u"u53r-name:s3cr/et-pw@"_s, u"/setup@@@.exe"_s, {}, u"http://***"_s},
+        {u"http://"_s, server.hostAndPort(), u"u53r-name:s3cr?et:pw@"_s, u"/setup@@@.exe"_s, {}, u"http://***"_s},
+        {u"http://"_s, server.hostAndPort(), u"u53r-name:s3cr#et@pw@"_s, u"/setup@@@.exe"_s, {}, u"http://***"_s},
         // Read as host "localhost" and port 1, which the reason names: a user name and the first
-        // part of a password.
+        // part of a password. The log names the host tried, never the one after the "@".
         {u"http://"_s, server.hostAndPort(), u"localhost:1/s3cr-et-pw@"_s, u"/setup@@@.exe"_s,
-         u"Failed to connect to *** port *** "_s},
+         u"Failed to connect to *** port *** "_s, u"http://localhost:***"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.credentials.toStdString());
@@ -493,12 +494,13 @@ TEST_F(fSHAREDUpdaterTest, DownloadsAreLoggedWithoutCredentialsAndAFailureWithIt
         EXPECT_EQ(lastStatus(), u"Error - Download failed."_s);
         gSharedLogging().WriteActionsToLog();
         const QString logged = QString::fromUtf8(TestFiles::contentOf(gSharedLogging().CurrentLogFilename()));
-        const QString address = c.scheme + c.host + QString(c.path).replace(u"@@@"_s, u"101"_s);
+        const QString address = c.logged.isEmpty() ? c.scheme + c.host + QString(c.path).replace(u"@@@"_s, u"101"_s)
+                                                   : c.logged;
         EXPECT_TRUE(logged.contains(u"Trying to download "_s + address)) << logged.toStdString();
         const qsizetype failure = logged.lastIndexOf(u"Transfer of "_s + address + u" failed: "_s);
         ASSERT_GE(failure, 0) << logged.toStdString();
         EXPECT_TRUE(logged.mid(failure).section(u'\n', 0, 0).contains(c.reason)) << logged.toStdString();
-        for (const QString &secret : {u"s3cr"_s, u"et-pw"_s, u"u53r-name"_s, u"localhost"_s})
+        for (const QString &secret : {u"s3cr"_s, u"et-pw"_s, u"u53r-name"_s})
             EXPECT_FALSE(logged.contains(secret)) << logged.toStdString();
     }
 }
