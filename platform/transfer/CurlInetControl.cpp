@@ -5,6 +5,7 @@
 #include "platform/transfer/TransferWait.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -26,6 +27,13 @@ const QString source = QStringLiteral("Inet");
 bool isFtpAddress(const QUrl &address)
 {
     return address.scheme().compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether URL-decoding changes the text, once or any number of times.
+bool decodingChanges(const QString &text)
+{
+    static const QRegularExpression escape(QStringLiteral("%[0-9A-Fa-f]{2}"));
+    return text.contains(escape);
 }
 }
 
@@ -168,14 +176,14 @@ void CurlInetControl::startTransfer(const QByteArray &url)
 }
 
 // libcurl URL-decodes the proxy user name and password it is given, once for every request of a
-// transfer (a proxy's 407 and a redirect make more than one), so a "%" in them never reaches the
-// proxy as typed. Those go in a Basic Proxy-Authorization of our own, which libcurl sends as it
-// stands; any others get the scheme the proxy asks for.
+// transfer (a proxy's 407 and a redirect make more than one), so a "%" and two hex digits in them
+// never reach the proxy as typed. Those go in a Basic Proxy-Authorization of our own, which
+// libcurl sends as it stands; any others get the scheme the proxy asks for.
 void CurlInetControl::setProxyCredentials()
 {
     if (UserName().isEmpty() && Password().isEmpty())
         return;
-    if (!UserName().contains(u'%') && !Password().contains(u'%')) {
+    if (!decodingChanges(UserName()) && !decodingChanges(Password())) {
         curl_easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, UserName().toUtf8().constData());
         curl_easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, Password().toUtf8().constData());
         curl_easy_setopt(m_easy, CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
