@@ -98,6 +98,7 @@ bool Transfer::begin()
     m_askedAgain = false;
     m_limit = 0;
     m_tooLong = false;
+    m_refusedWith = 0;
     return true;
 }
 
@@ -110,7 +111,7 @@ void Transfer::end(Outcome::Kind kind, const QString &message, const std::option
     m_timer->stop();
     if (m_target.isOpen())
         m_target.close();
-    m_outcome = {kind, withoutCredentials(message)};
+    m_outcome = {kind, withoutCredentials(message), kind == Outcome::Failed ? m_refusedWith : 0};
     // The reason reaches the user only as a short status: the log keeps it whole.
     if (kind == Outcome::Failed)
         gSharedLogging().AddAction(QStringLiteral("Transfer of ") + LoggedAddress::of(m_currentUrl.trimmed())
@@ -457,11 +458,11 @@ void Transfer::completionStep()
     if (!alive || !current(serial))
         return;
 
-    if (m_toFile && !m_ftp) {
+    // Only a successful reply is the page or the file: an error page is neither.
+    if (!m_ftp) {
         const int reply = control().ResponseCode();
         if (reply != 0 && (reply < 200 || reply > 299)) {
-            trap([&] { control().Cancel(); });
-            fail(QStringLiteral("Download failed: the server answered ") + QString::number(reply));
+            refuse(reply);
             return;
         }
     }
@@ -575,6 +576,14 @@ void Transfer::finish()
 {
     end(Outcome::Finished, {},
         QStringLiteral("Downloaded ") + decimal(m_countedBytes / 1024.0, 2) + QStringLiteral(" kb (100%)"));
+}
+
+void Transfer::refuse(int reply)
+{
+    ErrorTrap(QStringLiteral("inet1_StateChanged"), moduleTag)([&] { control().Cancel(); });
+    m_refusedWith = reply;
+    fail(reply == 407 ? QStringLiteral("the proxy asked for authentication (407)")
+                      : QStringLiteral("the server answered ") + QString::number(reply));
 }
 
 // A bounded fetch whose reply shows to be longer than its bound ends at once, with nothing kept.

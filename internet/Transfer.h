@@ -32,6 +32,9 @@ public:
         enum Kind { Finished, Failed, Cancelled };
         Kind kind = Finished;
         QString message; // what went wrong; empty when finished or cancelled
+        // The status of a reply that was no success (outside 200-299), which failed the
+        // transfer; 0 otherwise.
+        int refusedWith = 0;
     };
 
     explicit Transfer(QObject *parent = nullptr);
@@ -50,7 +53,7 @@ public:
     QTimer *timer() const { return m_timer; }
 
     // Waits until the fetch has ended; the body as text, decoded once. A fetch that did not
-    // finish gives "": a reply cut short is no reply.
+    // finish gives "": a reply cut short is no reply, nor is one that was no success.
     QString openUrl(const QString &url, bool showStatus);
     // The same with a bound: nothing when the reply is longer than maxBytes, which stops the
     // fetch as soon as it shows.
@@ -93,6 +96,7 @@ private:
     bool current(quint64 serial) const { return m_running && m_serial == serial; }
     void end(Outcome::Kind kind, const QString &message = {}, const std::optional<QString> &statusText = {});
     void fail(const QString &message) { end(Outcome::Failed, message); }
+    void refuse(int reply);
     QString withoutCredentials(const QString &text) const;
     // Every byte is in: the end reported with the amount received.
     void finish();
@@ -128,6 +132,7 @@ private:
     bool m_askedAgain = false;
     quint64 m_serial = 0;
     int16_t m_ticks = 0;
+    int m_refusedWith = 0;
     std::optional<double> m_lastReport;
     qint64 m_countedBytes = 0;
     Outcome m_outcome;

@@ -76,6 +76,11 @@ bool cSHAREDInternet::Connected()
     return fInet->Connected();
 }
 
+bool cSHAREDInternet::replyRefused() const
+{
+    return fInet->transfer().lastOutcome().refusedWith != 0;
+}
+
 // The progress window, when one shows, closes with the end of the download.
 void cSHAREDInternet::fInet_DownloadFinished()
 {

@@ -34,6 +34,9 @@ public:
     // The same, refusing a reply longer than MaxBytes: nothing then.
     std::optional<QString> OpenURL(const QString &Url, bool ShowStatus, qsizetype MaxBytes);
     bool Connected();
+    // The last transfer failed on a reply that the server or the proxy refused (a status outside
+    // 200-299).
+    bool replyRefused() const;
 
 signals:
     void Status(const QString &Message);

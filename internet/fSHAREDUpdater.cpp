@@ -394,7 +394,9 @@ void fSHAREDUpdater::cmdShowDetail_Click()
                 return;
             }
             QString &text = *reply;
-            if (text.contains(QStringLiteral("html"), Qt::CaseInsensitive) && text.contains(QStringLiteral("404"))) {
+            // A refused reply gives no text: its page, a 404 page among them, is not the details.
+            if (cInternet->replyRefused()
+                || (text.contains(QStringLiteral("html"), Qt::CaseInsensitive) && text.contains(QStringLiteral("404")))) {
                 txtDetails->setPlainText(translated(QStringLiteral(
                     "Unable to read data from server. Please check your internet settings and try again.")));
             } else {

@@ -5,6 +5,7 @@
 #include "platform/transfer/TransferWait.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -26,6 +27,13 @@ const QString source = QStringLiteral("Inet");
 bool isFtpAddress(const QUrl &address)
 {
     return address.scheme().compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether URL-decoding changes the text, once or any number of times.
+bool decodingChanges(const QString &text)
+{
+    static const QRegularExpression escape(QStringLiteral("%[0-9A-Fa-f]{2}"));
+    return text.contains(escape);
 }
 }
 
@@ -154,11 +162,7 @@ void CurlInetControl::startTransfer(const QByteArray &url)
         break;
     case NamedProxy:
         curl_easy_setopt(m_easy, CURLOPT_PROXY, Proxy().toUtf8().constData());
-        if (!UserName().isEmpty() || !Password().isEmpty()) {
-            curl_easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, UserName().toUtf8().constData());
-            curl_easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, Password().toUtf8().constData());
-            curl_easy_setopt(m_easy, CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
-        }
+        setProxyCredentials();
         break;
     default:
         break; // curl reads the environment's proxy settings
@@ -169,6 +173,26 @@ void CurlInetControl::startTransfer(const QByteArray &url)
     // Starts resolving and connecting now, so the request is on its way while the caller waits.
     drive();
     m_poll.start();
+}
+
+// libcurl URL-decodes the proxy user name and password it is given, once for every request of a
+// transfer (a proxy's 407 and a redirect make more than one), so a "%" and two hex digits in them
+// never reach the proxy as typed. Those go in a Basic Proxy-Authorization of our own, which
+// libcurl sends as it stands; any others get the scheme the proxy asks for.
+void CurlInetControl::setProxyCredentials()
+{
+    if (UserName().isEmpty() && Password().isEmpty())
+        return;
+    if (!decodingChanges(UserName()) && !decodingChanges(Password())) {
+        curl_easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, UserName().toUtf8().constData());
+        curl_easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, Password().toUtf8().constData());
+        curl_easy_setopt(m_easy, CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
+        return;
+    }
+    const QByteArray header = "Proxy-Authorization: Basic " + (UserName() + u':' + Password()).toUtf8().toBase64();
+    m_proxyHeaders = curl_slist_append(nullptr, header.constData());
+    curl_easy_setopt(m_easy, CURLOPT_PROXYHEADER, m_proxyHeaders);
+    curl_easy_setopt(m_easy, CURLOPT_HEADEROPT, long(CURLHEADER_SEPARATE));
 }
 
 // Each tick lets the transfer run for a moment, so that a tick moves a request through its round
@@ -256,6 +280,8 @@ void CurlInetControl::endTransfer()
     curl_multi_remove_handle(m_multi, m_easy);
     curl_easy_cleanup(m_easy);
     m_easy = nullptr;
+    curl_slist_free_all(m_proxyHeaders);
+    m_proxyHeaders = nullptr;
     m_paused = false;
 }
 

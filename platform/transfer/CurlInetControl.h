@@ -42,6 +42,7 @@ private:
     };
 
     void startTransfer(const QByteArray &url);
+    void setProxyCredentials();
     void runFtpQueue();
     void poll();
     void drive();
@@ -59,6 +60,7 @@ private:
 
     CURLM *m_multi = nullptr;
     CURL *m_easy = nullptr;
+    curl_slist *m_proxyHeaders = nullptr; // the request's own Proxy-Authorization, when it has one
     QTimer m_poll;
     char m_errorText[CURL_ERROR_SIZE] = {};
 

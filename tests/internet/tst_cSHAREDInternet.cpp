@@ -167,12 +167,13 @@ TEST_F(TransferWrapperProxyTest, StoredPasswordOpensTheProxyAndStaysOutOfTheLog)
     EXPECT_FALSE(log.contains(TestProxy::ProxyUser.toUtf8())) << log.constData();
 }
 
-TEST_F(TransferWrapperProxyTest, WrongPasswordGetsTheProxysErrorPageAndNoDownload)
+// The proxy's error page is neither the download nor the page.
+TEST_F(TransferWrapperProxyTest, WrongPasswordGetsNoDownloadAndNoPage)
 {
     useProxy(QStringLiteral("127.0.0.1"), QStringLiteral("guessed"));
     EXPECT_FALSE(get(url(QStringLiteral("/file.bin"))));
     EXPECT_FALSE(QFile::exists(target));
-    EXPECT_TRUE(wrapper.OpenURL(url(QStringLiteral("/page.html")), false).contains(QStringLiteral("<html"), Qt::CaseInsensitive));
+    EXPECT_EQ(wrapper.OpenURL(url(QStringLiteral("/page.html")), false), QString());
 }
 
 TEST_F(TransferWrapperProxyTest, DirectConnectionPassesTheEnvironmentsProxyBy)

@@ -7,6 +7,7 @@
 #include "core/cSHAREDSettings.h"
 #include "core/cSharedLogging.h"
 #include "core/cSharedProgress.h"
+#include "internet/cSharedEncrypt.h"
 #include "platform/forms/FormsRegistry.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/transfer/CurlInetControl.h"
@@ -286,9 +287,17 @@ TEST_F(fSHAREDUpdaterTest, VersionDetailsArePlainText)
     EXPECT_TRUE(details->isVisible());
     EXPECT_EQ(details->toPlainText(), u"New in 1.0.1:\n<b>faster</b> saving\n"_s);
 
+    const QString unreadable = u"Unable to read data from server. Please check your internet settings and try again."_s;
     QFile::remove(root.filePath(u"versions/Zarnote_details.txt"_s));
     click("cmdShowDetail");
-    EXPECT_EQ(details->toPlainText(), u"Unable to read data from server. Please check your internet settings and try again."_s);
+    EXPECT_EQ(details->toPlainText(), unreadable);
+
+    // The body of a server error is no details text either.
+    serve(u"versions/Zarnote_details.txt"_s, "New in 9.9.9: everything");
+    checker->CheckForUpdate(false, url(u"/versions/Zarnote_current.txt"_s), url(u"/status/500/versions/Zarnote_details.txt"_s),
+                            u"ZarnoteUpd.exe"_s);
+    click("cmdShowDetail");
+    EXPECT_EQ(details->toPlainText(), unreadable);
 }
 
 TEST_F(fSHAREDUpdaterTest, ProxySetupOpensTheProxyDialog)
@@ -502,6 +511,58 @@ TEST_F(fSHAREDUpdaterTest, DownloadsAreLoggedWithoutCredentialsAndAFailureWithIt
         EXPECT_TRUE(logged.mid(failure).section(u'\n', 0, 0).contains(c.reason)) << logged.toStdString();
         for (const QString &secret : {u"s3cr"_s, u"et-pw"_s, u"u53r-name"_s})
             EXPECT_FALSE(logged.contains(secret)) << logged.toStdString();
+    }
+}
+
+// Only a successful reply is a version file: a reply that the server or the proxy refused fails
+// the check as no reply does, and the log keeps the reason. The proxy gets its password as typed.
+TEST_F(fSHAREDUpdaterTest, ARefusedReplyIsNoVersionFileAndTheLogSaysWhy)
+{
+    const QString password = u"p@zq:w/rd%40"_s;
+    LoopbackServer proxy;
+    ASSERT_TRUE(proxy.startCheckingProxy(root.path(), u"writer"_s, password));
+    serveVersion(u"9.9.9\nhttps://h/setup@@@.exe\n"_s);
+    struct Case {
+        const char *name;
+        QString path;
+        std::optional<QString> proxyPassword;   // none: no proxy
+        QString reason;                         // empty: the check reads the version file
+    } cases[] = {
+        {"server error", u"/status/500/versions/Zarnote_current.txt"_s, std::nullopt, u"the server answered 500"_s},
+        {"proxy refuses", u"/versions/Zarnote_current.txt"_s, u"p@zq:w/rd@"_s, u"the proxy asked for authentication (407)"_s},
+        {"proxy takes the password as typed", u"/versions/Zarnote_current.txt"_s, password, QString()},
+    };
+    const QTemporaryDir logFolder;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RedirectedLog log(logFolder.filePath(QString::fromLatin1(c.name) + u".txt"_s));
+        gSHAREDSettings().DeleteAllSettings();
+        if (c.proxyPassword) {
+            gSHAREDSettings().sSet(u"ProxyType"_s, int16_t(2));
+            gSHAREDSettings().sSet(u"ProxyServer"_s, u"127.0.0.1"_s);
+            gSHAREDSettings().sSet(u"ProxyPort"_s, QString::number(proxy.port()));
+            gSHAREDSettings().sSet(u"ProxyUser"_s, u"writer"_s);
+            gSHAREDSettings().sSet(u"ProxyPwd"_s, gSharedEncrypt().Encrypt(*c.proxyPassword));
+        }
+        events.clear();
+        const bool newer = checker->CheckForUpdate(false, url(c.path), url(u"/versions/Zarnote_details.txt"_s),
+                                                   u"ZarnoteUpd.exe"_s);
+        gSharedLogging().WriteActionsToLog();
+        const QString logged = QString::fromUtf8(TestFiles::contentOf(gSharedLogging().CurrentLogFilename()));
+        const qsizetype failure = logged.indexOf(u"Transfer of "_s + url(c.path) + u" failed: "_s);
+        EXPECT_FALSE(logged.contains(u"w/rd"_s)) << logged.toStdString();
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(newer);
+            EXPECT_EQ(control<QLabel>("lblUpdate")->text(), u"Version 9.9.9 is available!"_s);
+            EXPECT_EQ(failure, -1) << logged.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(newer);
+        EXPECT_EQ(control<QLabel>("lblUpdate")->text(), u"Could not retrieve update status"_s);
+        EXPECT_EQ(lastStatus(), u"Update check failed. Visit zarnote.example to update this program manually."_s);
+        EXPECT_FALSE(control<QPushButton>("cmdDownload")->isEnabled()) << "no address taken from it";
+        EXPECT_TRUE(gSHAREDSettings().sGet(u"LastUpdateCheck"_s).isEmpty()) << "no check took place";
+        EXPECT_TRUE(failure >= 0 && logged.mid(failure).section(u'\n', 0, 0).contains(c.reason)) << logged.toStdString();
     }
 }
 

@@ -60,11 +60,21 @@ quint16 LoopbackServer::freePort()
 
 bool LoopbackServer::startHttp(const QString &root, bool selfSignedTls)
 {
-    m_process.setProgram(python);
-    QStringList arguments{QStringLiteral(ZARNOTE_FIXTURES "/internet/http_server.py"), root};
+    QStringList arguments{root};
     if (selfSignedTls)
         arguments << QStringLiteral("--tls");
-    m_process.setArguments(arguments);
+    return startFixtureServer(arguments);
+}
+
+bool LoopbackServer::startCheckingProxy(const QString &root, const QString &user, const QString &password)
+{
+    return startFixtureServer({root, QStringLiteral("--proxy-auth"), user + QLatin1Char(':') + password});
+}
+
+bool LoopbackServer::startFixtureServer(const QStringList &arguments)
+{
+    m_process.setProgram(python);
+    m_process.setArguments(QStringList{QStringLiteral(ZARNOTE_FIXTURES "/internet/http_server.py")} + arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
     if (!m_process.waitForStarted(TestWait::boundMs))

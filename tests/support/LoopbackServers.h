@@ -17,6 +17,10 @@ public:
     // Serves the files of root (see the fixture script for its paths); with selfSignedTls over
     // HTTPS with a certificate no authority signed, which every client refuses.
     bool startHttp(const QString &root, bool selfSignedTls = false);
+    // The HTTP fixture server in the place of a proxy that asks for Basic credentials and takes
+    // only exactly these, which may hold what tinyproxy's configuration cannot ("%", "@", ":",
+    // "/"). What is asked for through it is served from root.
+    bool startCheckingProxy(const QString &root, const QString &user, const QString &password);
     // A proxy that asks for the user and password; its configuration goes into folder.
     bool startProxy(const QString &folder, const QString &user, const QString &password);
     // Anonymous read-only FTP of root.
@@ -30,6 +34,7 @@ public:
     static quint16 freePort();
 
 private:
+    bool startFixtureServer(const QStringList &arguments);
     bool start(const QString &program, const QStringList &arguments);
     bool waitUntilListening();
 

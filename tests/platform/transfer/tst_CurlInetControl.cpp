@@ -268,6 +268,44 @@ TEST_F(CurlInetControlProxyTest, DirectIgnoresTheEnvironmentsProxyAndSystemUsesI
     EXPECT_EQ(control.ResponseCode(), 407);
 }
 
+// A "%" and two hex digits in the user name or password are what was typed, never an escape: a
+// proxy that takes only exactly its own credentials lets them through, also on the request after
+// a redirect, and nothing else.
+TEST_F(CurlInetControlTest, ProxyCredentialsReachTheProxyExactlyAsTyped)
+{
+    const QString pagePath = QStringLiteral("/page.html");
+    const QString redirected = QStringLiteral("/redirect?to=") + url(pagePath);
+    struct Case {
+        QString user, password, typedPassword;
+        QString path;
+        int reply;
+    } cases[] = {
+        {QStringLiteral("writer"), QStringLiteral("p@zq:w/rd%40"), QStringLiteral("p@zq:w/rd%40"), pagePath, 200},
+        {QStringLiteral("writer"), QStringLiteral("a%00b"), QStringLiteral("a%00b"), redirected, 200},
+        {QStringLiteral("wr%69ter"), QStringLiteral("100%"), QStringLiteral("100%"), pagePath, 200},
+        {QStringLiteral("writer"), QStringLiteral("s3cret-pw"), QStringLiteral("s3cret-pw"), redirected, 200},
+        {QStringLiteral("writer"), QStringLiteral("p@zq:w/rd%40"), QStringLiteral("p@zq:w/rd@"), pagePath, 407},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.user + u' ' + c.typedPassword).toStdString());
+        LoopbackServer proxy;
+        ASSERT_TRUE(proxy.startCheckingProxy(root.path(), c.user, c.password));
+        control.setAccessType(InetControl::NamedProxy);
+        control.setProxy(proxy.hostAndPort());
+        control.setUserName(c.user);
+        control.setPassword(c.typedPassword);
+        recorder.states.clear();
+        get(url(c.path));
+        EXPECT_EQ(control.ResponseCode(), c.reply) << control.ResponseInfo().toStdString();
+        if (recorder.saw(InetControl::Error))
+            continue;
+        const QByteArray body = readBody();
+        if (c.reply == 200) {
+            EXPECT_EQ(body, page);
+        }
+    }
+}
+
 class CurlInetControlFtpTest : public testing::Test
 {
 protected:
