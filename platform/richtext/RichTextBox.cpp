@@ -189,9 +189,10 @@ RichTextBox::SplitPoint RichTextBox::splitPoint() const
     const QTextCursor cursor = selection();
     const QTextBlock block = document()->findBlock(cursor.selectionStart());
     const QTextBlock end = document()->findBlock(cursor.selectionEnd());
+    const bool beginsParagraph = cursor.selectionStart() == block.position();
     const bool textAfter = cursor.selectionEnd() < end.position() + end.length() - 1;
     const bool broken = RtfProperty::pageBreakBefore(block.blockFormat());
-    return {cursor.selectionStart(), broken, cursor.selectionStart() == block.position() && textAfter && broken};
+    return {cursor.selectionStart(), beginsParagraph, broken, beginsParagraph && textAfter && broken};
 }
 
 // A new paragraph takes the format of the one it was split from; the page break stays where it
@@ -240,7 +241,7 @@ QMimeData *RichTextBox::createMimeDataFromSelection() const
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
     const SplitPoint split = splitPoint();
-    const bool beginsPage = RichTextMimeData::beginsPage(*source) && document()->findBlock(split.from).position() == split.from;
+    const bool beginsPage = split.beginsParagraph && RichTextMimeData::beginsPage(*source);
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     QTextEdit::insertFromMimeData(source);

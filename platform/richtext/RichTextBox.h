@@ -118,12 +118,13 @@ protected:
 private:
     class Quiet;
 
-    // Where an edit at the selection begins, whether its paragraph has a page break (Enter and
-    // typed text make paragraphs in its format, so without one they have none to drop), and whether
-    // the edit begins that paragraph with text after the selection: that text is to go on
-    // beginning the page.
+    // Where an edit at the selection begins, whether it begins a paragraph there, whether its
+    // paragraph has a page break (Enter and typed text make paragraphs in its format, so without
+    // one they have none to drop), and whether the edit begins that paragraph with text after the
+    // selection: that text is to go on beginning the page.
     struct SplitPoint {
         int from;
+        bool beginsParagraph;
         bool breakThere;
         bool breakFollowsText;
     };

@@ -862,3 +862,47 @@ TEST(RichTextBoxTest, ACopyWithPageBreaksCarriesWhatACopyWithoutThemCarries)
     EXPECT_EQ(saved[true].count("\\pagebb"), 2) << saved[true].toStdString();
     EXPECT_EQ(saved[true].remove("\\page\r\n").remove("\\pagebb").toStdString(), saved[false].toStdString());
 }
+
+// A paste or a drop from another program into an empty paragraph keeps the break before its
+// first paragraph, as it keeps those of the others, in the window and in the saved text.
+TEST(RichTextBoxTest, APasteIntoAnEmptyParagraphKeepsItsFirstPageBreak)
+{
+    QString chapters, outline;
+    for (int i = 0; i < 2000; ++i) {
+        chapters += QStringLiteral("<p style='page-break-before:always'>Chapter %1</p>").arg(i);
+        outline += QStringLiteral("|^Chapter %1").arg(i);
+    }
+    const QString heading = QStringLiteral("<p style='page-break-before:always'>Chapter Two</p><p>text</p>");
+    struct Case {
+        const char *what;
+        QString html;
+        const char *text; // of the box
+        int at;           // the caret
+        QString outline;
+    } cases[] = {
+        {"after Enter", heading, "End of chapter one.\n", 20, "End of chapter one.|^Chapter Two|text"},
+        {"in an empty box", heading, "", 0, "^Chapter Two|text"},
+        {"at the start of a paragraph", heading, "End of chapter one.\nOther", 20,
+         "End of chapter one.|^Chapter Two|textOther"},
+        {"within a paragraph", heading, "End of chapter one.", 6, "End ofChapter Two|text chapter one."},
+        {"two thousand breaks", chapters, "End of chapter one.\n", 20, "End of chapter one." + outline},
+    };
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const Case &c : cases) {
+        for (const auto &insert : {pasteData, dropData}) {
+            SCOPED_TRACE(c.what);
+            box.setText(QString::fromLatin1(c.text));
+            box.setSelStart(c.at);
+            QApplication::processEvents();
+            insert(box, htmlData(c.html));
+            EXPECT_EQ(pageOutline(*box.document()).toStdString(), c.outline.toStdString());
+            const QString rtf = box.TextRTF();
+            EXPECT_EQ(rtf.count("\\page\r\n") + rtf.count("\\pagebb"), c.outline.count(u'^'));
+            RichTextBox saved;
+            saved.setTextRTF(rtf.toLatin1());
+            EXPECT_EQ(pageOutline(*saved.document()).toStdString(), c.outline.toStdString());
+        }
+    }
+}
