@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QAbstractTextDocumentLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -903,6 +904,80 @@ TEST(RichTextBoxTest, APasteIntoAnEmptyParagraphKeepsItsFirstPageBreak)
             RichTextBox saved;
             saved.setTextRTF(rtf.toLatin1());
             EXPECT_EQ(pageOutline(*saved.document()).toStdString(), c.outline.toStdString());
+        }
+    }
+}
+
+// Every edit that puts line ends in place of a selection or at the caret follows one rule, made
+// either way round: a paragraph it begins at the start of a page keeps the break on its first
+// paragraph that holds anything, the rest of a later paragraph that the selection reaches into
+// keeps that paragraph's break, and the other paragraphs it makes take none. So Enter, SelText,
+// an input method's commit, a paste and a drop give the same pages, in the window and in the saved
+// text.
+TEST(RichTextBoxTest, EditsThatMakeParagraphsKeepEachPageBreakOnce)
+{
+    const QByteArray chapters = R"({\rtf1 End of chapter one.\par\page\qc\li200 {\b Chapter} Two\par\page Three.\par})";
+    // "End of chapter one." 0, "Chapter Two" 20, "Three." 32.
+    struct Case {
+        const char *what;
+        int start;
+        int length;
+        const char *lineEnd; // the outline after "\n"
+        const char *twoLines; // after "x\ny"
+    } cases[] = {
+        {"at the start of a page", 20, 0, "End of chapter one.||^Chapter Two|^Three.",
+         "End of chapter one.|^x|yChapter Two|^Three."},
+        {"over a page's first word", 20, 7, "End of chapter one.||^ Two|^Three.", "End of chapter one.|^x|y Two|^Three."},
+        {"within a page's first paragraph", 27, 0, "End of chapter one.|^Chapter| Two|^Three.",
+         "End of chapter one.|^Chapterx|y Two|^Three."},
+        {"into a page's first paragraph", 11, 13, "End of chap|^ter Two|^Three.", "End of chapx|^yter Two|^Three."},
+        {"over the line end before a page", 19, 5, "End of chapter one.|^ter Two|^Three.",
+         "End of chapter one.x|^yter Two|^Three."},
+        {"from a page's start into the next page", 20, 14, "End of chapter one.||^ree.", "End of chapter one.|^x|^yree."},
+        {"a page's first paragraph whole", 20, 12, "End of chapter one.||^Three.", "End of chapter one.|^x|^yThree."},
+    };
+    using Edit = std::function<void(RichTextBox &, const QString &)>;
+    const std::pair<const char *, Edit> edits[] = {
+        {"Enter", [](RichTextBox &box, const QString &) { enter(box); }},
+        {"SelText", [](RichTextBox &box, const QString &text) { box.setSelText(text); }},
+        {"an input method", [](RichTextBox &box, const QString &text) {
+             QInputMethodEvent commit;
+             commit.setCommitString(text);
+             QApplication::sendEvent(&box, &commit);
+         }},
+        {"a paste", [](RichTextBox &box, const QString &text) { pasteData(box, textData(text)); }},
+        {"a drop", [](RichTextBox &box, const QString &text) { dropData(box, textData(text)); }},
+    };
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const Case &c : cases) {
+        for (const auto &[how, edit] : edits) {
+            const bool typed = std::string(how) == "Enter";
+            // A drop goes to where it is dropped, never over the selection.
+            if (std::string(how) == "a drop" && c.length > 0)
+                continue;
+            for (const QString &text : {QStringLiteral("\n"), QStringLiteral("x\ny")}) {
+                if (typed && text != "\n")
+                    continue;
+                SCOPED_TRACE(std::string(c.what) + ", " + how + (text == "\n" ? ", a line end" : ", two lines"));
+                QString made[2];
+                for (const bool backwards : {false, true}) {
+                    box.setTextRTF(chapters);
+                    QTextCursor cursor(box.document());
+                    cursor.setPosition(backwards ? c.start + c.length : c.start);
+                    cursor.setPosition(backwards ? c.start : c.start + c.length, QTextCursor::KeepAnchor);
+                    box.setTextCursor(cursor);
+                    edit(box, text);
+                    const char *outline = text == "\n" ? c.lineEnd : c.twoLines;
+                    EXPECT_EQ(pageOutline(*box.document()).toStdString(), outline) << (backwards ? "backwards" : "forwards");
+                    made[backwards] = box.TextRTF();
+                    RichTextBox saved;
+                    saved.setTextRTF(made[backwards].toLatin1());
+                    EXPECT_EQ(pageOutline(*saved.document()).toStdString(), outline);
+                }
+                EXPECT_EQ(made[true].toStdString(), made[false].toStdString());
+            }
         }
     }
 }
