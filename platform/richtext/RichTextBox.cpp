@@ -3,6 +3,7 @@
 #include "platform/richtext/RichPlainText.h"
 
 #include "platform/richtext/RichTextMimeData.h"
+#include "platform/richtext/RichTextPicture.h"
 #include "platform/richtext/RtfProperty.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -272,6 +273,14 @@ QMimeData *RichTextBox::createMimeDataFromSelection() const
 // that still begins a paragraph.
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
+    if (!QTextEdit::canInsertFromMimeData(source)) {
+        QTextCursor cursor = textCursor();
+        if (RichTextPicture::insert(cursor, *source)) {
+            setTextCursor(cursor);
+            ensureCursorVisible();
+        }
+        return;
+    }
     const SplitPoint split = splitPoint(selection());
     const bool beginsPage = split.beginsParagraph && RichTextMimeData::beginsPage(*source);
     QTextCursor cursor(document());
@@ -299,6 +308,12 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     keepTableBreaks(split.from, to);
     // Qt brought the caret into view before the layout knew of the paste.
     ensureCursorVisible();
+}
+
+// A picture alone, as a screenshot tool or an image viewer leaves it, goes in as a picture.
+bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
+{
+    return QTextEdit::canInsertFromMimeData(source) || RichTextPicture::holdsOne(*source);
 }
 
 // A drop inserts within an edit of its own, and the document knows the dropped tables only once

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextFrame>
+#include <QTextImageFormat>
 #include <QTextTable>
 #include <QVBoxLayout>
 
@@ -978,6 +979,84 @@ TEST(RichTextBoxTest, EditsThatMakeParagraphsKeepEachPageBreakOnce)
                 }
                 EXPECT_EQ(made[true].toStdString(), made[false].toStdString());
             }
+        }
+    }
+}
+
+// A picture alone on the clipboard or in a drop (a screenshot tool's, an image viewer's) goes in
+// as a picture, in its own size, and a save writes it as PNG, which the box reads back as it was.
+// One wider than a page shrinks, keeping its shape, to the largest size a file's picture shows at,
+// so that a re-read shows it as it was.
+TEST(RichTextBoxTest, APictureAlonePastesAsAPicture)
+{
+    QImage shot(40, 20, QImage::Format_RGB32);
+    shot.fill(QColor(200, 30, 60));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        shot.save(&buffer, "PNG");
+    }
+    QImage wide(4000, 100, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    struct Case {
+        const char *what;
+        std::function<QMimeData *()> data;
+        QImage image;
+        int widthTwips;
+        int heightTwips;
+    } cases[] = {
+        {"PNG bytes", [&png] {
+             auto *data = new QMimeData;
+             data->setData(QStringLiteral("image/png"), png);
+             return data;
+         }, shot, 600, 300},
+        {"an image", [&shot] {
+             auto *data = new QMimeData;
+             data->setImageData(shot);
+             return data;
+         }, shot, 600, 300},
+        {"wider than a page", [&wide] {
+             auto *data = new QMimeData;
+             data->setImageData(wide);
+             return data;
+         }, wide, 31680, 792},
+    };
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const Case &c : cases) {
+        for (const bool dropped : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (dropped ? ", dropped" : ", pasted"));
+            box.setTextRTF(R"({\rtf1 see {\b it}\par next})");
+            box.setSelStart(4);
+            QMimeData *data = c.data();
+            if (dropped) {
+                dropData(box, data);
+            } else {
+                QApplication::clipboard()->setMimeData(data);
+                EXPECT_TRUE(box.canPaste());
+                box.paste();
+                QApplication::clipboard()->clear();
+            }
+            EXPECT_EQ(box.Text(), "see it\nnext");
+            const QString rtf = box.TextRTF();
+            EXPECT_EQ(rtf.count("{\\pict\\pngblip"), 1);
+            RichTextBox saved;
+            saved.setTextRTF(rtf.toLatin1());
+            EXPECT_EQ(saved.lostObjectCount(), 0);
+            EXPECT_EQ(saved.TextRTF(), rtf);
+            // The picture stands after "see ", before the bold word.
+            QTextCursor at(saved.document());
+            at.setPosition(5);
+            const QTextImageFormat picture = at.charFormat().toImageFormat();
+            ASSERT_TRUE(picture.isValid());
+            EXPECT_EQ(picture.intProperty(RtfProperty::ImageWidthTwips), c.widthTwips);
+            EXPECT_EQ(picture.intProperty(RtfProperty::ImageHeightTwips), c.heightTwips);
+            EXPECT_EQ(QImage::fromData(picture.property(RtfProperty::ImageData).toByteArray()).convertToFormat(QImage::Format_RGB32),
+                      c.image);
+            select(saved, 4, 2);
+            EXPECT_EQ(saved.SelBold(), true);
         }
     }
 }
