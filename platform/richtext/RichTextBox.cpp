@@ -3,6 +3,7 @@
 #include "platform/richtext/RichPlainText.h"
 
 #include "platform/richtext/RichTextMimeData.h"
+#include "platform/richtext/RichTextPicture.h"
 #include "platform/richtext/RtfProperty.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -173,6 +174,17 @@ void clearFramePageBreaks(QTextCursor &cursor, QTextFrame *parent, int from, int
     }
 }
 
+// Qt gives what replaces a selection the formats at the caret's end of it: an edit takes those at
+// the selection's end, however the selection was made.
+QTextCursor forwards(QTextCursor cursor)
+{
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    return cursor;
+}
+
 void setPageBreakOf(QTextCursor &cursor, const QTextBlock &block, bool on)
 {
     QTextBlockFormat format = block.blockFormat();
@@ -184,20 +196,23 @@ void setPageBreakOf(QTextCursor &cursor, const QTextBlock &block, bool on)
 }
 }
 
-RichTextBox::SplitPoint RichTextBox::splitPoint() const
+RichTextBox::SplitPoint RichTextBox::splitPoint(const QTextCursor &range) const
 {
-    const QTextCursor cursor = selection();
-    const QTextBlock block = document()->findBlock(cursor.selectionStart());
-    const QTextBlock end = document()->findBlock(cursor.selectionEnd());
-    const bool textAfter = cursor.selectionEnd() < end.position() + end.length() - 1;
+    const QTextBlock block = document()->findBlock(range.selectionStart());
+    const QTextBlock end = document()->findBlock(range.selectionEnd());
+    const bool beginsParagraph = range.selectionStart() == block.position();
+    const bool textAfter = range.selectionEnd() < end.position() + end.length() - 1;
     const bool broken = RtfProperty::pageBreakBefore(block.blockFormat());
-    return {cursor.selectionStart(), broken, cursor.selectionStart() == block.position() && textAfter && broken};
+    return {range.selectionStart(), beginsParagraph, broken, beginsParagraph && textAfter && broken,
+            end != block && RtfProperty::pageBreakBefore(end.blockFormat())};
 }
 
-// A new paragraph takes the format of the one it was split from; the page break stays where it
+// A new paragraph takes no page break from the one it was split from; the break stays where it
 // stood. An edit at the start of a paragraph that leaves nothing before its first new paragraph
 // (Enter there) gives the break to the first paragraph after it that holds anything, so that the
-// text which began the page still begins it.
+// text which began the page still begins it. What is left of a later paragraph that the range
+// reached into begins a paragraph again, and keeps that paragraph's break. An edit that makes no
+// paragraph joins the range's paragraphs into the first, as a deletion does.
 QTextBlock RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
 {
     const QTextBlock first = document()->findBlock(split.from);
@@ -212,13 +227,32 @@ QTextBlock RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        if (block != first || keeper != first)
-            setPageBreakOf(cursor, block, block == keeper);
+        setPageBreakOf(cursor, block, (split.breakThere && block == keeper) || (split.breakAfter && block == last));
         if (block == last)
             break;
     }
     cursor.endEditBlock();
     return keeper;
+}
+
+// An input method's commit with line ends makes paragraphs as Enter does. It replaces the
+// selection and the text the input method names around the caret.
+void RichTextBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    if (!commit.contains(u'\n') && !commit.contains(u'\r') && !commit.contains(QChar::ParagraphSeparator)) {
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QTextCursor range = textCursor();
+    const int from = range.selectionStart() + std::min(event->replacementStart(), 0);
+    const int to = range.selectionEnd() + std::max(event->replacementStart() + event->replacementLength(), 0);
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    const SplitPoint split = splitPoint(range);
+    QTextEdit::inputMethodEvent(event);
+    if (split.keepsBreaks())
+        keepBreakAtSplit(split, split.from + int(commit.size()));
 }
 
 // A copy, a cut or a drag takes the box's page breaks along, in the form a paste reads.
@@ -239,8 +273,16 @@ QMimeData *RichTextBox::createMimeDataFromSelection() const
 // that still begins a paragraph.
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
-    const SplitPoint split = splitPoint();
-    const bool beginsPage = RichTextMimeData::beginsPage(*source) && document()->findBlock(split.from).position() == split.from;
+    if (!QTextEdit::canInsertFromMimeData(source)) {
+        QTextCursor cursor = textCursor();
+        if (RichTextPicture::insert(cursor, *source)) {
+            setTextCursor(cursor);
+            ensureCursorVisible();
+        }
+        return;
+    }
+    const SplitPoint split = splitPoint(selection());
+    const bool beginsPage = split.beginsParagraph && RichTextMimeData::beginsPage(*source);
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     QTextEdit::insertFromMimeData(source);
@@ -266,6 +308,12 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     keepTableBreaks(split.from, to);
     // Qt brought the caret into view before the layout knew of the paste.
     ensureCursorVisible();
+}
+
+// A picture alone, as a screenshot tool or an image viewer leaves it, goes in as a picture.
+bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
+{
+    return QTextEdit::canInsertFromMimeData(source) || RichTextPicture::holdsOne(*source);
 }
 
 // A drop inserts within an edit of its own, and the document knows the dropped tables only once
@@ -474,11 +522,11 @@ void RichTextBox::setSelText(const QString &text)
     const QString before = m_shadow;
     {
         Quiet quiet(this);
-        const SplitPoint split = splitPoint();
-        QTextCursor cursor = selection();
+        QTextCursor cursor = forwards(selection());
+        const SplitPoint split = splitPoint(cursor);
         cursor.insertText(normalisedLineEnds(text));
         setSelection(cursor);
-        if (split.breakThere)
+        if (split.keepsBreaks())
             keepBreakAtSplit(split, cursor.position());
         setShadow(document()->toRawText());
     }
@@ -721,9 +769,13 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->matches(QKeySequence::InsertParagraphSeparator)) {
-        const SplitPoint split = splitPoint();
+        // Qt gives the new paragraph the format of the one the caret is in.
+        const QTextCursor cursor = textCursor();
+        const SplitPoint split = splitPoint(cursor);
+        if (cursor.position() < cursor.anchor())
+            setTextCursor(forwards(cursor));
         QTextEdit::keyPressEvent(event);
-        if (split.breakThere)
+        if (split.keepsBreaks())
             keepBreakAtSplit(split, textCursor().position());
         return;
     }

@@ -111,25 +111,31 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     class Quiet;
 
-    // Where an edit at the selection begins, whether its paragraph has a page break (Enter and
-    // typed text make paragraphs in its format, so without one they have none to drop), and whether
-    // the edit begins that paragraph with text after the selection: that text is to go on
-    // beginning the page.
+    // Where an edit of a range begins, whether its paragraph has a page break, whether the edit
+    // begins that paragraph with text after the range (that text is to go on beginning the page),
+    // and whether the range reaches into a later paragraph with a break. The paragraphs an edit
+    // makes come in the formats of these two, so without a break there they have none to drop.
     struct SplitPoint {
         int from;
+        bool beginsParagraph;
         bool breakThere;
         bool breakFollowsText;
+        bool breakAfter;
+        bool keepsBreaks() const { return breakThere || breakAfter; }
     };
-    SplitPoint splitPoint() const;
-    // The paragraphs that the edit made up to `to` take no page break from the one they came from.
-    // Gives the paragraph that keeps the break.
+    SplitPoint splitPoint(const QTextCursor &range) const;
+    // The paragraphs that the edit made up to `to` keep the breaks of the range's paragraphs on
+    // one rule, whichever way the range was selected. Gives the paragraph that keeps the break of
+    // the first.
     QTextBlock keepBreakAtSplit(const SplitPoint &split, int to);
     // Turns Qt's page breaks of the tables between from and to into the box's own.
     void keepTableBreaks(int from, int to);

@@ -55,9 +55,19 @@ RichTextMimeData::RichTextMimeData(const QTextCursor &selection, std::vector<int
         setData(firstBeginsPageFormat, QByteArrayLiteral("1"));
 }
 
+// Rich text of another program asks for the break in the format of its first paragraph, which a
+// paste takes only at the very start of a text: it is read here from the HTML that the paste reads
+// (Qt reads Markdown instead when that comes first).
 bool RichTextMimeData::beginsPage(const QMimeData &data)
 {
-    return data.hasFormat(firstBeginsPageFormat);
+    if (data.hasFormat(firstBeginsPageFormat))
+        return true;
+    const QStringList formats = data.formats();
+    if (!data.hasHtml() || formats.first() == QLatin1String("text/markdown"))
+        return false;
+    QTextDocument read;
+    read.setHtml(data.html());
+    return read.begin().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
 }
 
 QStringList RichTextMimeData::formats() const

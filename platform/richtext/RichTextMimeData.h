@@ -18,7 +18,8 @@ class RichTextMimeData : public QMimeData
 public:
     // None for a selection without a page break to take: Qt's own data serves it.
     static RichTextMimeData *fromSelection(const QTextCursor &selection);
-    // Whether the first paragraph of the data began a page where it was copied.
+    // Whether the first paragraph of the data began a page where it was copied, or asks to begin
+    // one.
     static bool beginsPage(const QMimeData &data);
 
     QStringList formats() const override;

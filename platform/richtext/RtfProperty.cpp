@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextBlockFormat>
+#include <QTextImageFormat>
 #include <QTextTableFormat>
 
 #include <algorithm>
@@ -29,6 +30,15 @@ int RtfProperty::pixelsToTwips(double pixels)
 {
     const double twips = std::nearbyint(pixels * 1440.0 / logicalDpi());
     return std::isnan(twips) ? 0 : int(std::clamp(twips, double(INT_MIN), double(INT_MAX)));
+}
+
+void RtfProperty::setPicture(QTextImageFormat &format, const QByteArray &bytes, int widthTwips, int heightTwips)
+{
+    format.setWidth(twipsToPixels(widthTwips));
+    format.setHeight(twipsToPixels(heightTwips));
+    format.setProperty(ImageData, bytes);
+    format.setProperty(ImageWidthTwips, widthTwips);
+    format.setProperty(ImageHeightTwips, heightTwips);
 }
 
 void RtfProperty::setPageBreakBefore(QTextBlockFormat &format, bool on)

@@ -3,7 +3,9 @@
 #include <QList>
 #include <QTextFormat>
 
+class QByteArray;
 class QTextBlockFormat;
+class QTextImageFormat;
 class QTextTableFormat;
 
 // Format properties that keep what RTF states in twips exactly (the layout works in pixels) and
@@ -52,6 +54,9 @@ void setIndents(QTextBlockFormat &format, int left, int first, int right);
 int leftIndent(const QTextBlockFormat &format);
 int firstIndent(const QTextBlockFormat &format);
 int rightIndent(const QTextBlockFormat &format);
+
+// Sets a picture's PNG or JPEG bytes and its shown size in twips, and the layout size that shows it.
+void setPicture(QTextImageFormat &format, const QByteArray &bytes, int widthTwips, int heightTwips);
 
 void setPageBreakBefore(QTextBlockFormat &format, bool on);
 bool pageBreakBefore(const QTextBlockFormat &format);

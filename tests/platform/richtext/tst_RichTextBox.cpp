@@ -12,11 +12,13 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QAbstractTextDocumentLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextFrame>
+#include <QTextImageFormat>
 #include <QTextTable>
 #include <QVBoxLayout>
 
@@ -861,4 +863,200 @@ TEST(RichTextBoxTest, ACopyWithPageBreaksCarriesWhatACopyWithoutThemCarries)
     EXPECT_EQ(saved[true].count("\\page\r\n"), 4) << saved[true].toStdString();
     EXPECT_EQ(saved[true].count("\\pagebb"), 2) << saved[true].toStdString();
     EXPECT_EQ(saved[true].remove("\\page\r\n").remove("\\pagebb").toStdString(), saved[false].toStdString());
+}
+
+// A paste or a drop from another program into an empty paragraph keeps the break before its
+// first paragraph, as it keeps those of the others, in the window and in the saved text.
+TEST(RichTextBoxTest, APasteIntoAnEmptyParagraphKeepsItsFirstPageBreak)
+{
+    QString chapters, outline;
+    for (int i = 0; i < 2000; ++i) {
+        chapters += QStringLiteral("<p style='page-break-before:always'>Chapter %1</p>").arg(i);
+        outline += QStringLiteral("|^Chapter %1").arg(i);
+    }
+    const QString heading = QStringLiteral("<p style='page-break-before:always'>Chapter Two</p><p>text</p>");
+    struct Case {
+        const char *what;
+        QString html;
+        const char *text; // of the box
+        int at;           // the caret
+        QString outline;
+    } cases[] = {
+        {"after Enter", heading, "End of chapter one.\n", 20, "End of chapter one.|^Chapter Two|text"},
+        {"in an empty box", heading, "", 0, "^Chapter Two|text"},
+        {"at the start of a paragraph", heading, "End of chapter one.\nOther", 20,
+         "End of chapter one.|^Chapter Two|textOther"},
+        {"within a paragraph", heading, "End of chapter one.", 6, "End ofChapter Two|text chapter one."},
+        {"two thousand breaks", chapters, "End of chapter one.\n", 20, "End of chapter one." + outline},
+    };
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const Case &c : cases) {
+        for (const auto &insert : {pasteData, dropData}) {
+            SCOPED_TRACE(c.what);
+            box.setText(QString::fromLatin1(c.text));
+            box.setSelStart(c.at);
+            QApplication::processEvents();
+            insert(box, htmlData(c.html));
+            EXPECT_EQ(pageOutline(*box.document()).toStdString(), c.outline.toStdString());
+            const QString rtf = box.TextRTF();
+            EXPECT_EQ(rtf.count("\\page\r\n") + rtf.count("\\pagebb"), c.outline.count(u'^'));
+            RichTextBox saved;
+            saved.setTextRTF(rtf.toLatin1());
+            EXPECT_EQ(pageOutline(*saved.document()).toStdString(), c.outline.toStdString());
+        }
+    }
+}
+
+// Every edit that puts line ends in place of a selection or at the caret follows one rule, made
+// either way round: a paragraph it begins at the start of a page keeps the break on its first
+// paragraph that holds anything, the rest of a later paragraph that the selection reaches into
+// keeps that paragraph's break, and the other paragraphs it makes take none. So Enter, SelText,
+// an input method's commit, a paste and a drop give the same pages, in the window and in the saved
+// text.
+TEST(RichTextBoxTest, EditsThatMakeParagraphsKeepEachPageBreakOnce)
+{
+    const QByteArray chapters = R"({\rtf1 End of chapter one.\par\page\qc\li200 {\b Chapter} Two\par\page Three.\par})";
+    // "End of chapter one." 0, "Chapter Two" 20, "Three." 32.
+    struct Case {
+        const char *what;
+        int start;
+        int length;
+        const char *lineEnd; // the outline after "\n"
+        const char *twoLines; // after "x\ny"
+    } cases[] = {
+        {"at the start of a page", 20, 0, "End of chapter one.||^Chapter Two|^Three.",
+         "End of chapter one.|^x|yChapter Two|^Three."},
+        {"over a page's first word", 20, 7, "End of chapter one.||^ Two|^Three.", "End of chapter one.|^x|y Two|^Three."},
+        {"within a page's first paragraph", 27, 0, "End of chapter one.|^Chapter| Two|^Three.",
+         "End of chapter one.|^Chapterx|y Two|^Three."},
+        {"into a page's first paragraph", 11, 13, "End of chap|^ter Two|^Three.", "End of chapx|^yter Two|^Three."},
+        {"over the line end before a page", 19, 5, "End of chapter one.|^ter Two|^Three.",
+         "End of chapter one.x|^yter Two|^Three."},
+        {"from a page's start into the next page", 20, 14, "End of chapter one.||^ree.", "End of chapter one.|^x|^yree."},
+        {"a page's first paragraph whole", 20, 12, "End of chapter one.||^Three.", "End of chapter one.|^x|^yThree."},
+    };
+    using Edit = std::function<void(RichTextBox &, const QString &)>;
+    const std::pair<const char *, Edit> edits[] = {
+        {"Enter", [](RichTextBox &box, const QString &) { enter(box); }},
+        {"SelText", [](RichTextBox &box, const QString &text) { box.setSelText(text); }},
+        {"an input method", [](RichTextBox &box, const QString &text) {
+             QInputMethodEvent commit;
+             commit.setCommitString(text);
+             QApplication::sendEvent(&box, &commit);
+         }},
+        {"a paste", [](RichTextBox &box, const QString &text) { pasteData(box, textData(text)); }},
+        {"a drop", [](RichTextBox &box, const QString &text) { dropData(box, textData(text)); }},
+    };
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const Case &c : cases) {
+        for (const auto &[how, edit] : edits) {
+            const bool typed = std::string(how) == "Enter";
+            // A drop goes to where it is dropped, never over the selection.
+            if (std::string(how) == "a drop" && c.length > 0)
+                continue;
+            for (const QString &text : {QStringLiteral("\n"), QStringLiteral("x\ny")}) {
+                if (typed && text != "\n")
+                    continue;
+                SCOPED_TRACE(std::string(c.what) + ", " + how + (text == "\n" ? ", a line end" : ", two lines"));
+                QString made[2];
+                for (const bool backwards : {false, true}) {
+                    box.setTextRTF(chapters);
+                    QTextCursor cursor(box.document());
+                    cursor.setPosition(backwards ? c.start + c.length : c.start);
+                    cursor.setPosition(backwards ? c.start : c.start + c.length, QTextCursor::KeepAnchor);
+                    box.setTextCursor(cursor);
+                    edit(box, text);
+                    const char *outline = text == "\n" ? c.lineEnd : c.twoLines;
+                    EXPECT_EQ(pageOutline(*box.document()).toStdString(), outline) << (backwards ? "backwards" : "forwards");
+                    made[backwards] = box.TextRTF();
+                    RichTextBox saved;
+                    saved.setTextRTF(made[backwards].toLatin1());
+                    EXPECT_EQ(pageOutline(*saved.document()).toStdString(), outline);
+                }
+                EXPECT_EQ(made[true].toStdString(), made[false].toStdString());
+            }
+        }
+    }
+}
+
+// A picture alone on the clipboard or in a drop (a screenshot tool's, an image viewer's) goes in
+// as a picture, in its own size, and a save writes it as PNG, which the box reads back as it was.
+// One wider than a page shrinks, keeping its shape, to the largest size a file's picture shows at,
+// so that a re-read shows it as it was.
+TEST(RichTextBoxTest, APictureAlonePastesAsAPicture)
+{
+    QImage shot(40, 20, QImage::Format_RGB32);
+    shot.fill(QColor(200, 30, 60));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        shot.save(&buffer, "PNG");
+    }
+    QImage wide(4000, 100, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    struct Case {
+        const char *what;
+        std::function<QMimeData *()> data;
+        QImage image;
+        int widthTwips;
+        int heightTwips;
+    } cases[] = {
+        {"PNG bytes", [&png] {
+             auto *data = new QMimeData;
+             data->setData(QStringLiteral("image/png"), png);
+             return data;
+         }, shot, 600, 300},
+        {"an image", [&shot] {
+             auto *data = new QMimeData;
+             data->setImageData(shot);
+             return data;
+         }, shot, 600, 300},
+        {"wider than a page", [&wide] {
+             auto *data = new QMimeData;
+             data->setImageData(wide);
+             return data;
+         }, wide, 31680, 792},
+    };
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const Case &c : cases) {
+        for (const bool dropped : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (dropped ? ", dropped" : ", pasted"));
+            box.setTextRTF(R"({\rtf1 see {\b it}\par next})");
+            box.setSelStart(4);
+            QMimeData *data = c.data();
+            if (dropped) {
+                dropData(box, data);
+            } else {
+                QApplication::clipboard()->setMimeData(data);
+                EXPECT_TRUE(box.canPaste());
+                box.paste();
+                QApplication::clipboard()->clear();
+            }
+            EXPECT_EQ(box.Text(), "see it\nnext");
+            const QString rtf = box.TextRTF();
+            EXPECT_EQ(rtf.count("{\\pict\\pngblip"), 1);
+            RichTextBox saved;
+            saved.setTextRTF(rtf.toLatin1());
+            EXPECT_EQ(saved.lostObjectCount(), 0);
+            EXPECT_EQ(saved.TextRTF(), rtf);
+            // The picture stands after "see ", before the bold word.
+            QTextCursor at(saved.document());
+            at.setPosition(5);
+            const QTextImageFormat picture = at.charFormat().toImageFormat();
+            ASSERT_TRUE(picture.isValid());
+            EXPECT_EQ(picture.intProperty(RtfProperty::ImageWidthTwips), c.widthTwips);
+            EXPECT_EQ(picture.intProperty(RtfProperty::ImageHeightTwips), c.heightTwips);
+            EXPECT_EQ(QImage::fromData(picture.property(RtfProperty::ImageData).toByteArray()).convertToFormat(QImage::Format_RGB32),
+                      c.image);
+            select(saved, 4, 2);
+            EXPECT_EQ(saved.SelBold(), true);
+        }
+    }
 }
