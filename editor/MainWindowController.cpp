@@ -401,6 +401,12 @@ void MainWindowController::undoOrRedo(bool redo)
             box->setSnapshot(*restored);
     });
     trap([&] { ApplyDefaultFormat(); });
+    // What the window shows now, formats applied: typing on takes no snapshot before it, and
+    // an undo after that must come back here.
+    trap([&] {
+        if (restored)
+            m_history.keepShown(box->snapshot());
+    });
     trap([&] {
         box->setSelStart(caret);
         box->setSelLength(0);

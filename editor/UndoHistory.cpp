@@ -2,8 +2,7 @@
 
 void UndoHistory::addSnapshot(const RichTextSnapshot &snapshot)
 {
-    if (m_undo.isEmpty() || !m_undo.constLast().sameContent(snapshot))
-        m_undo.append(snapshot);
+    appendIfNew(m_undo, snapshot);
     if (m_undo.size() > Limit)
         m_undo.removeFirst();
 }
@@ -18,6 +17,11 @@ std::optional<RichTextSnapshot> UndoHistory::redo(const RichTextSnapshot &curren
     return step(m_redo, m_undo, current);
 }
 
+void UndoHistory::keepShown(const RichTextSnapshot &shown)
+{
+    appendIfNew(m_undo, shown);
+}
+
 void UndoHistory::clear()
 {
     m_undo.clear();
@@ -30,10 +34,16 @@ std::optional<RichTextSnapshot> UndoHistory::step(QList<RichTextSnapshot> &from,
     const qsizetype restored = lastDiffering(from, current);
     if (restored < 0)
         return std::nullopt;
-    to.append(current);
+    appendIfNew(to, current);
     const RichTextSnapshot snapshot = from.at(restored);
     from.resize(restored);
     return snapshot;
+}
+
+void UndoHistory::appendIfNew(QList<RichTextSnapshot> &list, const RichTextSnapshot &snapshot)
+{
+    if (list.isEmpty() || !list.constLast().sameContent(snapshot))
+        list.append(snapshot);
 }
 
 qsizetype UndoHistory::lastDiffering(const QList<RichTextSnapshot> &list, const RichTextSnapshot &current)

@@ -35,6 +35,70 @@ RichTextSnapshot boldSnapshotOf(const QString &text)
     bold.setHtml("<b>" + text + "</b>");
     return RichTextSnapshot::capture(bold);
 }
+
+// A state written as its words, in bold when they stand between asterisks.
+RichTextSnapshot stateOf(const QString &content)
+{
+    return content.startsWith(u'*') ? boldSnapshotOf(content.mid(1).chopped(1)) : snapshotOf(content);
+}
+
+// The window's side of undo and redo: what the box shows after each step of the user.
+class WindowOverHistory
+{
+public:
+    void apply(const QString &step)
+    {
+        const QString verb = step.section(u' ', 0, 0);
+        const QString content = step.section(u' ', 1);
+        if (verb == "type") {
+            m_shown = stateOf(content);
+        } else if (verb == "pause") {
+            history.addSnapshot(m_shown);
+        } else {
+            const std::optional<RichTextSnapshot> restored = verb == "undo" ? history.undo(m_shown)
+                                                                            : history.redo(m_shown);
+            if (restored) {
+                m_shown = *restored;
+                history.keepShown(m_shown);
+            }
+            EXPECT_TRUE(m_shown.sameContent(stateOf(content))) << "shows " << m_shown.plainText().toStdString();
+        }
+    }
+
+    UndoHistory history;
+
+private:
+    RichTextSnapshot m_shown = snapshotOf(QString());
+};
+
+struct Sequence {
+    const char *name;
+    QStringList steps;   // "type <content>", "pause", "undo <content shown after>", "redo <content shown after>"
+    QStringList undoList;
+    QStringList redoList;
+};
+
+Sequence limitSequence()
+{
+    Sequence limit{"forty snapshots, ten undos, ten snapshots, ten redos, three snapshots", {}, {}, {}};
+    const auto typeAndPause = [&](int i) { limit.steps << "type " + textNo(i) << "pause"; };
+    for (int i = 1; i <= 40; ++i)
+        typeAndPause(i);
+    for (int i = 39; i >= 30; --i)
+        limit.steps << "undo " + textNo(i);
+    for (int i = 100; i < 110; ++i)
+        typeAndPause(i);
+    for (int i = 31; i <= 40; ++i)
+        limit.steps << "redo " + textNo(i);
+    for (int i = 200; i < 203; ++i)
+        typeAndPause(i);
+    // The redos leave the list above the limit; every later snapshot keeps it at 50.
+    for (const auto &[from, to] : {std::pair(4, 30), std::pair(100, 109), std::pair(31, 40), std::pair(200, 202)}) {
+        for (int i = from; i <= to; ++i)
+            limit.undoList << textNo(i);
+    }
+    return limit;
+}
 }
 
 TEST(UndoHistoryTest, SnapshotIsAddedOnlyWhenTheContentDiffers)
@@ -83,6 +147,51 @@ TEST(UndoHistoryTest, UndoAndRedoPassOverItemsEqualToTheCurrentContent)
     EXPECT_TRUE(formats.RedoList().isEmpty());
     EXPECT_TRUE(formats.canUndo(boldSnapshotOf("Once")));
     EXPECT_EQ(textOf(formats.undo(boldSnapshotOf("Once"))), "Once");
+}
+
+
+// After an undo or a redo the undo list ends with the state the window shows: typing on, with or
+// without a pause, and an undo come back to it at the first call, and redo walks forward through
+// the same states. No list holds one state twice in a row.
+TEST(UndoHistoryTest, AnUndoAfterChangingARestoredStateComesBackToIt)
+{
+    const Sequence sequences[] = {
+        {"undo, type on, pause, undo",
+         {"type One", "pause", "type One two", "pause", "undo One", "type One three", "pause", "undo One", "undo One",
+          "redo One three", "redo One two"},
+         {"One", "One three", "One two"},
+         {}},
+        {"undo, type on without a pause, undo",
+         {"type One", "pause", "type One two", "pause", "undo One", "type One three", "undo One", "redo One three"},
+         {"One", "One three"},
+         {"One two"}},
+        {"redo, type on, pause, undo",
+         {"type One", "pause", "type One two", "pause", "undo One", "redo One two", "type One two three", "pause",
+          "undo One two", "undo One", "redo One two", "redo One two three"},
+         {"One", "One two", "One two three"},
+         {}},
+        {"a redo to the same words in bold, type on, pause, undo",
+         {"type One", "pause", "type *One*", "pause", "undo One", "redo *One*", "type *One two*",
+          "pause", "undo *One*", "undo One"},
+         {"One"},
+         {"One two", "One"}},
+        {"undo, undo, redo, redo",
+         {"type One", "pause", "type One two", "pause", "type One two three", "pause", "undo One two", "undo One",
+          "redo One two", "redo One two three"},
+         {"One", "One two", "One two three"},
+         {}},
+        limitSequence(),
+    };
+    for (const Sequence &sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        WindowOverHistory window;
+        for (const QString &step : sequence.steps) {
+            SCOPED_TRACE(step.toStdString());
+            window.apply(step);
+        }
+        EXPECT_EQ(UndoHistory::plainTexts(window.history.UndoList()), sequence.undoList);
+        EXPECT_EQ(UndoHistory::plainTexts(window.history.RedoList()), sequence.redoList);
+    }
 }
 
 TEST(UndoHistoryTest, SnapshotsDropTheOldestItemPastForty)

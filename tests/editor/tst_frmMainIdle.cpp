@@ -20,6 +20,14 @@ protected:
     {
         return QDir(dataFolder + "/Autobackups").entryList(QDir::Files, QDir::Name);
     }
+
+    // The document as a save writes it after the words and a pause.
+    QString typeAndPause(const QString &words)
+    {
+        type(words);
+        idleTick();
+        return box().TextRTF();
+    }
 };
 }
 
@@ -180,7 +188,8 @@ TEST_F(IdleTest, UndoBringsBackTheLastSnapshotAndRedoTheTypedText)
 
     c().Redo();
     EXPECT_EQ(box().Text(), "first second");
-    EXPECT_EQ(c().UndoList(), QStringList({"first"}));
+    // Each ends the undo list with the text it brought back.
+    EXPECT_EQ(c().UndoList(), QStringList({"first", "first second"}));
     EXPECT_TRUE(c().RedoList().isEmpty());
 }
 
@@ -248,6 +257,51 @@ TEST_F(IdleTest, AnUndoWithNothingToBringBackKeepsTheStateForLater)
     EXPECT_EQ(box().Text(), "Words");
 }
 
+// The state an Undo or a Redo brings back stays in the undo list: an edit after it that takes no
+// snapshot of its own (no deleting key), a pause and an Undo come back to it at the first press,
+// and nothing is lost to a later Redo.
+TEST_F(IdleTest, AnUndoAfterEditingOnFromAnUndoneStateComesBackToIt)
+{
+    const Edit edits[] = {
+        {"words typed", [&] { type(" three"); }},
+        {"a picture pasted", [&] { pastePicture(); }},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        start();
+        const QString one = typeAndPause("One");
+        const QString two = typeAndPause(" two");
+        window->mnuUndo()->trigger();
+        ASSERT_EQ(box().TextRTF(), one);
+
+        edit.apply();
+        idleTick();
+        const QString edited = box().TextRTF();
+        ASSERT_NE(edited, one);
+        window->mnuUndo()->trigger();
+        EXPECT_EQ(box().TextRTF(), one);
+        EXPECT_FALSE(window->mnuUndo()->isEnabled());
+
+        // The same after a Redo.
+        window->mnuRedo()->trigger();
+        EXPECT_EQ(box().TextRTF(), edited);
+        const QString four = typeAndPause(" four");
+        EXPECT_TRUE(window->mnuUndo()->isEnabled());
+        window->mnuUndo()->trigger();
+        EXPECT_EQ(box().TextRTF(), edited);
+        window->mnuUndo()->trigger();
+        EXPECT_EQ(box().TextRTF(), one);
+        EXPECT_FALSE(window->mnuUndo()->isEnabled());
+
+        for (const QString &redone : {edited, four, two}) {
+            EXPECT_TRUE(window->mnuRedo()->isEnabled());
+            window->mnuRedo()->trigger();
+            EXPECT_EQ(box().TextRTF(), redone);
+        }
+        EXPECT_FALSE(window->mnuRedo()->isEnabled());
+    }
+}
+
 TEST_F(IdleTest, UndoKeepsTheCaretWhereItWas)
 {
     start();
@@ -281,7 +335,7 @@ TEST_F(IdleTest, AfterUndoTheExitQuestionStillComes)
     type(" second");
     c().Undo();
     idleTick();
-    EXPECT_TRUE(c().UndoList().isEmpty());
+    EXPECT_EQ(c().UndoList(), QStringList({"first"}));
     dialogs().answerMessageBox(MsgBox::No, "Are you sure you want to exit without saving?");
     c().Quit();
     EXPECT_EQ(dialogs().pending(), 0);
