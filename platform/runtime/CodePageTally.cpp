@@ -110,8 +110,12 @@ void CodePageTally::weigh(const unsigned char *bytes, int length)
         return;
     }
     const char32_t c = codePointOf(bytes, length);
+    // A C1 control where Windows-1252 has a character is what a legacy byte pair looks like in
+    // UTF-8; the five that Windows-1252 leaves undefined read as themselves, and may be in any of
+    // our files.
     if (c >= 0x80 && c < 0xA0) {
-        ++m_strays;
+        if (CodePage::windows1252Byte(char16_t(c)) < 0)
+            ++m_strays;
         return;
     }
     const int script = scriptOf(c);

@@ -10,9 +10,10 @@
 // place that answers both, for every reader and every append.
 //
 // Bytes that begin with the UTF-8 byte-order mark are UTF-8, and so are bytes that are valid UTF-8
-// throughout, unless they hold a C1 control character (U+0080 to U+009F) and nothing that speaks
-// for UTF-8. Otherwise the evidence for UTF-8 is weighed against the stray bytes (bytes that begin
-// no valid sequence) and C1 controls, which no text holds: with at least as much evidence, the file
+// throughout, unless they hold a C1 control character (U+0080 to U+009F) that Windows-1252 has a
+// character for, and nothing that speaks for UTF-8. Otherwise the evidence for UTF-8 is weighed
+// against the stray bytes (bytes that begin no valid sequence) and those C1 controls, which no
+// text holds: with at least as much evidence, the file
 // is UTF-8 into which some Windows-1252 bytes strayed, each read as its Windows-1252 character;
 // with less, the file is Windows-1252 whole. A valid sequence of two or three bytes is no evidence
 // where Windows-1252 explains it as well: where it reads there as an accented capital before
@@ -52,7 +53,7 @@ private:
     QByteArray encoded(const QString &text) const;
 
     qint64 m_evidence = 0;   // sequences that speak for UTF-8
-    qint64 m_strays = 0;     // stray bytes and C1 controls
+    qint64 m_strays = 0;     // stray bytes and C1 controls that stand for Windows-1252 characters
     std::array<Script, 0x10000 / 128> m_scripts {};
     bool m_started = false;
     bool m_marked = false;

@@ -95,6 +95,7 @@ TEST(CodePage, DecodeReadsRealFilesAsTheyWereWritten)
         utf8("utf-8 emoji", "Bravo \xF0\x9F\x8E\x89\xF0\x9F\x91\x8D done"),
         utf8("utf-8 one Greek letter in English", "The value of \xCF\x80 is 3.14 \xE2\x80\x94 na\xC3\xAFve caf\xC3\xA9"),
         utf8("utf-8 a capital before a bullet", "\xC3\x95"),
+        utf8("utf-8 a character of a byte Windows-1252 leaves undefined", "x\xC2\x81y"),
         {"utf-8 with a stray 1252 line", "RECENTPATH,/home/u/\xC3\xA9" "crits caf\xC3\xA9\r\nNOTE,caf\xE9\r\n",
          QStringLiteral("RECENTPATH,/home/u/\u00E9crits caf\u00E9\r\nNOTE,caf\u00E9\r\n")},
         {"utf-8 Russian with a stray 1252 byte", "\xD0\xB4\xD0\xB0 caf\xE9",
