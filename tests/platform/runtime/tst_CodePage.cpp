@@ -190,6 +190,11 @@ TEST(CodePage, TallyReadsAFileInPiecesAsItReadsWhole)
         {"cut short, one sequence before", QByteArray("\xC3\xA9\xE2\x82"), Reading::Windows1252},
         {"bad second byte", QByteArray("\xE2\x28\xA1"), Reading::Windows1252},
         {"overlong", QByteArray("\xC0\xAF"), Reading::Windows1252},
+        {"an accented capital before an ellipsis is no evidence", QByteArray("\xC9\x85 \xE9"), Reading::Windows1252},
+        {"nor is one letter of a script, twice", QByteArray("\xDF\x85\xDF\x85 \xE9"), Reading::Windows1252},
+        {"two letters of a script are", QByteArray("\xD0\xB4\xD0\xB0 \xE9"), Reading::Utf8WithStrayBytes},
+        {"a C1 control for a Windows-1252 quote counts against", QByteArray("\xC2\x92"), Reading::Windows1252},
+        {"a four-byte character is evidence", QByteArray("\xF0\x9F\x98\x80 \xE9"), Reading::Utf8WithStrayBytes},
     };
     for (const Case &c : cases) {
         for (qsizetype piece = 1; piece <= c.bytes.size(); ++piece) {
