@@ -8,6 +8,7 @@
 #include "platform/seams/AppFacts.h"
 #include "platform/seams/DialogHost.h"
 #include "platform/runtime/ErrorTrap.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/runtime/FileNumbers.h"
 #include "platform/runtime/VbConv.h"
 
@@ -236,6 +237,9 @@ bool cSHAREDSettings::writeFile(const QString &SettingsFile) const
     if (fileNumber <= 0)
         return false;
     try {
+        // Marked as UTF-8, the file is never guessed at: the scrambled password is a run of high
+        // bytes that may form anything.
+        FileNumbers::print(fileNumber, QString(QChar(CodePage::byteOrderMark)));
         for (const QString &line : lines)
             FileNumbers::printLine(fileNumber, line);
     } catch (...) {

@@ -66,7 +66,8 @@ public:
     int16_t EraseFolder(const QString &Foldername) const;
 
     // Whole text files. Bytes are read as the code page tells from the whole file (UTF-8, UTF-8
-    // with stray Windows-1252 bytes, or Windows-1252: CodePageTally) and written as UTF-8. A
+    // with stray Windows-1252 bytes, or Windows-1252: CodePageTally) and written as UTF-8 without a
+    // byte-order mark. A
     // whole-file write replaces the file only once every byte is on disk, so a failed write leaves
     // the old file whole.
     // False when the file is missing (TextString becomes empty) or cannot be read (unchanged);
@@ -80,8 +81,9 @@ public:
     int16_t WriteTextFile(const QString &Filename, const QString &TextString) const;
     int16_t SaveTextFile(const QString &Filename, const QString &TextString) const;
     // Appends the text and CR LF in the code page the file is read in (Windows-1252 for a file that
-    // reads so, a character it lacks written as "?"); a missing file is created. A device, a pipe
-    // or a socket is refused unopened, and nothing is written.
+    // reads so), so that the file reads as before followed by them: a character that would not
+    // read back, or whose bytes would change how the file reads, is written as "?". A missing file
+    // is created. A device, a pipe or a socket is refused unopened, and nothing is written.
     void AppendToTextFile(const QString &Filename, const QString &TextString) const;
 
     // Runtime file numbers (FileNumbers), or -1 when no file was opened. The caller writes or

@@ -143,10 +143,11 @@ void cSharedLang::UpdateTemplates(const QString &LanguagePath)
 }
 
 // The entries go after the bytes already in the file, which are never rewritten, in the code page
-// the file is read in. An entry that the code page of a Windows-1252 file cannot hold would read
-// back as another key, missing again at every run: it is logged and left out. An untitled file
-// would take the first entry for its title and lack that key again at the next run, so it gets
-// the title it is listed under first.
+// the file is read in. An entry that would not read back as written (a character the code page of
+// a Windows-1252 file lacks, or bytes that, with the entries before it, would change how the file
+// reads) would be missing again at every run: it is logged and left out. An untitled file would
+// take the first entry for its title and lack that key again at the next run, so it gets the title
+// it is listed under first.
 void cSharedLang::appendEntries(const QString &path, const QStringList &entries, const QString &untitledTitle)
 {
     ErrorTrap trap(QStringLiteral("UpdateTemplates"), moduleTag);
@@ -155,18 +156,19 @@ void cSharedLang::appendEntries(const QString &path, const QStringList &entries,
         return;
     trap([&] {
         FileNumbers::writeThenClose(fileNumber, [&] {
+            const QString title = untitledTitle.isEmpty() ? QString() : lineEnd + untitledTitle + lineEnd;
             QString added;
             for (const QString &entry : entries) {
-                if (FileNumbers::holds(fileNumber, entry))
-                    added += lineEnd + entry + lineEnd;
+                const QString lines = lineEnd + entry + lineEnd;
+                if (FileNumbers::holds(fileNumber, title + added + lines))
+                    added += lines;
                 else
                     ErrorTrap::logAction(QStringLiteral("Not added to ") + path
-                                             + QStringLiteral(", its code page has no byte for a character of: ") + entry,
+                                             + QStringLiteral(", it would not read back as written: ") + entry,
                                          trap.routine(), moduleTag);
             }
-            if (!added.isEmpty() && !untitledTitle.isEmpty())
-                added.prepend(lineEnd + untitledTitle + lineEnd);
-            FileNumbers::print(fileNumber, added);
+            if (!added.isEmpty())
+                FileNumbers::print(fileNumber, title + added);
         });
     });
 }

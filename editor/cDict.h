@@ -18,7 +18,8 @@ public:
     QString Filename() const { return m_filename; }
     // Adds the word and appends it, with CR LF, to the list's file (created when missing). Nothing
     // happens without a file name or for a word the list holds. A word that would not read back as
-    // itself (empty, holding a line end, or one that a Windows-1252 list cannot hold as it is read:
+    // itself (empty, holding a line end, or one that the list's file could not take without reading
+    // otherwise: a character a Windows-1252 list lacks, bytes that would change how the file reads;
     // FileNumbers::holds) raises error 5; a failed append raises its error and leaves the word out
     // of the list. The word goes in the code page the file is read in.
     void AddNewWord(const QString &Word);

@@ -7,6 +7,9 @@
 // UTF-8 with stray Windows-1252 bytes, or Windows-1252 whole, so no character of a legacy file is
 // lost and no character of a UTF-8 file changes.
 namespace CodePage {
+// Written first, it marks a file as UTF-8, so that reading it needs no guess; decode drops it.
+inline constexpr char16_t byteOrderMark = 0xFEFF;
+
 QString decode(const QByteArray &bytes);
 QByteArray encode(const QString &text);
 bool isValidUtf8(const QByteArray &bytes);

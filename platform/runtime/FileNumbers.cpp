@@ -29,7 +29,6 @@ struct OpenFile
     QString path;
     int fd = -1;            // Input, Append, Binary
     QString text;           // Input: the whole file, decoded at the open
-    bool legacy = false;    // Append: the file reads as Windows-1252, so text goes in that code page
     CodePageTally tally;    // Append: how the file's bytes read, those we added included
     qint64 openedSize = 0;  // Append: the bytes the tally counted at the open
     qint64 added = 0;       // Append: the bytes our prints added since
@@ -218,8 +217,8 @@ bool sameTime(const timespec &a, const timespec &b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// Text appended to a file goes in the code page the file is read in, so the file goes on reading
-// as it did: the bytes already there are never rewritten.
+// Text appended to a file goes so that the file reads as before followed by the text: the bytes
+// already there are never rewritten.
 void takeCodePage(OpenFile &file, const QByteArray &path)
 {
     struct stat st;
@@ -234,7 +233,6 @@ void takeCodePage(OpenFile &file, const QByteArray &path)
         file.tally = known.tally;
     else
         file.tally = tallyOf(path, st);
-    file.legacy = file.tally.reading() == CodePageTally::Reading::Windows1252;
 }
 
 // Only a file that nobody else wrote to while it was open holds what its tally counted.
@@ -337,13 +335,12 @@ void appendBytes(int fd, const QByteArray &bytes)
 void printText(int fileNumber, const QString &text, bool lineEnd)
 {
     OpenFile &file = fileIn(fileNumber, {Mode::Output, Mode::Append});
-    QByteArray bytes = file.legacy ? CodePage::encodeWindows1252(text) : CodePage::encode(text);
-    if (lineEnd)
-        bytes.append("\r\n");
+    const QString line = lineEnd ? text + QStringLiteral("\r\n") : text;
     if (file.mode == Mode::Output) {
-        file.pending.append(bytes);
+        file.pending.append(CodePage::encode(line));
         return;
     }
+    const QByteArray bytes = file.tally.bytesFor(line);
     appendBytes(file.fd, bytes);
     file.tally.add(bytes.constData(), bytes.size());
     file.added += bytes.size();
@@ -442,15 +439,7 @@ void print(int fileNumber, const QString &text)
 bool holds(int fileNumber, const QString &text)
 {
     const OpenFile &file = fileIn(fileNumber, {Mode::Output, Mode::Append});
-    if (!file.legacy)
-        return true;
-    if (!CodePage::fitsWindows1252(text))
-        return false;
-    // Nor may its bytes tip the file over to reading as UTF-8 ("\xC9\x85", "É…", is valid UTF-8).
-    CodePageTally after = file.tally;
-    const QByteArray bytes = CodePage::encodeWindows1252(text);
-    after.add(bytes.constData(), bytes.size());
-    return after.reading() == CodePageTally::Reading::Windows1252;
+    return file.mode == Mode::Output || file.tally.holds(text);
 }
 
 QString lineInput(int fileNumber)

@@ -7,8 +7,10 @@
 // Get, LOF, EOF, Close). Numbers are process-wide; FreeFile gives the lowest free one.
 //
 // Text read in Input mode is decoded as a whole, as CodePage decodes; text written by Print # is
-// UTF-8, except that Append writes in the code page the file is read in: Windows-1252 when
-// CodePageTally reads its bytes so, so a legacy file stays one encoding. Output mode goes through
+// UTF-8, except that Append writes as CodePageTally tells from the file and all that was printed
+// to it: in the code page the file reads in (Windows-1252 for a legacy file), a character that
+// would not read back or would change how the file reads written as "?", so that after every
+// append the file reads as before followed by what was appended. Output mode goes through
 // AtomicFile: the file replaces the old one when it is closed, so a failed write leaves the old
 // file whole (Close raises the error). Append writes in place; a write that fails midway takes
 // back what of it went, unless another writer's bytes follow it.
@@ -34,9 +36,9 @@ QString pathOf(int fileNumber);                   // 52 when the number is not o
 void printLine(int fileNumber, const QString &text);
 // Print #n, text; : the text without a line end.
 void print(int fileNumber, const QString &text);
-// Whether Print # writes the text so that it reads back as itself: false for a character that a
-// Windows-1252 file appended to has no byte for (Print # writes "?" in its place), and for a text
-// whose bytes would make that file read as UTF-8.
+// Whether Print # writes the text, after all that was printed before it, so that it reads back as
+// itself: false for a character that a Windows-1252 file appended to has no byte for, and for a
+// text whose bytes would change how the file reads (Print # writes "?" in their place).
 bool holds(int fileNumber, const QString &text);
 // Line Input #n: one line without its end (CR LF, CR or LF); error 62 past the end.
 QString lineInput(int fileNumber);

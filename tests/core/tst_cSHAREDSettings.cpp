@@ -132,7 +132,7 @@ TEST_F(SettingsTest, SaveWritesEveryRecordInTheOrderOfFirstStoring)
 
     const QString file = path(QStringLiteral("settings.ini"));
     EXPECT_EQ(store.SaveSettings(file), -1);
-    EXPECT_EQ(TestFiles::contentOf(file), QByteArray("WORDS, 301 \r\nRATIO, .5 \r\nBELOW,-12 \r\n"
+    EXPECT_EQ(TestFiles::contentOf(file), QByteArray("\xEF\xBB\xBF" "WORDS, 301 \r\nRATIO, .5 \r\nBELOW,-12 \r\n"
                                                      "RECENTPATH,/home/writer/Zarnote\r\nDISABLEAUTOUPDATECHECK,-1 \r\n"
                                                      "NOTHING,\r\nTEXT300,300\r\n"));
     // It holds the proxy password: a new file is for its owner only.
@@ -193,7 +193,7 @@ TEST_F(SettingsTest, LoadTakesLfAndLoneCrAsLineEndsToo)
 
 // A stray Windows-1252 byte in a UTF-8 file changes no other value: the scrambled proxy password
 // (all of it above ASCII) and a folder with an accent read as they were written, and a save writes
-// each value as it read. A file in one encoding reads as it always did.
+// each value as it read, behind the UTF-8 mark. A file in one encoding reads as it always did.
 TEST_F(SettingsTest, EveryValueReadsAsWrittenWhateverTheFileIsEncodedIn)
 {
     const QString folderName = QStringLiteral("/home/u/Caf\u00E9");
@@ -225,8 +225,36 @@ TEST_F(SettingsTest, EveryValueReadsAsWrittenWhateverTheFileIsEncodedIn)
         const QString lines = QStringLiteral("RECENTPATH,") + folderName + QStringLiteral("\r\n")
                               + (c.withPassword ? QStringLiteral("PROXYPWD,") + password + QStringLiteral("\r\n") : QString())
                               + QStringLiteral("NOTE,") + note + QStringLiteral("\r\n");
-        EXPECT_EQ(TestFiles::contentOf(file), lines.toUtf8()) << c.name;
+        EXPECT_EQ(TestFiles::contentOf(file), "\xEF\xBB\xBF" + lines.toUtf8()) << c.name;
     }
+}
+
+// An older program's file in Windows-1252, its scrambled password ("a1b2c3") a run of high bytes
+// that is valid UTF-8 by chance: every value reads as written, also after a save and a restart. A
+// file the program wrote carries the UTF-8 byte-order mark, so a line of Windows-1252 accents
+// added to it by hand changes no value the program wrote.
+TEST_F(SettingsTest, ALegacyFileAndAFileEditedByHandReadAsWrittenAcrossSaves)
+{
+    const QString file = path(QStringLiteral("settings.ini"));
+    const QString scrambled = QStringLiteral("\u00C2\u2019\u00C3\u201C\u00C4\u201D");
+    TestFiles::put(file, "RECENTPATH,/home/u/Caf\xE9\r\nPROXYPWD,\xC2\x92\xC3\x93\xC4\x94\r\n");
+    for (int run = 1; run <= 2; ++run) {
+        store.LoadSettings(file);
+        EXPECT_EQ(store.sGet(QStringLiteral("RecentPath")).toString(), QStringLiteral("/home/u/Caf\u00E9")) << run;
+        EXPECT_EQ(store.sGet(QStringLiteral("ProxyPwd")).toString(), scrambled) << run;
+        ASSERT_EQ(store.SaveSettings(file), -1);
+    }
+    EXPECT_TRUE(TestFiles::contentOf(file).startsWith("\xEF\xBB\xBFRECENTPATH,"));
+
+    store.DeleteAllSettings();
+    const QString folder = QStringLiteral("/home/u/\u00E9crits caf\u00E9");
+    store.sSet(QStringLiteral("RecentPath"), folder);
+    ASSERT_EQ(store.SaveSettings(file), -1);
+    TestFiles::put(file, TestFiles::contentOf(file) + "COMMENT,d\xE9j\xE0 vu \xE0 la cr\xE8me\r\n");
+    store.LoadSettings(file);
+    EXPECT_EQ(names(), (QStringList{"RECENTPATH", "COMMENT"}));
+    EXPECT_EQ(store.sGet(QStringLiteral("RecentPath")).toString(), folder);
+    EXPECT_EQ(store.sGet(QStringLiteral("Comment")).toString(), QStringLiteral("d\u00E9j\u00E0 vu \u00E0 la cr\u00E8me"));
 }
 
 TEST_F(SettingsTest, AMissingFileGivesAnEmptyStore)
@@ -264,7 +292,7 @@ TEST_F(SettingsTest, AValueOrNameWithALineBreakIsRefusedAndTheOldValueKept)
     for (const QString &line : actions)
         EXPECT_TRUE(line.endsWith(QStringLiteral("(5)|AddSetting|cSHAREDSettings"))) << str(line);
     ASSERT_EQ(store.SaveSettings(file), -1);
-    EXPECT_EQ(TestFiles::contentOf(file), QByteArray("RECENTPATH,/home/u/books/\r\n"));
+    EXPECT_EQ(TestFiles::contentOf(file), QByteArray("\xEF\xBB\xBF" "RECENTPATH,/home/u/books/\r\n"));
 }
 
 // The file holds the proxy password: whatever mode it had, a save leaves it its owner's alone.
@@ -335,7 +363,7 @@ TEST_F(SettingsTest, ADiskThatFillsUpOffersRetryAndKeepsTheOldFile)
     AtomicFile::failNextWriteAfterBytesForTesting(3);
     dialogs.answerMessageBox(MsgBox::Retry);
     EXPECT_EQ(store.SaveSettings(file), -1);
-    EXPECT_EQ(TestFiles::contentOf(file), QByteArray("WORDS, 500 \r\n"));
+    EXPECT_EQ(TestFiles::contentOf(file), QByteArray("\xEF\xBB\xBF" "WORDS, 500 \r\n"));
     EXPECT_EQ(dialogs.pending(), 0);
 }
 

@@ -107,6 +107,6 @@ TEST_F(SettingsTest, SortOrdersByCharacterCodeAndKeepsEveryLookup)
 
     const QString file = path(QStringLiteral("sorted.ini"));
     ASSERT_EQ(store.SaveSettings(file), -1);
-    EXPECT_EQ(TestFiles::contentOf(file), QByteArray("C,sea\r\nA,new\r\nB,bee\r\n"));
+    EXPECT_EQ(TestFiles::contentOf(file), QByteArray("\xEF\xBB\xBF" "C,sea\r\nA,new\r\nB,bee\r\n"));
 }
 }

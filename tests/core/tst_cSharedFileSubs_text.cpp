@@ -156,6 +156,23 @@ TEST_F(FileSubsTest, AppendToTextFileWritesInTheCodePageTheFileIsReadIn)
     EXPECT_TRUE(actions.isEmpty());
 }
 
+// A log of an older program in Windows-1252: a line whose accented capital before a dash is valid
+// UTF-8 in that code page reads back as logged, and so does every line after it.
+TEST_F(FileSubsTest, ALineAppendedToALegacyLogReadsBackAsLogged)
+{
+    const cSharedFileSubs files;
+    const QString file = path("log.txt");
+    TestFiles::put(file, "1 09:00:00, caf\xE9 ouvert\r\n");
+    const QStringList lines = {QString::fromUtf8("1 09:00:01, CAF\xC3\x89\xE2\x80\x93" "draft.rtf saved"),
+                               QString::fromUtf8("1 09:00:02, \xC3\xA9t\xC3\xA9")};
+    for (const QString &line : lines)
+        files.AppendToTextFile(file, line);
+    QString text;
+    files.LoadTextFile(file, text);
+    EXPECT_EQ(text, QString::fromUtf8("1 09:00:00, caf\xC3\xA9 ouvert\r\n") + lines.join("\r\n") + "\r\n");
+    EXPECT_TRUE(actions.isEmpty());
+}
+
 TEST_F(FileSubsTest, ABoundedReadRefusesALargerFileAndLogsIt)
 {
     const cSharedFileSubs files;

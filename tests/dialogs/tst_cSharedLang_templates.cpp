@@ -1,6 +1,7 @@
 #include "dialogs/cSharedLang.h"
 
 #include "platform/forms/FormsRegistry.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/forms/TranslatableForm.h"
 #include "platform/seams/AppFacts.h"
 #include "tests/core/SharedLogCapture.h"
@@ -230,9 +231,29 @@ TEST_F(TemplateTest, AKeyTheCodePageOfAFileCannotHoldIsLoggedAndLeftOut)
             << run;
     }
     const QString logged = QStringLiteral("Not added to ") + language(QStringLiteral("French.txt"))
-                           + QString::fromUtf8(", its code page has no byte for a character of: \xE6\x97\xA5||\xE6\x97\xA5"
+                           + QString::fromUtf8(", it would not read back as written: \xE6\x97\xA5||\xE6\x97\xA5"
                                                " in UpdateTemplates of module mLang");
     EXPECT_EQ(log.texts(), QStringList({logged, logged}));
+}
+
+// Keys appended together are judged together: each of these would leave a Windows-1252 file reading
+// as it did, all of them would make it read as UTF-8 and be missing again at the next run.
+TEST_F(TemplateTest, KeysThatTogetherWouldChangeHowAFileReadsAreLeftOutOnce)
+{
+    writeAll(language(QStringLiteral("Template.txt")), "\xC3\x82\xC2\xAE||\r\n\xC3\x87\xC2\xA9||\r\n\xC3\x84\xC2\xB0||\r\n");
+    const QString file = language(QStringLiteral("French.txt"));
+    const QByteArray before = "Fran\xE7" "ais d\xE9j\xE0\r\n";
+    writeAll(file, before);
+    const QByteArray added = before + "\r\n\xC2\xAE||\xC2\xAE\r\n";
+    for (int run = 1; run <= 2; ++run) {
+        cSharedLang lang;
+        lang.UpdateTemplates(folder.path());
+        EXPECT_EQ(TestFiles::contentOf(file), added) << run;
+        EXPECT_EQ(CodePage::decode(TestFiles::contentOf(file)),
+                  CodePage::decode(before) + QString::fromUtf8("\r\n\xC3\x82\xC2\xAE||\xC3\x82\xC2\xAE\r\n"))
+            << run;
+    }
+    EXPECT_EQ(log.texts().size(), 4);
 }
 
 // A file without a title line gets the title it is listed under before the keys, so the first key

@@ -1,9 +1,11 @@
 #include "internet/cSharedDecrypt.h"
 #include "internet/cSharedEncrypt.h"
 
+#include "core/cSHAREDSettings.h"
 #include "text/TagwrightLibrary.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/VbError.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TrapCapture.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +68,25 @@ TEST_F(PasswordScrambling, ValuesTypedIntoTheSettingsFileAreTakenAsTheyStand)
     // Scrambled by its first code; characters at or below the offset pass unchanged.
     const QString mixed = QString(QChar(u'a' + cSharedEncrypt::ScrambleOffset)) + QStringLiteral("Z1");
     EXPECT_EQ(gSharedDecrypt().Decrypt(mixed), QStringLiteral("aZ1"));
+}
+
+// An older program wrote the settings file in Windows-1252, where the scrambled password is a run
+// of high bytes that may be valid UTF-8 by chance: it reads back as typed, also after a save and a
+// restart.
+TEST_F(PasswordScrambling, APasswordInAnOlderProgramsSettingsFileReadsBackAsTyped)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("settings.ini"));
+    const QString password = QStringLiteral("a1b2c3");
+    TestFiles::put(file, "RECENTPATH,/home/u/Caf\xE9\r\nPROXYPWD,"
+                             + CodePage::encodeWindows1252(gSharedEncrypt().Encrypt(password)) + "\r\n");
+    for (int run = 1; run <= 2; ++run) {
+        cSHAREDSettings settings;
+        settings.LoadSettings(file);
+        EXPECT_EQ(gSharedDecrypt().Decrypt(settings.sGet(QStringLiteral("ProxyPwd")).toString()), password) << run;
+        ASSERT_EQ(settings.SaveSettings(file), -1);
+    }
+    EXPECT_TRUE(actions.isEmpty());
 }
 
 TEST_F(PasswordScrambling, PasswordWithoutAStoredFormIsRefusedAndLogged)

@@ -18,8 +18,8 @@ struct Case
 };
 
 // "garçon" and "café" in UTF-8, in Windows-1252, in UTF-8 but for one stray Windows-1252 line, in
-// UTF-8 behind a byte-order mark (also with stray bytes), and a Windows-1252 file in which one pair
-// of characters happens to be valid UTF-8.
+// UTF-8 behind a byte-order mark (also with stray bytes), and Windows-1252 files in which pairs of
+// characters happen to be valid UTF-8.
 inline const Case cases[] = {
     {"utf-8", "gar\xC3\xA7on\r\ncaf\xC3\xA9\r\n", QStringLiteral("gar\u00E7on\r\ncaf\u00E9\r\n"), false},
     {"windows-1252", "gar\xE7on\r\ncaf\xE9\r\n", QStringLiteral("gar\u00E7on\r\ncaf\u00E9\r\n"), true},
@@ -31,6 +31,8 @@ inline const Case cases[] = {
      QStringLiteral("gar\u00E7on\r\ncaf\u00E9\r\n"), false},
     {"windows-1252 with a pair that looks like utf-8", "CAF\xC9\x85\r\ngar\xE7on caf\xE9\r\n",
      QStringLiteral("CAF\u00C9\u2026\r\ngar\u00E7on caf\u00E9\r\n"), true},
+    {"windows-1252 with as many such pairs as stray bytes", "CAF\xC9\x94 and caf\xE9\r\nGru\xDF\x85 Tsch\xFC\r\n",
+     QStringLiteral("CAF\u00C9\u201D and caf\u00E9\r\nGru\u00DF\u2026 Tsch\u00FC\r\n"), true},
 };
 
 // The bytes an append of the text must add to the file.

@@ -40,6 +40,74 @@ TEST(CodePage, DecodeReadsTheWholeFileByOneRule)
         EXPECT_EQ(CodePage::decode(c.in), c.expected) << c.name;
 }
 
+namespace {
+QByteArray windows1252(const char *utf8)
+{
+    return CodePage::encodeWindows1252(QString::fromUtf8(utf8));
+}
+}
+
+// Real files, each read as it was written. Legacy Windows-1252 texts whose accented capitals
+// before punctuation, or whose bytes that read as a lone character of a script the rest does not
+// use, happen to be valid UTF-8; an older settings file with a scrambled password (a run of high
+// bytes, here "a1b2c3"); UTF-8 texts without a mark in many scripts; a UTF-8 file with a line of
+// Windows-1252 accents added by hand.
+TEST(CodePage, DecodeReadsRealFilesAsTheyWereWritten)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+    };
+    const auto legacy = [](const char *name, const char *utf8) {
+        return Case {name, windows1252(utf8), QString::fromUtf8(utf8)};
+    };
+    const auto utf8 = [](const char *name, const char *utf8) {
+        return Case {name, QByteArray(utf8), QString::fromUtf8(utf8)};
+    };
+    const QString scrambled = CodePage::decodeWindows1252("\xC2\x92\xC3\x93\xC4\x94");
+    const Case cases[] = {
+        {"1252 settings with a scrambled password", "RECENTPATH,/home/u/Caf\xE9\r\nPROXYPWD,\xC2\x92\xC3\x93\xC4\x94\r\n",
+         QStringLiteral("RECENTPATH,/home/u/Caf\u00E9\r\nPROXYPWD,") + scrambled + QStringLiteral("\r\n")},
+        {"1252 settings that are nothing but the scrambled password", "PROXYPWD,\xC2\x92\xC3\x93\xC4\x94\r\n",
+         QStringLiteral("PROXYPWD,") + scrambled + QStringLiteral("\r\n")},
+        legacy("1252 capital before a closing quote", "CAF\xC3\x89\xE2\x80\x9D and caf\xC3\xA9"),
+        legacy("1252 capital before a guillemet", "O\xC3\x99\xC2\xBB dit-il, \xC3\xA0 peine"),
+        legacy("1252 capital before a no-break space", "\xC3\x89T\xC3\x89\xC2\xA0!"),
+        legacy("1252 sharp s before an ellipsis", "Gru\xC3\x9F\xE2\x80\xA6 Tsch\xC3\xBC\xC3\x9F\xE2\x80\xA6"),
+        legacy("1252 French prose",
+               "\xC2\xAB\xC2\xA0O\xC3\xB9 est-il\xC2\xA0? \xC2\xBB demanda H\xC3\xA9l\xC3\xA8ne. "
+               "\xE2\x80\x94 Il est d\xC3\xA9j\xC3\xA0 parti\xE2\x80\xA6 \xE2\x80\x9C" "C\xE2\x80\x99" "est la vie\xE2\x80\x9D, "
+               "soupira-t-il. L\xE2\x80\x99\xC3\xA9t\xC3\xA9 \xC3\xA0 No\xC3\xABl\xE2\x80\xA6 \xC3\x80 bient\xC3\xB4t\xC2\xA0! "
+               "\xC3\x89T\xC3\x89\xE2\x80\xA6 D\xC3\x89J\xC3\x80\xE2\x80\xA6 \xC3\x87" "a va\xC2\xA0? "
+               "\xC3\x8Atre ou ne pas \xC3\xAAtre \xE2\x80\x93 caf\xC3\xA9\xE2\x80\xA6\xE2\x80\x9D\r\n"),
+        legacy("1252 German prose",
+               "\xE2\x80\x9EGr\xC3\xBC\xC3\x9F Gott\xE2\x80\x9C, sagte er \xE2\x80\x93 und ging. Die Stra\xC3\x9F"
+               "e\xE2\x80\xA6 \xC3\x9C" "berm\xC3\xA4\xC3\x9Fig gro\xC3\x9F" "e \xC3\x84pfel; \xC3\x96lf\xC3\xB6rderung "
+               "\xE2\x80\x94 MA\xC3\x9F\xE2\x80\x9C \xE2\x80\x9A" "Fu\xC3\x9Fg\xC3\xA4nger\xE2\x80\x98 \xC3\x84\xE2\x80\x93\r\n"),
+        utf8("utf-8 French", "\xC2\xAB\xC2\xA0O\xC3\xB9 est-il\xC2\xA0? \xC2\xBB \xE2\x80\x94 d\xC3\xA9j\xC3\xA0 "
+                             "l\xC3\xA0\xE2\x80\xA6 \xC3\x89T\xC3\x89, \xC3\x87" "a, \xC3\x80 bient\xC3\xB4t"),
+        utf8("utf-8 German", "\xE2\x80\x9EGr\xC3\xBC\xC3\x9F Gott\xE2\x80\x9C \xC3\x84pfel \xC3\x96l \xC3\x9C" "bel"),
+        utf8("utf-8 Russian", "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB6\xD0\xB5 \xD0\xB5\xD1\x89\xD1\x91 "
+                              "\xD1\x8D\xD1\x82\xD0\xB8\xD1\x85 \xD0\xB1\xD1\x83\xD0\xBB\xD0\xBE\xD0\xBA."),
+        utf8("utf-8 Greek", "\xCE\x9E\xCE\xB5\xCF\x83\xCE\xBA\xCE\xB5\xCF\x80\xCE\xAC\xCE\xB6\xCF\x89"),
+        utf8("utf-8 Chinese", "\xE6\x88\x91\xE4\xBB\xAC\xE7\x9A\x84\xE6\x96\x87\xE6\x9C\xAC\xEF\xBC\x8C\xE5\xA5\xBD\xE3\x80\x82"),
+        utf8("utf-8 emoji", "Bravo \xF0\x9F\x8E\x89\xF0\x9F\x91\x8D done"),
+        utf8("utf-8 one Greek letter in English", "The value of \xCF\x80 is 3.14 \xE2\x80\x94 na\xC3\xAFve caf\xC3\xA9"),
+        utf8("utf-8 a capital before a bullet", "\xC3\x95"),
+        utf8("utf-8 a character of a byte Windows-1252 leaves undefined", "x\xC2\x81y"),
+        {"utf-8 with a stray 1252 line", "RECENTPATH,/home/u/\xC3\xA9" "crits caf\xC3\xA9\r\nNOTE,caf\xE9\r\n",
+         QStringLiteral("RECENTPATH,/home/u/\u00E9crits caf\u00E9\r\nNOTE,caf\u00E9\r\n")},
+        {"utf-8 Russian with a stray 1252 byte", "\xD0\xB4\xD0\xB0 caf\xE9",
+         QStringLiteral("\u0434\u0430 caf\u00E9")},
+        {"marked, a line of 1252 accents added by hand",
+         "\xEF\xBB\xBFRECENTPATH,/home/u/\xC3\xA9" "crits caf\xC3\xA9\r\nCOMMENT,d\xE9j\xE0 vu \xE0 la cr\xE8me\r\n",
+         QStringLiteral("RECENTPATH,/home/u/\u00E9crits caf\u00E9\r\nCOMMENT,d\u00E9j\u00E0 vu \u00E0 la cr\u00E8me\r\n")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CodePage::decode(c.bytes).toStdString(), c.text.toStdString()) << c.name;
+}
+
 TEST(CodePage, ZeroBytesAndLineEndsSurvive)
 {
     const QByteArray in("a\0b\r\nc", 6);
@@ -122,6 +190,11 @@ TEST(CodePage, TallyReadsAFileInPiecesAsItReadsWhole)
         {"cut short, one sequence before", QByteArray("\xC3\xA9\xE2\x82"), Reading::Windows1252},
         {"bad second byte", QByteArray("\xE2\x28\xA1"), Reading::Windows1252},
         {"overlong", QByteArray("\xC0\xAF"), Reading::Windows1252},
+        {"an accented capital before an ellipsis is no evidence", QByteArray("\xC9\x85 \xE9"), Reading::Windows1252},
+        {"nor is one letter of a script, twice", QByteArray("\xDF\x85\xDF\x85 \xE9"), Reading::Windows1252},
+        {"two letters of a script are", QByteArray("\xD0\xB4\xD0\xB0 \xE9"), Reading::Utf8WithStrayBytes},
+        {"a C1 control for a Windows-1252 quote counts against", QByteArray("\xC2\x92"), Reading::Windows1252},
+        {"a four-byte character is evidence", QByteArray("\xF0\x9F\x98\x80 \xE9"), Reading::Utf8WithStrayBytes},
     };
     for (const Case &c : cases) {
         for (qsizetype piece = 1; piece <= c.bytes.size(); ++piece) {

@@ -219,11 +219,13 @@ TEST_F(FileNumbersTest, AppendWritesInTheCodePageTheFileIsReadIn)
         EXPECT_EQ(CodePage::decode(contentOf(file)), c.text + added + QStringLiteral("\r\n")) << c.name;
     }
 
-    // Windows-1252 bytes that are valid UTF-8 would make a file of few stray bytes read as UTF-8.
+    // Windows-1252 bytes that are valid UTF-8 as a common character would make a file of few stray
+    // bytes read as UTF-8; an accented capital before punctuation is no such character.
     put(pathOf(QStringLiteral("few.txt")), "caf\xE9\r\n");
     FileNumbers::open(pathOf(QStringLiteral("few.txt")), Mode::Append, 1);
     EXPECT_TRUE(FileNumbers::holds(1, QStringLiteral("CAF\u00C9")));
-    EXPECT_FALSE(FileNumbers::holds(1, QStringLiteral("CAF\u00C9\u2026")));
+    EXPECT_TRUE(FileNumbers::holds(1, QStringLiteral("CAF\u00C9\u2026")));
+    EXPECT_FALSE(FileNumbers::holds(1, QStringLiteral("\u00C3\u00A9")));
     FileNumbers::close(1);
 
     // The file is read in pieces (a character across their border) and whole (a stray byte far in).
@@ -264,14 +266,55 @@ TEST_F(FileNumbersTest, AppendSeesWhatAnotherProgramAddedMeanwhile)
     }
     EXPECT_EQ(contentOf(file), QByteArray("a\r\n\xC3\xA9" "caf\xE9 na\xEFve\r\n\xE9"));
 
-    // So does what we added ourselves: the pair that is valid UTF-8 makes the file read so.
+    // So does what we added ourselves, and the file reads as before plus what each append added.
     put(file, "caf\xE9\r\n");
     for (const QString &ours : {QStringLiteral("CAF\u00C9\u2026"), QStringLiteral("\u00E9")}) {
         FileNumbers::open(file, Mode::Append, 1);
         FileNumbers::print(1, ours);
         FileNumbers::close(1);
     }
-    EXPECT_EQ(contentOf(file), QByteArray("caf\xE9\r\nCAF\xC9\x85\xC3\xA9"));
+    EXPECT_EQ(contentOf(file), QByteArray("caf\xE9\r\nCAF\xC9\x85\xE9"));
+    EXPECT_EQ(CodePage::decode(contentOf(file)), QStringLiteral("caf\u00E9\r\nCAF\u00C9\u2026\u00E9"));
+}
+
+// After every append the file reads as before plus what was appended: text is judged with all that
+// was printed before it, and a character that the file's code page lacks, or whose bytes would
+// change how the file reads, is written as "?".
+TEST_F(FileNumbersTest, AnAppendNeverChangesHowTheFileReads)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QStringList prints;
+        QString readBack;     // what the prints add to what the file read as
+        bool heldWhole;       // whether holds() said each print would read back as printed
+    };
+    const Case cases[] = {
+        {"a 1252 log and a dash after an accented capital", "1 09:00:00, caf\xE9\r\n",
+         {QStringLiteral("CAF\u00C9\u2013draft.rtf saved")}, QStringLiteral("CAF\u00C9\u2013draft.rtf saved"), true},
+        {"pieces that tip the file only together", "d\xE9j\xE0 \xE0\r\n",
+         {QStringLiteral("\u00C2\u00AE"), QStringLiteral("\u00C7\u00A9"), QStringLiteral("\u00C4\u00B0")},
+         QStringLiteral("\u00C2\u00AE\u00C7\u00A9\u00C4?"), false},
+        {"a character the code page lacks", "caf\xE9\r\n", {QStringLiteral("\u65E5x")}, QStringLiteral("?x"), false},
+        {"a control character in a UTF-8 file of few accents", "a \xC3\xA9 \xE9\r\n", {QStringLiteral("\u0092")},
+         QStringLiteral("?"), false},
+        {"a marked file takes anything", "\xEF\xBB\xBF" "caf\xE9\r\n", {QStringLiteral("\u0092\u65E5")},
+         QStringLiteral("\u0092\u65E5"), true},
+    };
+    const QString file = pathOf(QStringLiteral("log.txt"));
+    for (const Case &c : cases) {
+        put(file, c.bytes);
+        const QString before = CodePage::decode(c.bytes);
+        FileNumbers::open(file, Mode::Append, 1);
+        bool held = true;
+        for (const QString &text : c.prints) {
+            held = FileNumbers::holds(1, text) && held;
+            FileNumbers::print(1, text);
+        }
+        FileNumbers::close(1);
+        EXPECT_EQ(CodePage::decode(contentOf(file)), before + c.readBack) << c.name;
+        EXPECT_EQ(held, c.heldWhole) << c.name;
+    }
 }
 
 // A disk that fills up midway through an append (here a limit on the file's size): the part that
