@@ -67,9 +67,8 @@ public:
 
     // Whole text files. Bytes are read as the code page tells from the whole file (UTF-8, UTF-8
     // with stray Windows-1252 bytes, or Windows-1252: CodePageTally) and written as UTF-8 without a
-    // byte-order mark. A
-    // whole-file write replaces the file only once every byte is on disk, so a failed write leaves
-    // the old file whole.
+    // byte-order mark. A whole-file write replaces the file only once every byte is on disk, so a
+    // failed write leaves the old file whole.
     // False when the file is missing (TextString becomes empty) or cannot be read (unchanged);
     // a device, a pipe or a socket is refused unread. A MaxBytes that is not negative bounds the
     // file: a larger one is not read (error 7, logged) and gives false too.
