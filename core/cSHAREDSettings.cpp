@@ -66,6 +66,15 @@ QString printed(const Variant &value)
     }
 }
 
+// The line of the scrambled proxy password, its name compared as the store compares names: a run
+// of high bytes that may form anything, it tells nothing of how an unmarked file was written.
+bool holdsScrambledPassword(QByteArrayView line)
+{
+    const qsizetype comma = line.indexOf(',');
+    return comma >= 0
+           && QLatin1String(line.first(comma)).compare(QLatin1String("ProxyPwd"), Qt::CaseInsensitive) == 0;
+}
+
 // The lines of a settings file. CR LF ends a line, and so do a lone LF and a lone CR: a file
 // edited by hand on this platform has LF line ends.
 QStringList linesOf(const QString &text)
@@ -315,7 +324,7 @@ void cSHAREDSettings::LoadSettings(const QString &SettingsFile)
     if (!files.FileExists(SettingsFile))
         return;
     QString text;
-    if (!files.ReadTextFile(SettingsFile, text, maxSettingsFileBytes)) {
+    if (!files.ReadTextFile(SettingsFile, text, maxSettingsFileBytes, holdsScrambledPassword)) {
         // Nothing or only a part could be read, or the file is far too large (the file utilities
         // logged why): the store stays empty and the file is kept from being written over in this
         // run.

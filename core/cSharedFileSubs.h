@@ -3,6 +3,7 @@
 #include "core/cSHAREDDelay.h"
 #include "core/cSharedOSInfo.h"
 #include "core/cSharedProgress.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/runtime/Collection.h"
 #include "platform/runtime/VbDate.h"
 
@@ -72,8 +73,12 @@ public:
     // False when the file is missing (TextString becomes empty) or cannot be read (unchanged);
     // a device, a pipe or a socket is refused unread. A MaxBytes that is not negative bounds the
     // file: a larger one is not read (error 7, logged) and gives false too.
-    int16_t LoadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes = -1) const;
-    int16_t ReadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes = -1) const;
+    // Lines that NoEvidence picks tell nothing of the code page and are read in the one the others
+    // tell.
+    int16_t LoadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes = -1,
+                         const CodePage::LineTest &NoEvidence = {}) const;
+    int16_t ReadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes = -1,
+                         const CodePage::LineTest &NoEvidence = {}) const;
     // The file's bytes as they are, for formats that name their own code page (RTF).
     int16_t LoadBinaryFile(const QString &Filename, QByteArray &Bytes) const;
     // False when nothing was written; adds no line end.

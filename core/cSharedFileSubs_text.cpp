@@ -69,7 +69,8 @@ bool cSharedFileSubs::refusedReadOnly(const QString &Filename) const
     return true;
 }
 
-int16_t cSharedFileSubs::LoadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes) const
+int16_t cSharedFileSubs::LoadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes,
+                                      const CodePage::LineTest &NoEvidence) const
 {
     QByteArray bytes;
     if (!loadBytes(Filename, bytes, QStringLiteral("LoadTextFile"), MaxBytes)) {
@@ -77,7 +78,7 @@ int16_t cSharedFileSubs::LoadTextFile(const QString &Filename, QString &TextStri
             TextString.clear();
         return 0;
     }
-    TextString = CodePage::decode(bytes);
+    TextString = CodePage::decode(bytes, NoEvidence);
     return -1;
 }
 
@@ -109,9 +110,10 @@ bool cSharedFileSubs::loadBytes(const QString &Filename, QByteArray &Bytes, cons
     return read;
 }
 
-int16_t cSharedFileSubs::ReadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes) const
+int16_t cSharedFileSubs::ReadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes,
+                                      const CodePage::LineTest &NoEvidence) const
 {
-    return LoadTextFile(Filename, TextString, MaxBytes);
+    return LoadTextFile(Filename, TextString, MaxBytes, NoEvidence);
 }
 
 int16_t cSharedFileSubs::WriteTextFile(const QString &Filename, const QString &TextString) const

@@ -50,14 +50,37 @@ QString utf8WithStrayBytes(const char *data, qsizetype size)
     text += QString::fromUtf8(data + run, size - run);
     return text;
 }
+
+// Line by line, each with its line end (CR LF, LF or CR): no sequence reaches across one.
+void tallyLines(CodePageTally &tally, const QByteArray &bytes, const CodePage::LineTest &noEvidence)
+{
+    const char *data = bytes.constData();
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        qsizetype next = end;
+        if (next < bytes.size())
+            next += data[next] == '\r' && next + 1 < bytes.size() && data[next + 1] == '\n' ? 2 : 1;
+        if (noEvidence(QByteArrayView(data + start, end - start)))
+            tally.addWithoutEvidence(data + start, next - start);
+        else
+            tally.add(data + start, next - start);
+        start = next;
+    }
+}
 }
 
 namespace CodePage {
 
-QString decode(const QByteArray &bytes)
+QString decode(const QByteArray &bytes, const LineTest &noEvidence)
 {
     CodePageTally tally;
-    tally.add(bytes.constData(), bytes.size());
+    if (noEvidence)
+        tallyLines(tally, bytes, noEvidence);
+    else
+        tally.add(bytes.constData(), bytes.size());
     const CodePageTally::Reading reading = tally.reading();
     if (reading == CodePageTally::Reading::Windows1252)
         return decodeWindows1252(bytes);

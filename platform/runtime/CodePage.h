@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 // The code page of the byte boundary: UTF-8 out; in, as CodePageTally tells from the bytes: UTF-8,
 // UTF-8 with stray Windows-1252 bytes, or Windows-1252 whole, so no character of a legacy file is
@@ -10,7 +13,11 @@ namespace CodePage {
 // Written first, it marks a file as UTF-8, so that reading it needs no guess; decode drops it.
 inline constexpr char16_t byteOrderMark = 0xFEFF;
 
-QString decode(const QByteArray &bytes);
+// Which lines of a file (each without its line end: CR LF, LF or CR) are no evidence of how the
+// file reads: CodePageTally tells the reading from the others, and they are read by it as well.
+using LineTest = std::function<bool(QByteArrayView line)>;
+
+QString decode(const QByteArray &bytes, const LineTest &noEvidence = {});
 QByteArray encode(const QString &text);
 bool isValidUtf8(const QByteArray &bytes);
 // The length of the unit the bytes begin with: 1 for a byte below 0x80, 2 to 4 for a valid UTF-8

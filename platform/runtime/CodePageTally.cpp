@@ -55,6 +55,17 @@ char32_t codePointOf(const unsigned char *bytes, int length)
 
 void CodePageTally::add(const char *data, qsizetype size)
 {
+    tally(data, size, true);
+}
+
+void CodePageTally::addWithoutEvidence(const char *data, qsizetype size)
+{
+    tally(data, size, false);
+}
+
+void CodePageTally::tally(const char *data, qsizetype size, bool weighed)
+{
+    m_weighed = weighed;
     const auto *bytes = reinterpret_cast<const unsigned char *>(data);
     qsizetype at = 0;
     if (m_carriedSize > 0) {
@@ -81,6 +92,8 @@ qsizetype CodePageTally::count(const unsigned char *bytes, qsizetype at, qsizety
             continue;
         }
         const int length = CodePage::utf8UnitLength(bytes + at, size - at);
+        if (bytes[at] >= 0x80)
+            (m_weighed ? m_highWeighed : m_highUnweighed) = true;
         if (length < 0) {
             m_carriedSize = -length;
             std::memcpy(m_carried, bytes + at, size_t(m_carriedSize));
@@ -105,19 +118,21 @@ qsizetype CodePageTally::count(const unsigned char *bytes, qsizetype at, qsizety
 
 void CodePageTally::weigh(const unsigned char *bytes, int length)
 {
+    // A C1 control where Windows-1252 has a character is what a legacy byte pair looks like in
+    // UTF-8; the five that Windows-1252 leaves undefined read as themselves, and may be in any of
+    // our files.
+    if (length == 2 && bytes[0] == 0xC2 && bytes[1] < 0xA0) {
+        if (CodePage::windows1252Byte(char16_t(bytes[1])) < 0)
+            ++m_strays;
+        return;
+    }
+    if (!m_weighed)
+        return;
     if (length == 4) {
         ++m_evidence;
         return;
     }
     const char32_t c = codePointOf(bytes, length);
-    // A C1 control where Windows-1252 has a character is what a legacy byte pair looks like in
-    // UTF-8; the five that Windows-1252 leaves undefined read as themselves, and may be in any of
-    // our files.
-    if (c >= 0x80 && c < 0xA0) {
-        if (CodePage::windows1252Byte(char16_t(c)) < 0)
-            ++m_strays;
-        return;
-    }
     const int script = scriptOf(c);
     if (script == common || (script == latin && !(length == 2 && isWindows1252Punctuation(bytes[1])))) {
         ++m_evidence;
@@ -140,6 +155,9 @@ void CodePageTally::weigh(const unsigned char *bytes, int length)
 CodePageTally::Reading CodePageTally::reading() const
 {
     const qint64 strays = m_strays + m_carriedSize;
+    // Without a mark, doubt goes to the legacy reading: bytes that are no evidence tell nothing.
+    if (!m_marked && m_highUnweighed && !m_highWeighed)
+        return Reading::Windows1252;
     if (strays == 0)
         return Reading::Utf8;
     return m_marked || m_evidence >= strays ? Reading::Utf8WithStrayBytes : Reading::Windows1252;

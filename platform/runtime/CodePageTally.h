@@ -19,13 +19,18 @@
 // where Windows-1252 explains it as well: where it reads there as an accented capital before
 // punctuation ("\xC9\x85", "É…"), or where UTF-8 reads it as a character of a script that no other
 // character of the file uses ("\xDF\x85", "ß…", a lone NKo letter). A sequence of four bytes is
-// evidence always.
+// evidence always. Bytes added as no evidence are read with the others, but none of their
+// sequences speaks for UTF-8 (their stray bytes and C1 controls count against it as any), and an
+// unmarked file where no other byte is above ASCII is Windows-1252.
 class CodePageTally
 {
 public:
     enum class Reading { Utf8, Utf8WithStrayBytes, Windows1252 };
 
     void add(const char *data, qsizetype size);
+    // The same for bytes that may form anything (a scrambled password); a sequence that the last
+    // piece cut short counts as the piece it ends in.
+    void addWithoutEvidence(const char *data, qsizetype size);
     // Of the bytes added so far, taken as the whole file: a character cut short at their end is
     // stray bytes.
     Reading reading() const;
@@ -45,6 +50,7 @@ private:
         bool several = false;
     };
 
+    void tally(const char *data, qsizetype size, bool weighed);
     // Counts the units that begin at positions from at up to limit and returns where the last of
     // them ends; a sequence that the end of the bytes cuts short is carried to the next piece.
     qsizetype count(const unsigned char *bytes, qsizetype at, qsizetype limit, qsizetype size);
@@ -55,6 +61,9 @@ private:
     qint64 m_evidence = 0;   // sequences that speak for UTF-8
     qint64 m_strays = 0;     // stray bytes and C1 controls that stand for Windows-1252 characters
     std::array<Script, 0x10000 / 128> m_scripts {};
+    bool m_weighed = true;        // whether the bytes being added may speak for UTF-8
+    bool m_highWeighed = false;   // a byte above ASCII among those that may
+    bool m_highUnweighed = false; // and among those that may not
     bool m_started = false;
     bool m_marked = false;
     unsigned char m_carried[3] {};

@@ -6,6 +6,7 @@
 #include "tests/support/SystemLocaleScope.h"
 #include "tests/support/TestFiles.h"
 #include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/runtime/FileNumbers.h"
 
 #include <QFile>
@@ -229,22 +230,55 @@ TEST_F(SettingsTest, EveryValueReadsAsWrittenWhateverTheFileIsEncodedIn)
     }
 }
 
-// An older program's file in Windows-1252, its scrambled password ("a1b2c3") a run of high bytes
-// that is valid UTF-8 by chance: every value reads as written, also after a save and a restart. A
-// file the program wrote carries the UTF-8 byte-order mark, so a line of Windows-1252 accents
-// added to it by hand changes no value the program wrote.
+// An older program's file in Windows-1252: its scrambled password is a run of high bytes that may be
+// valid UTF-8 by chance ("a1b2c3" holds C1 controls, "bHbH" is "\xC3\xA9" twice), and is no evidence
+// for UTF-8, so every value reads as written, also after a save and a restart. So does a file the
+// program wrote in UTF-8 before it marked its files. A file the program writes carries the UTF-8
+// byte-order mark, so a line of Windows-1252 accents added to it by hand changes no value the
+// program wrote.
 TEST_F(SettingsTest, ALegacyFileAndAFileEditedByHandReadAsWrittenAcrossSaves)
 {
     const QString file = path(QStringLiteral("settings.ini"));
-    const QString scrambled = QStringLiteral("\u00C2\u2019\u00C3\u201C\u00C4\u201D");
-    TestFiles::put(file, "RECENTPATH,/home/u/Caf\xE9\r\nPROXYPWD,\xC2\x92\xC3\x93\xC4\x94\r\n");
-    for (int run = 1; run <= 2; ++run) {
-        store.LoadSettings(file);
-        EXPECT_EQ(store.sGet(QStringLiteral("RecentPath")).toString(), QStringLiteral("/home/u/Caf\u00E9")) << run;
-        EXPECT_EQ(store.sGet(QStringLiteral("ProxyPwd")).toString(), scrambled) << run;
-        ASSERT_EQ(store.SaveSettings(file), -1);
+    // Each character's Windows-1252 code raised by the scrambling's offset.
+    const auto scrambled = [](const char *password) {
+        QByteArray bytes(password);
+        for (char &byte : bytes)
+            byte = char(byte + 97);
+        return bytes;
+    };
+    const struct {
+        const char *name;
+        QByteArray before;
+        QByteArray password;
+        QByteArray after;
+        QString recentPath;
+        QString value;
+    } cases[] = {
+        {"windows-1252, a1b2c3", "RECENTPATH,/home/u/Caf\xE9\r\nPROXYPWD,", scrambled("a1b2c3"), "\r\n",
+         QStringLiteral("/home/u/Caf\u00E9"), CodePage::decodeWindows1252(scrambled("a1b2c3"))},
+        {"windows-1252, bHbH", "RECENTPATH,/home/u/Caf\xE9\r\nPROXYPWD,", scrambled("bHbH"), "\r\n",
+         QStringLiteral("/home/u/Caf\u00E9"), CodePage::decodeWindows1252(scrambled("bHbH"))},
+        {"windows-1252, bIbE, in lower case, first", "proxypwd,", scrambled("bIbE"), "\nRECENTPATH,/home/u/Caf\xE9\n",
+         QStringLiteral("/home/u/Caf\u00E9"), CodePage::decodeWindows1252(scrambled("bIbE"))},
+        {"windows-1252, nothing else above ASCII", "RECENTPATH,/home/u/cafe\r\nPROXYPWD,", scrambled("bHbH"), "\r\n",
+         QStringLiteral("/home/u/cafe"), CodePage::decodeWindows1252(scrambled("bHbH"))},
+        {"windows-1252, a path that looks like UTF-8", "RECENTPATH,/home/u/CAF\xC9\x96" "drafts\r\nPROXYPWD,",
+         scrambled("a1b2c3"), "\r\n", QStringLiteral("/home/u/CAF\u00C9\u2013drafts"),
+         CodePage::decodeWindows1252(scrambled("a1b2c3"))},
+        {"utf-8 before the mark", "RECENTPATH,/home/u/\xC3\xA9" "crits caf\xC3\xA9\r\nPROXYPWD,",
+         CodePage::decodeWindows1252(scrambled("bHbH")).toUtf8(), "\r\n", QStringLiteral("/home/u/\u00E9crits caf\u00E9"),
+         CodePage::decodeWindows1252(scrambled("bHbH"))},
+    };
+    for (const auto &c : cases) {
+        TestFiles::put(file, c.before + c.password + c.after);
+        for (int run = 1; run <= 2; ++run) {
+            store.LoadSettings(file);
+            EXPECT_EQ(store.sGet(QStringLiteral("RecentPath")).toString(), c.recentPath) << c.name << " " << run;
+            EXPECT_EQ(store.sGet(QStringLiteral("ProxyPwd")).toString(), c.value) << c.name << " " << run;
+            ASSERT_EQ(store.SaveSettings(file), -1) << c.name;
+        }
+        EXPECT_TRUE(TestFiles::contentOf(file).startsWith("\xEF\xBB\xBF")) << c.name;
     }
-    EXPECT_TRUE(TestFiles::contentOf(file).startsWith("\xEF\xBB\xBFRECENTPATH,"));
 
     store.DeleteAllSettings();
     const QString folder = QStringLiteral("/home/u/\u00E9crits caf\u00E9");

@@ -71,20 +71,24 @@ TEST_F(PasswordScrambling, ValuesTypedIntoTheSettingsFileAreTakenAsTheyStand)
 }
 
 // An older program wrote the settings file in Windows-1252, where the scrambled password is a run
-// of high bytes that may be valid UTF-8 by chance: it reads back as typed, also after a save and a
-// restart.
+// of high bytes that may be valid UTF-8 by chance ("bHbH" scrambles to "\xC3\xA9" twice): it reads
+// back as typed, also after a save and a restart.
 TEST_F(PasswordScrambling, APasswordInAnOlderProgramsSettingsFileReadsBackAsTyped)
 {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("settings.ini"));
-    const QString password = QStringLiteral("a1b2c3");
-    TestFiles::put(file, "RECENTPATH,/home/u/Caf\xE9\r\nPROXYPWD,"
-                             + CodePage::encodeWindows1252(gSharedEncrypt().Encrypt(password)) + "\r\n");
-    for (int run = 1; run <= 2; ++run) {
-        cSHAREDSettings settings;
-        settings.LoadSettings(file);
-        EXPECT_EQ(gSharedDecrypt().Decrypt(settings.sGet(QStringLiteral("ProxyPwd")).toString()), password) << run;
-        ASSERT_EQ(settings.SaveSettings(file), -1);
+    for (const QString &password : {QStringLiteral("a1b2c3"), QStringLiteral("bHbH"), QStringLiteral("bIbE")}) {
+        TestFiles::put(file, "RECENTPATH,/home/u/Caf\xE9\r\nPROXYPWD,"
+                                 + CodePage::encodeWindows1252(gSharedEncrypt().Encrypt(password)) + "\r\n");
+        for (int run = 1; run <= 2; ++run) {
+            cSHAREDSettings settings;
+            settings.LoadSettings(file);
+            EXPECT_EQ(gSharedDecrypt().Decrypt(settings.sGet(QStringLiteral("ProxyPwd")).toString()), password)
+                << password.toStdString() << " " << run;
+            EXPECT_EQ(settings.sGet(QStringLiteral("RecentPath")).toString(), QStringLiteral("/home/u/Caf\u00E9"))
+                << password.toStdString() << " " << run;
+            ASSERT_EQ(settings.SaveSettings(file), -1);
+        }
     }
     EXPECT_TRUE(actions.isEmpty());
 }

@@ -206,6 +206,31 @@ TEST(CodePage, TallyReadsAFileInPiecesAsItReadsWhole)
     }
 }
 
+// Lines the reader names (here those that begin "P,": a scrambled password) never speak for UTF-8:
+// the file reads as the other lines tell, those lines with it, and doubt goes to Windows-1252. Their
+// stray bytes and C1 controls still count against UTF-8: no UTF-8 file holds those.
+TEST(CodePage, LinesThatAreNoEvidenceReadAsTheOthersTell)
+{
+    const CodePage::LineTest password = [](QByteArrayView line) { return line.startsWith("P,"); };
+    struct Case {
+        const char *name;
+        QByteArray in;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"pairs that look like UTF-8, one stray byte elsewhere", QByteArray("x\xE9\r\nP,\xC3\xA9\xC3\xA9\r\n"),
+         QStringLiteral("x\u00E9\r\nP,\u00C3\u00A9\u00C3\u00A9\r\n")},
+        {"nothing else above ASCII", QByteArray("a\nP,\xC3\xA9\n"), QStringLiteral("a\nP,\u00C3\u00A9\n")},
+        {"the others are UTF-8, a stray byte of the line reads as its 1252 character",
+         QByteArray("\xC3\xA9t\xC3\xA9\rP,\x93\xC3\xA9"), QStringLiteral("\u00E9t\u00E9\rP,\u201C\u00E9")},
+        {"a C1 control of the line counts against UTF-8", QByteArray("CAF\xC9\x96\r\nP,\xC2\x92\r\n"),
+         QStringLiteral("CAF\u00C9\u2013\r\nP,\u00C2\u2019\r\n")},
+        {"a marked file is UTF-8", QByteArray("\xEF\xBB\xBFx\r\nP,\xC3\xA9"), QStringLiteral("x\r\nP,\u00E9")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CodePage::decode(c.in, password), c.expected) << c.name;
+}
+
 TEST(CodePage, EncodingAsWindows1252WritesAQuestionMarkForACharacterItLacks)
 {
     struct Case {
