@@ -92,8 +92,6 @@ qsizetype CodePageTally::count(const unsigned char *bytes, qsizetype at, qsizety
             continue;
         }
         const int length = CodePage::utf8UnitLength(bytes + at, size - at);
-        if (bytes[at] >= 0x80)
-            (m_weighed ? m_highWeighed : m_highUnweighed) = true;
         if (length < 0) {
             m_carriedSize = -length;
             std::memcpy(m_carried, bytes + at, size_t(m_carriedSize));
@@ -155,9 +153,6 @@ void CodePageTally::weigh(const unsigned char *bytes, int length)
 CodePageTally::Reading CodePageTally::reading() const
 {
     const qint64 strays = m_strays + m_carriedSize;
-    // Without a mark, doubt goes to the legacy reading: bytes that are no evidence tell nothing.
-    if (!m_marked && m_highUnweighed && !m_highWeighed)
-        return Reading::Windows1252;
     if (strays == 0)
         return Reading::Utf8;
     return m_marked || m_evidence >= strays ? Reading::Utf8WithStrayBytes : Reading::Windows1252;

@@ -20,8 +20,9 @@
 // punctuation ("\xC9\x85", "É…"), or where UTF-8 reads it as a character of a script that no other
 // character of the file uses ("\xDF\x85", "ß…", a lone NKo letter). A sequence of four bytes is
 // evidence always. Bytes added as no evidence are read with the others, but none of their
-// sequences speaks for UTF-8 (their stray bytes and C1 controls count against it as any), and an
-// unmarked file where no other byte is above ASCII is Windows-1252.
+// sequences speaks for UTF-8 (their stray bytes and C1 controls count against it as any). So where
+// nothing else is above ASCII, they read as UTF-8 only where they are valid UTF-8 throughout, as
+// this program wrote its settings file before it marked it.
 class CodePageTally
 {
 public:
@@ -62,8 +63,6 @@ private:
     qint64 m_strays = 0;     // stray bytes and C1 controls that stand for Windows-1252 characters
     std::array<Script, 0x10000 / 128> m_scripts {};
     bool m_weighed = true;        // whether the bytes being added may speak for UTF-8
-    bool m_highWeighed = false;   // a byte above ASCII among those that may
-    bool m_highUnweighed = false; // and among those that may not
     bool m_started = false;
     bool m_marked = false;
     unsigned char m_carried[3] {};

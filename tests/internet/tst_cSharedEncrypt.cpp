@@ -93,6 +93,31 @@ TEST_F(PasswordScrambling, APasswordInAnOlderProgramsSettingsFileReadsBackAsType
     EXPECT_TRUE(actions.isEmpty());
 }
 
+// Before its settings file carried the mark, this program wrote it in UTF-8 without one: the
+// password still reads back as typed where nothing else in the file is above ASCII.
+TEST_F(PasswordScrambling, APasswordInAnUnmarkedUtf8SettingsFileOfThisProgramReadsBackAsTyped)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("settings.ini"));
+    for (const QString &password : {QStringLiteral("secret"), QStringLiteral("a1b2c3"), QStringLiteral("P@ss w0rd/#?"),
+                                    QStringLiteral("bHbH")}) {
+        for (const QByteArray &recentPath : {QByteArray("/home/u/books"), QByteArray("/home/u/\xC3\xA9crits")}) {
+            TestFiles::put(file, "RECENTPATH," + recentPath + "\r\nPROXYPWD," + gSharedEncrypt().Encrypt(password).toUtf8()
+                                     + "\r\nWORDS, 500 \r\n");
+            for (int run = 1; run <= 2; ++run) {
+                cSHAREDSettings settings;
+                settings.LoadSettings(file);
+                EXPECT_EQ(gSharedDecrypt().Decrypt(settings.sGet(QStringLiteral("ProxyPwd")).toString()), password)
+                    << password.toStdString() << " " << recentPath.constData() << " " << run;
+                EXPECT_EQ(settings.sGet(QStringLiteral("RecentPath")).toString(), QString::fromUtf8(recentPath))
+                    << password.toStdString() << " " << run;
+                ASSERT_EQ(settings.SaveSettings(file), -1);
+            }
+        }
+    }
+    EXPECT_TRUE(actions.isEmpty());
+}
+
 TEST_F(PasswordScrambling, PasswordWithoutAStoredFormIsRefusedAndLogged)
 {
     for (const QString &password : {QStringLiteral("no\u00A0break"), QStringLiteral("straße"), QStringLiteral("Ÿ"),

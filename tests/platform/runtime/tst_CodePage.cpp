@@ -220,7 +220,8 @@ TEST(CodePage, LinesThatAreNoEvidenceReadAsTheOthersTell)
     const Case cases[] = {
         {"pairs that look like UTF-8, one stray byte elsewhere", QByteArray("x\xE9\r\nP,\xC3\xA9\xC3\xA9\r\n"),
          QStringLiteral("x\u00E9\r\nP,\u00C3\u00A9\u00C3\u00A9\r\n")},
-        {"nothing else above ASCII", QByteArray("a\nP,\xC3\xA9\n"), QStringLiteral("a\nP,\u00C3\u00A9\n")},
+        {"nothing else above ASCII, the line valid UTF-8", QByteArray("a\nP,\xC3\xA9\n"), QStringLiteral("a\nP,\u00E9\n")},
+        {"nothing else above ASCII, the line no UTF-8", QByteArray("a\nP,\xD4\xC6\n"), QStringLiteral("a\nP,\u00D4\u00C6\n")},
         {"the others are UTF-8, a stray byte of the line reads as its 1252 character",
          QByteArray("\xC3\xA9t\xC3\xA9\rP,\x93\xC3\xA9"), QStringLiteral("\u00E9t\u00E9\rP,\u201C\u00E9")},
         {"a C1 control of the line counts against UTF-8", QByteArray("CAF\xC9\x96\r\nP,\xC2\x92\r\n"),
