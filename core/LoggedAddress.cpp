@@ -29,16 +29,14 @@ qsizetype authorityStart(const QString &address)
 }
 
 // The address as curl reads it: the authority ends at the first "/", "?" or "#" ("\" does not end
-// it), the user name and password run to its last "@", a host in "[...]" is an IPv6 address.
+// it), the user name and password run to its last "@".
 struct Reading {
     qsizetype authority = 0;       // where the authority begins
-    qsizetype credentialsEnd = -1; // its last "@", or -1
-    qsizetype host = 0;            // where the host begins
-    qsizetype hostEnd = 0;         // where the host ends: at its port's ":" or the authority's end
+    qsizetype credentialsEnd = -1; // where the user name and password end: an "@", or -1
     qsizetype end = 0;             // where the authority ends
-    // A password typed as it is may hold "/", "?" or "#": after a ":" in the authority that may
-    // begin one, an "@" further on may end it, so what follows the host may be part of it.
-    bool restMayHoldPassword = false;
+    // A user name or password typed as it is may hold "/", "?" or "#": an "@" past the authority
+    // may end them, and then even the host curl connects to may be a part of them.
+    bool mayRunPastHost = false;
 };
 
 Reading readingOf(const QString &address)
@@ -51,51 +49,99 @@ Reading readingOf(const QString &address)
         if (found >= 0)
             reading.end = std::min(reading.end, found);
     }
-    if (reading.end > reading.authority) {
-        const qsizetype at = address.lastIndexOf(u'@', reading.end - 1);
-        if (at >= reading.authority)
-            reading.credentialsEnd = at;
-    }
-    reading.host = reading.credentialsEnd >= 0 ? reading.credentialsEnd + 1 : reading.authority;
-    const bool bracketed = reading.host < reading.end && address.at(reading.host) == u'[';
-    const qsizetype hostMark = bracketed ? address.indexOf(u']', reading.host) : address.indexOf(u':', reading.host);
-    reading.hostEnd = hostMark >= 0 && hostMark < reading.end ? hostMark + (bracketed ? 1 : 0) : reading.end;
-    const qsizetype firstColon = address.indexOf(u':', reading.authority);
-    const bool colonInCredentials = firstColon >= 0 && firstColon < reading.credentialsEnd;
-    const bool colonAfterHost = !bracketed && reading.hostEnd < reading.end;
-    reading.restMayHoldPassword = (colonInCredentials || colonAfterHost) && address.indexOf(u'@', reading.end) >= 0;
+    reading.mayRunPastHost = address.indexOf(u'@', reading.end) >= 0;
+    const qsizetype searchFrom = reading.mayRunPastHost ? address.size() - 1 : reading.end - 1;
+    const qsizetype at = searchFrom < 0 ? -1 : address.lastIndexOf(u'@', searchFrom);
+    if (at >= reading.authority)
+        reading.credentialsEnd = at;
     return reading;
-}
-
-// A port curl connects to: none, or a ":" and digits only.
-bool isPort(QStringView text)
-{
-    return text.isEmpty()
-           || (text.startsWith(u':') && std::all_of(text.cbegin() + 1, text.cend(), [](QChar c) {
-                  return c >= u'0' && c <= u'9';
-              }));
 }
 
 bool isWordCharacter(QChar c)
 {
-    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'~';
+    return c.isLetterOrNumber() || c.isMark() || c == u'-' || c == u'_' || c == u'~';
 }
 
-// Every place where `word` stands as a whole word of `text`, in any case, is masked.
-void maskWord(QString &text, const QString &word)
+QStringList wordsOf(const QString &text)
 {
-    for (qsizetype found = text.indexOf(word, 0, Qt::CaseInsensitive); found >= 0;
-         found = text.indexOf(word, found, Qt::CaseInsensitive)) {
-        const qsizetype after = found + word.size();
-        const bool inWord = (found > 0 && isWordCharacter(text.at(found - 1)))
-                            || (after < text.size() && isWordCharacter(text.at(after)));
-        if (inWord) {
-            found = after;
-            continue;
+    QStringList words;
+    QString word;
+    for (const QChar c : text + u' ') {
+        if (isWordCharacter(c)) {
+            word += c;
+        } else if (!word.isEmpty()) {
+            words.append(word);
+            word.clear();
         }
-        text.replace(found, word.size(), mask);
-        found += mask.size();
     }
+    return words;
+}
+
+// Each form of the user name and password a transfer may name, case-folded: as typed, URL-decoded
+// (curl and QUrl decode a host), and each word of those in the ASCII form curl names an
+// international host by.
+QStringList formsOf(const QString &credentials)
+{
+    QStringList forms{credentials, QString::fromUtf8(QByteArray::fromPercentEncoding(credentials.toUtf8()))};
+    for (const QString &form : QStringList(forms)) {
+        for (const QString &word : wordsOf(form)) {
+            const QString ascii = QString::fromLatin1(QUrl::toAce(word));
+            if (!ascii.isEmpty())
+                forms.append(ascii);
+        }
+    }
+    for (QString &form : forms)
+        form = form.toCaseFolded();
+    forms.removeDuplicates();
+    return forms;
+}
+
+// Shorter runs of them are masked only where they stand alone, as a word of theirs or the whole of
+// them: curl names what it read as a host or port whole, and shorter runs within other words are too
+// common to mean them ("ter" of "writer" in "after").
+constexpr qsizetype shortestRun = 4;
+
+// Whether `part` at `at` of `text` stands alone: no word of the text runs on into it.
+bool standsAlone(QStringView text, qsizetype at, QStringView part)
+{
+    const qsizetype after = at + part.size();
+    return (at == 0 || !isWordCharacter(text.at(at - 1)) || !isWordCharacter(part.front()))
+           && (after == text.size() || !isWordCharacter(text.at(after)) || !isWordCharacter(part.back()));
+}
+
+// Every run of `text` that is a run of one of the forms at least `shortestRun` long, and every word
+// of a form or whole form that stands alone in it, is masked; runs next to each other become one mask.
+QString masked(const QString &text, const QStringList &forms)
+{
+    const QString folded = text.toCaseFolded();
+    QList<bool> hidden(text.size(), false);
+    const auto hide = [&](qsizetype at, qsizetype length) {
+        std::fill(hidden.begin() + at, hidden.begin() + at + length, true);
+    };
+    for (const QString &form : forms) {
+        for (qsizetype at = 0; at < folded.size(); ++at) {
+            qsizetype length = 0;
+            while (at + length < folded.size() && form.contains(QStringView(folded).mid(at, length + 1)))
+                ++length;
+            if (length >= shortestRun)
+                hide(at, length);
+        }
+        const QStringList parts = wordsOf(form) << form;
+        for (const QString &part : parts) {
+            for (qsizetype at = folded.indexOf(part); at >= 0; at = folded.indexOf(part, at + 1)) {
+                if (standsAlone(folded, at, part))
+                    hide(at, part.size());
+            }
+        }
+    }
+    QString shown;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!hidden.at(at))
+            shown += text.at(at);
+        else if (at == 0 || !hidden.at(at - 1))
+            shown += mask;
+    }
+    return shown;
 }
 }
 
@@ -105,12 +151,9 @@ QString LoggedAddress::of(const QString &address)
         return address;
     const Reading reading = readingOf(address);
     const QString before = address.left(reading.authority);
-    if (!reading.restMayHoldPassword)
-        return before + address.mid(reading.host);
-    // A host whose port is no number is none curl connects to, and may be the user name.
-    if (!isPort(QStringView(address).mid(reading.hostEnd, reading.end - reading.hostEnd)))
+    if (reading.mayRunPastHost)
         return before + mask;
-    return before + address.mid(reading.host, reading.hostEnd - reading.host) + address.at(reading.hostEnd) + mask;
+    return before + address.mid(reading.credentialsEnd < 0 ? reading.authority : reading.credentialsEnd + 1);
 }
 
 QString LoggedAddress::inText(const QString &text, const QString &address)
@@ -118,24 +161,7 @@ QString LoggedAddress::inText(const QString &text, const QString &address)
     if (!address.contains(u'@'))
         return text;
     const Reading reading = readingOf(address);
-    const qsizetype credentialsEnd = reading.restMayHoldPassword ? address.lastIndexOf(u'@') : reading.credentialsEnd;
-    if (credentialsEnd < reading.authority)
+    if (reading.credentialsEnd <= reading.authority)
         return text;
-    QString masked = text;
-    QString word;
-    for (const QChar c : address.mid(reading.authority, credentialsEnd - reading.authority) + u' ') {
-        if (isWordCharacter(c)) {
-            word += c;
-            continue;
-        }
-        if (word.isEmpty())
-            continue;
-        maskWord(masked, word);
-        // curl names a host read from them in its ASCII form.
-        const QString ascii = QString::fromLatin1(QUrl::toAce(word));
-        if (!ascii.isEmpty() && ascii.compare(word, Qt::CaseInsensitive) != 0)
-            maskWord(masked, ascii);
-        word.clear();
-    }
-    return masked;
+    return masked(text, formsOf(address.mid(reading.authority, reading.credentialsEnd - reading.authority)));
 }

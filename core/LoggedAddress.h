@@ -8,9 +8,11 @@
 // connects to, never another.
 namespace LoggedAddress {
 // The address without the "user:password@" in front of its host; everything else as it stands,
-// unless a password typed as it is may run on past the host part: then only the host is shown.
+// unless a user name or password typed as it is may run on past the host part: then no host is
+// shown, as even the one a transfer connects to may be a part of them.
 QString of(const QString &address);
-// A text about the address, such as a transfer's reason for failing, with each word of its user
-// name and password masked: a reading of the address that took them for the host or port names them.
+// A text about the address, such as a transfer's reason for failing, with every run of its user
+// name and password masked, in each form a transfer may name them: a reading of the address that
+// took a part of them for the host or port names it, curl repeats a proxy field it can't read.
 QString inText(const QString &text, const QString &address);
 }

@@ -48,7 +48,7 @@ TEST(cSharedWWW, AnAddressNothingOpensIsToldToTheUser)
         // Where the rest may hold a password, it is not shown, nor a host the address does not go to.
         {"http://writer:s3c/ret@zarnote.example/page.htm", "http://***"},
         {"writer:s3c?ret@zarnote.example/page.htm", "***"},
-        {"https://updates.example:8443/check?user=me@example.org", "https://updates.example:***"},
+        {"https://updates.example:8443/check?user=me@example.org", "https://***"},
     };
     for (const auto &c : cases) {
         dialogs.reset();

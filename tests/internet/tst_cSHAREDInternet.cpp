@@ -19,6 +19,7 @@
 #include <optional>
 
 using namespace InetTest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -126,6 +127,72 @@ TEST_F(TransferWrapperTest, FtpDownloadIsOnDiskWhenGetFileReturns)
 
     EXPECT_FALSE(get(QStringLiteral("ftp://") + ftp.hostAndPort() + QStringLiteral("/pub/none.zip")));
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// What a writer may type as a user name and password, in every address a transfer takes (an
+// installer's, a proxy's), reaches neither the log nor a status in any form: curl may read a part of
+// them as the host or port and name it in its reason, or repeat the proxy field, URL-decoded,
+// lower-cased or in the ASCII form of an international name. No run of three of their characters
+// shows.
+TEST_F(TransferWrapperTest, NoPartOfTheUserOrPasswordReachesTheLogOrAStatus)
+{
+    struct Secret {
+        QString user, password;
+        QStringList printed; // what curl may make of them besides the typed text
+    };
+    const QString port = u"9137/Gm4xq"_s; // the password read as a port, the user name as the host
+    const Secret secrets[] = {
+        {u"kqvzm"_s, u"P@sqw0rd/7e9x"_s, {}},
+        {u"kqvzm"_s, u"pa?ss#wd"_s, {}},
+        {u"kqvzm"_s, u"zq@kvx:9137/wd"_s, {}},
+        {u"kqvzm"_s, u"#$%&*!"_s, {}},
+        {u"kqvzm"_s, u"zq@wr%69tq/x"_s, {u"writq"_s}},
+        {u"kqvzm"_s, u"p w@dqz/v"_s, {}},
+        {u"kqvzm"_s, u"Pä@sqö/wv"_s, {u"xn--sq-gka"_s, u"xn--p-0fa"_s}},
+        {u"kqvzm"_s, u"bs\\q@zvk/x"_s, {}},
+        {u"usq/erzq"_s, u"Gm4xq"_s, {}},
+        {u"bücherzq"_s, port, {u"xn--bcherzq-n2a"_s}},
+        {u"bu\u0308cherzq"_s, port, {u"xn--bcherzq-n2a"_s}},
+        {u"zq%69vek"_s, port, {u"zqivek"_s}},
+        {u"CORP\\wrzq"_s, port, {}},
+        {u"\uFF4B\uFF51\uFF56\uFF5A\uFF58"_s, port, {u"kqvzx"_s}},
+        {u"Kq Vzx"_s, port, {}},
+        {u"WrZQk"_s, port, {}},
+    };
+    const QString closed = u"127.0.0.1:"_s + QString::number(LoopbackServer::freePort());
+    const QStringList forms = {u"http://%1@"_s + http.hostAndPort() + u"/missing.bin"_s,
+                               u"https://%1@"_s + http.hostAndPort() + u"/missing.bin"_s,
+                               u"ftp://%1@"_s + closed + u"/pub/setup.exe"_s,
+                               u"//%1@"_s + http.hostAndPort() + u"/missing.bin"_s,
+                               u"http:///%1@"_s + http.hostAndPort() + u"/missing.bin"_s,
+                               u"proxy %1@127.0.0.1"_s};
+    const QString log = gSharedLogging().CurrentLogFilename();
+    for (const Secret &secret : secrets) {
+        const QString credentials = secret.user + u':' + secret.password;
+        for (const QString &form : forms) {
+            const QString address = form.arg(credentials);
+            SCOPED_TRACE(address.toStdString());
+            gSHAREDSettings().DeleteAllSettings();
+            if (address.startsWith(u"proxy "_s)) {
+                gSHAREDSettings().sSet(u"ProxyType"_s, int16_t(2));
+                gSHAREDSettings().sSet(u"ProxyServer"_s, address.mid(6));
+                gSHAREDSettings().sSet(u"ProxyPort"_s, closed.section(u':', 1));
+            }
+            statuses.clear();
+            const qsizetype before = TestFiles::contentOf(log).size();
+            wrapper.ApplyProxy();
+            EXPECT_FALSE(get(address.startsWith(u"proxy "_s) ? url(u"/missing.bin"_s) : address));
+            gSharedLogging().WriteActionsToLog();
+            QString shown = QString::fromUtf8(TestFiles::contentOf(log).mid(before)) + statuses.join(u'\n');
+            ASSERT_TRUE(shown.contains(u" failed: "_s)) << shown.toStdString();
+            // The servers' ports are no part of them.
+            shown.replace(http.hostAndPort(), u"HTTP"_s).replace(closed, u"CLOSED"_s);
+            for (const QString &typed : QStringList{credentials} + secret.printed)
+                for (qsizetype at = 0; at + 3 <= typed.size(); ++at)
+                    EXPECT_FALSE(shown.contains(typed.mid(at, 3), Qt::CaseInsensitive))
+                        << typed.mid(at, 3).toStdString() << " in\n" << shown.toStdString();
+        }
+    }
 }
 
 class TransferWrapperProxyTest : public TransferWrapperTest

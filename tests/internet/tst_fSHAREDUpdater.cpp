@@ -472,9 +472,9 @@ TEST_F(fSHAREDUpdaterTest, VersionDetailsOverTheirBoundAreNotShown)
 }
 
 // An installer's address with a user name and password is logged without them, whether the
-// address parses or not (a password typed as it is may hold "/", "?", "#", "@" and ":"; what follows
-// the host curl connects to is then not shown), and a failed download logs its reason, which the
-// status line only sums up.
+// address parses or not (a password typed as it is may hold "/", "?", "#", "@" and ":"; no host is
+// then shown, as the one curl connects to may be a part of them), and a failed download logs its
+// reason, which the status line only sums up.
 TEST_F(fSHAREDUpdaterTest, DownloadsAreLoggedWithoutCredentialsAndAFailureWithItsReason)
 {
     const QTemporaryDir logFolder;
@@ -491,9 +491,12 @@ TEST_F(fSHAREDUpdaterTest, DownloadsAreLoggedWithoutCredentialsAndAFailureWithIt
         {u"http://"_s, server.hostAndPort(), u"u53r-name:s3cr?et:pw@"_s, u"/setup@@@.exe"_s, {}, u"http://***"_s},
         {u"http://"_s, server.hostAndPort(), u"u53r-name:s3cr#et@pw@"_s, u"/setup@@@.exe"_s, {}, u"http://***"_s},
         // Read as host "localhost" and port 1, which the reason names: a user name and the first
-        // part of a password. The log names the host tried, never the one after the "@".
+        // part of a password. The log names neither host, the one tried nor the one after the "@".
         {u"http://"_s, server.hostAndPort(), u"localhost:1/s3cr-et-pw@"_s, u"/setup@@@.exe"_s,
-         u"Failed to connect to *** port *** "_s, u"http://localhost:***"_s},
+         u"Failed to connect to *** port *** "_s, u"http://***"_s},
+        // Read as host "s3cr", a part of the password after its "@".
+        {u"http://"_s, server.hostAndPort(), u"u53r-name:P@s3cr/et-pw@"_s, u"/setup@@@.exe"_s,
+         u"Could not resolve host: ***"_s, u"http://***"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.credentials.toStdString());
