@@ -158,6 +158,9 @@ TEST_F(TransferWrapperTest, NoPartOfTheUserOrPasswordReachesTheLogOrAStatus)
         {u"\uFF4B\uFF51\uFF56\uFF5A\uFF58"_s, port, {u"kqvzx"_s}},
         {u"Kq Vzx"_s, port, {}},
         {u"WrZQk"_s, port, {}},
+        // Shapes where the host curl connects to is the one after the "@".
+        {u"CORP\\wrzq"_s, u"Gm4xq"_s, {}},
+        {u"Kq Vzx"_s, u"Zx%41q:Gm4x"_s, {u"ZxAq"_s}},
     };
     const QString closed = u"127.0.0.1:"_s + QString::number(LoopbackServer::freePort());
     const QStringList forms = {u"http://%1@"_s + http.hostAndPort() + u"/missing.bin"_s,
@@ -165,7 +168,9 @@ TEST_F(TransferWrapperTest, NoPartOfTheUserOrPasswordReachesTheLogOrAStatus)
                                u"ftp://%1@"_s + closed + u"/pub/setup.exe"_s,
                                u"//%1@"_s + http.hostAndPort() + u"/missing.bin"_s,
                                u"http:///%1@"_s + http.hostAndPort() + u"/missing.bin"_s,
-                               u"proxy %1@127.0.0.1"_s};
+                               u"%1@"_s + http.hostAndPort() + u"/missing.bin"_s,
+                               u"proxy %1@127.0.0.1"_s,
+                               u"proxy http://%1@127.0.0.1"_s};
     const QString log = gSharedLogging().CurrentLogFilename();
     for (const Secret &secret : secrets) {
         const QString credentials = secret.user + u':' + secret.password;
