@@ -4,7 +4,7 @@
 
 // Addresses as a log line, an error text or a status may show them: a user name and password
 // written into an address (an installer's address, a proxy typed as "user:password@host") never
-// reach the log, whether the address parses or not, and the host shown is the one a transfer
+// reach the log, whether the address parses or not, and a host shown is the one a transfer
 // connects to, never another.
 namespace LoggedAddress {
 // The address without the "user:password@" in front of its host; everything else as it stands,
