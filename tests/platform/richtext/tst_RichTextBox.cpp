@@ -1166,6 +1166,30 @@ TEST(RichTextBoxTest, EnterMakesAParagraphInTheFormatOfTheOneItSplits)
              type(&box, "New Title");
          },
          "End of chapter one." + text + "|" + heading + "|^New Title" + heading + "|Text." + text},
+        {"a chapter title cut, Enter and a new title",
+         [&](RichTextBox &box) {
+             box.setTextRTF(chapters);
+             select(box, 20, 11);
+         },
+         [](RichTextBox &box) {
+             press(&box, Qt::Key_X, Qt::ControlModifier, QStringLiteral("\x18"));
+             QApplication::clipboard()->clear();
+             enter(box);
+             type(&box, "New Title");
+         },
+         "End of chapter one." + text + "|" + heading + "|^New Title" + heading + "|Text." + text},
+        {"a chapter title taken back with Backspace, Enter and a new title",
+         [&](RichTextBox &box) {
+             box.setTextRTF(chapters);
+             box.setSelStart(31);
+         },
+         [](RichTextBox &box) {
+             for (int i = 0; i < 11; ++i)
+                 press(&box, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+             enter(box);
+             type(&box, "New Title");
+         },
+         "End of chapter one." + text + "|" + heading + "|^New Title" + heading + "|Text." + text},
         {"Enter within a heading", [&](RichTextBox &box) {
              box.setTextRTF(chapters);
              box.setSelStart(27);
