@@ -775,15 +775,51 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
         insertParagraph(event);
         return;
     }
-    // Qt gives what is typed in a paragraph whose text a key took away the format of the paragraph
-    // before it; it keeps the format of its own text, as word processors do.
-    const QTextBlock start = document()->findBlock(textCursor().selectionStart());
+    editByKey(event);
+}
+
+// Qt's own edit by a key, with what it would lose kept. Qt gives what is typed in a paragraph whose
+// text a key took away the format of the paragraph before it; it keeps the format of its own
+// text, as word processors do. A key that takes away an empty line (Delete on it, Backspace on it
+// or at the start of the paragraph after it) leaves the paragraph after it its formats, as Qt
+// does; where the line began a page, the text that now begins the page takes the break, which Qt
+// takes away with the line.
+void RichTextBox::editByKey(QKeyEvent *event)
+{
+    const QTextCursor before = textCursor();
+    const QTextBlock start = document()->findBlock(before.selectionStart());
     const int startPosition = start.position();
     const std::optional<QTextCharFormat> own = textFormatOf(start);
+    const QTextBlock blank = start.length() == 1 ? start : start.previous();
+    const bool blankMayGo = !before.hasSelection() && (blank == start || before.position() == startPosition)
+                            && blank.isValid() && blank.length() == 1 && blank.next().isValid()
+                            && RtfProperty::pageBreakBefore(blank.blockFormat());
+    const int blankPosition = blankMayGo ? blank.position() : -1;
+    const QString textAfter = blankMayGo ? blank.next().text() : QString();
+    const int breaks = blankMayGo ? pageBreaksUpTo(blank.next(), 3) : 0;
+    const int blocks = document()->blockCount();
     QTextEdit::keyPressEvent(event);
     QTextCursor after = textCursor();
     if (own && after.position() == startPosition && after.block().length() == 1)
         after.setBlockCharFormat(*own);
+    if (!blankMayGo || document()->blockCount() != blocks - 1)
+        return;
+    // One of the three paragraphs went: where the two left hold the breaks they held, an empty
+    // line with a break still stands before the text (an empty line before it went instead).
+    const QTextBlock now = document()->findBlock(blankPosition);
+    QTextCursor cursor(document());
+    if (now.position() == blankPosition && now.text() == textAfter && pageBreaksUpTo(now, 2) < breaks)
+        setPageBreakOf(cursor, now, true);
+}
+
+// The page breaks of a paragraph and of those before it, count paragraphs in all.
+int RichTextBox::pageBreaksUpTo(const QTextBlock &block, int count)
+{
+    int breaks = 0;
+    QTextBlock at = block;
+    for (int i = 0; i < count && at.isValid(); ++i, at = at.previous())
+        breaks += RtfProperty::pageBreakBefore(at.blockFormat()) ? 1 : 0;
+    return breaks;
 }
 
 // The format of a paragraph's first character, none where it holds no text there.

@@ -156,6 +156,8 @@ private:
     void changeIndents(const std::function<void(int &left, int &first, int &right)> &change);
     static bool isUndoRedoKey(const QKeyEvent &event);
     void insertParagraph(QKeyEvent *event);
+    void editByKey(QKeyEvent *event);
+    static int pageBreaksUpTo(const QTextBlock &block, int count);
     static std::optional<QTextCharFormat> textFormatOf(const QTextBlock &block);
 
     QString m_shadow; // the raw text as last seen, to tell content changes from format changes

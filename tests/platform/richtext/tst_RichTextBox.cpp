@@ -1240,3 +1240,56 @@ TEST(RichTextBoxTest, EnterMakesAParagraphInTheFormatOfTheOneItSplits)
         EXPECT_EQ(saved.TextRTF().toStdString(), rtf.toStdString());
     }
 }
+
+// A key that takes away an empty line before a paragraph, Delete on the line or Backspace at the
+// paragraph's start, leaves that paragraph its formats, its heading and its page break too; a
+// break the empty line began a page with goes to the text that now begins it.
+TEST(RichTextBoxTest, AKeyThatTakesAnEmptyLineAwayLeavesTheNextParagraphItsFormats)
+{
+    // "End of chapter one." 0, the empty line 20, "Chapter Two" 21.
+    const QByteArray blankBeforeTitle = R"({\rtf1{\fonttbl{\f0 Palatino;}{\f1 DejaVu Sans;}}{\stylesheet{\s1\outlinelevel0 Heading 1;}})"
+                                        R"(\pard\plain\f0\fs20 End of chapter one.\par \par )"
+                                        R"(\pard\plain\s1\outlinelevel0\pagebb\li400\f1\fs48\b Chapter Two\par )"
+                                        R"(\pard\plain\f0\fs20 Text.\par})";
+    const QByteArray blankBeginsPage = R"({\rtf1{\fonttbl{\f0 Palatino;}}\f0\fs20 End of chapter one.\par\pard\pagebb\li400\par)"
+                                       R"(\pard\qc Text.\par})";
+    const QString chapter = QStringLiteral("End of chapter one.{0 0 0 Palatino 10}|^Chapter Two{400 0 0 h1 DejaVu Sans 24}"
+                                           "|Text.{0 0 0 Palatino 10}");
+    struct Case {
+        const char *what;
+        QByteArray rtf;
+        int at;
+        Qt::Key key;
+        QString paragraphs;
+    } cases[] = {
+        {"Delete on the empty line", blankBeforeTitle, 20, Qt::Key_Delete, chapter},
+        {"Backspace at the title's start", blankBeforeTitle, 21, Qt::Key_Backspace, chapter},
+        {"Backspace on the empty line", blankBeforeTitle, 20, Qt::Key_Backspace, chapter},
+        {"Delete on an empty line that begins a page", blankBeginsPage, 20, Qt::Key_Delete,
+         "End of chapter one.{0 0 0 Palatino 10}|^Text.{0 0 0 Palatino 10}"},
+        {"Backspace on an empty line that begins a page", blankBeginsPage, 20, Qt::Key_Backspace,
+         "End of chapter one.{0 0 0 Palatino 10}|^Text.{0 0 0 Palatino 10}"},
+        {"Backspace after an empty line that begins a page", blankBeginsPage, 21, Qt::Key_Backspace,
+         "End of chapter one.{0 0 0 Palatino 10}|^Text.{0 0 0 Palatino 10}"},
+        {"Enter on an empty line that begins a page, then Backspace", blankBeginsPage, 20,
+         Qt::Key_Return, "End of chapter one.{0 0 0 Palatino 10}|^{400 0 0 Palatino 10}|Text.{0 0 0 Palatino 10}"},
+    };
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        box.setTextRTF(c.rtf);
+        box.setSelStart(c.at);
+        if (c.key == Qt::Key_Return) {
+            enter(box);
+            press(&box, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+        } else {
+            press(&box, c.key, Qt::NoModifier, c.key == Qt::Key_Backspace ? QStringLiteral("\b") : QString());
+        }
+        EXPECT_EQ(paragraphFormats(box).toStdString(), c.paragraphs.toStdString());
+        RichTextBox saved;
+        saved.setTextRTF(box.TextRTF().toLatin1());
+        EXPECT_EQ(paragraphFormats(saved).toStdString(), c.paragraphs.toStdString());
+    }
+}
