@@ -822,7 +822,8 @@ int RichTextBox::pageBreaksUpTo(const QTextBlock &block, int count)
     return breaks;
 }
 
-// The format of a paragraph's first character, none where it holds no text there.
+// The format of a paragraph's first character; none where it begins with no text (it is empty, or a
+// picture stands first).
 std::optional<QTextCharFormat> RichTextBox::textFormatOf(const QTextBlock &block)
 {
     if (block.length() == 1)
