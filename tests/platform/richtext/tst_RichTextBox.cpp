@@ -1147,7 +1147,7 @@ TEST(RichTextBoxTest, EnterMakesAParagraphInTheFormatOfTheOneItSplits)
          enter, "Hello " + body + "|" + body + "|World" + body},
         {"Enter on an empty line that begins a page",
          [&](RichTextBox &box) {
-             box.setTextRTF(R"({\rtf1{\fonttbl{\f0 Palatino;}}\f0\fs20 End of chapter one.\par\pard\pagebb\li400\par\pard Text.\par})");
+             box.setTextRTF(R"({\rtf1{\fonttbl{\f0 Palatino;}}\f0\fs20 End of chapter one.\par\page\pard\li400\par\pard Text.\par})");
              box.setSelStart(20);
          },
          [](RichTextBox &box) {
