@@ -21,8 +21,8 @@ public:
     }
 };
 
-// A key that the text box would type: Qt's rule for text input, less the box's own refusal of an
-// Alt combination. AltGr is none, also where it comes as Ctrl+Alt.
+// A key that the text box would type: Qt's rule for text input in a text edit (a tab included),
+// less the box's own refusal of an Alt combination. AltGr is none, also where it comes as Ctrl+Alt.
 bool types(const QKeyEvent &event)
 {
     const QString text = event.text();
@@ -36,7 +36,7 @@ bool types(const QKeyEvent &event)
         return true;
     if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
         return false;
-    return first.isPrint() || first.category() == QChar::Other_PrivateUse
+    return first.isPrint() || first.category() == QChar::Other_PrivateUse || first == u'\t'
            || (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
 }
 
@@ -74,8 +74,10 @@ void MenuBar::initStyleOption(QStyleOptionMenuItem *option, const QAction *actio
 
 void MenuBar::keyPressEvent(QKeyEvent *event)
 {
-    // Qt's bar opens a menu on Space as on Enter; Space types, so here it goes to the text.
-    if (event->key() == Qt::Key_Space && holdsKeys() && types(*event)) {
+    // Qt's bar opens a menu on Space as on Enter, and goes to the next title on Tab; both type,
+    // so here they go to the text.
+    const bool barsOwn = event->key() == Qt::Key_Space || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (barsOwn && holdsKeys() && types(*event)) {
         giveBack(event);
         return;
     }

@@ -210,9 +210,11 @@ RichTextBox::SplitPoint RichTextBox::splitPoint(const QTextCursor &range) const
 // A new paragraph takes no page break from the one it was split from; the break stays where it
 // stood. An edit at the start of a paragraph that leaves nothing before its first new paragraph
 // (Enter there) gives the break to the first paragraph after it that holds anything, so that the
-// text which began the page still begins it. What is left of a later paragraph that the range
-// reached into begins a paragraph again, and keeps that paragraph's break. An edit that makes no
-// paragraph joins the range's paragraphs into the first, as a deletion does.
+// text which began the page still begins it; where none does (Enter on an empty line), to the
+// last, where the caret stands and the page's first text is to go. What is left of a later
+// paragraph that the range reached into begins a paragraph again, and keeps that paragraph's
+// break. An edit that makes no paragraph joins the range's paragraphs into the first, as a
+// deletion does.
 QTextBlock RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
 {
     const QTextBlock first = document()->findBlock(split.from);
@@ -220,7 +222,7 @@ QTextBlock RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
     if (first == last)
         return first;
     QTextBlock keeper = first;
-    if (split.breakFollowsText) {
+    if (split.beginsParagraph && split.breakThere) {
         while (keeper != last && keeper.length() == 1)
             keeper = keeper.next();
     }
@@ -251,8 +253,9 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent *event)
     range.setPosition(to, QTextCursor::KeepAnchor);
     const SplitPoint split = splitPoint(range);
     QTextEdit::inputMethodEvent(event);
+    // The commit's end is where the caret stands after it: "\r\n" makes one paragraph.
     if (split.keepsBreaks())
-        keepBreakAtSplit(split, split.from + int(commit.size()));
+        keepBreakAtSplit(split, textCursor().position());
 }
 
 // A copy, a cut or a drag takes the box's page breaks along, in the form a paste reads.
@@ -769,17 +772,107 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->matches(QKeySequence::InsertParagraphSeparator)) {
-        // Qt gives the new paragraph the format of the one the caret is in.
-        const QTextCursor cursor = textCursor();
-        const SplitPoint split = splitPoint(cursor);
-        if (cursor.position() < cursor.anchor())
-            setTextCursor(forwards(cursor));
-        QTextEdit::keyPressEvent(event);
-        if (split.keepsBreaks())
-            keepBreakAtSplit(split, textCursor().position());
+        insertParagraph(event);
         return;
     }
+    editByKey(event);
+}
+
+// Qt's own edit by a key, with what it would lose kept. Qt gives what is typed in a paragraph whose
+// text a key took away the format of the paragraph before it; it keeps the format of its own
+// text, as word processors do. A key that takes away an empty line (Delete on it, Backspace on it
+// or at the start of the paragraph after it) leaves the paragraph after it its formats, as Qt
+// does; where the line began a page, the text that now begins the page takes the break, which Qt
+// takes away with the line.
+void RichTextBox::editByKey(QKeyEvent *event)
+{
+    const QTextCursor before = textCursor();
+    const QTextBlock start = document()->findBlock(before.selectionStart());
+    const int startPosition = start.position();
+    const std::optional<QTextCharFormat> own = textFormatOf(start);
+    const QTextBlock blank = start.length() == 1 ? start : start.previous();
+    const bool blankMayGo = !before.hasSelection() && (blank == start || before.position() == startPosition)
+                            && blank.isValid() && blank.length() == 1 && blank.next().isValid()
+                            && RtfProperty::pageBreakBefore(blank.blockFormat());
+    const int blankPosition = blankMayGo ? blank.position() : -1;
+    const QString textAfter = blankMayGo ? blank.next().text() : QString();
+    const int breaks = blankMayGo ? pageBreaksUpTo(blank.next(), 3) : 0;
+    const int blocks = document()->blockCount();
     QTextEdit::keyPressEvent(event);
+    QTextCursor after = textCursor();
+    if (own && after.position() == startPosition && after.block().length() == 1)
+        after.setBlockCharFormat(*own);
+    if (!blankMayGo || document()->blockCount() != blocks - 1)
+        return;
+    // One of the three paragraphs went: where the two left hold the breaks they held, an empty
+    // line with a break still stands before the text (an empty line before it went instead).
+    const QTextBlock now = document()->findBlock(blankPosition);
+    QTextCursor cursor(document());
+    if (now.position() == blankPosition && now.text() == textAfter && pageBreaksUpTo(now, 2) < breaks)
+        setPageBreakOf(cursor, now, true);
+}
+
+// The page breaks of a paragraph and of those before it, count paragraphs in all.
+int RichTextBox::pageBreaksUpTo(const QTextBlock &block, int count)
+{
+    int breaks = 0;
+    QTextBlock at = block;
+    for (int i = 0; i < count && at.isValid(); ++i, at = at.previous())
+        breaks += RtfProperty::pageBreakBefore(at.blockFormat()) ? 1 : 0;
+    return breaks;
+}
+
+// The format of a paragraph's first character; none where it begins with no text (it is empty, or a
+// picture stands first).
+std::optional<QTextCharFormat> RichTextBox::textFormatOf(const QTextBlock &block)
+{
+    if (block.length() == 1)
+        return std::nullopt;
+    QTextCursor first(block);
+    first.movePosition(QTextCursor::NextCharacter);
+    const QTextCharFormat format = first.charFormat();
+    if (format.isImageFormat() || format.objectType() != QTextFormat::NoObject)
+        return std::nullopt;
+    return format;
+}
+
+// Enter makes a new paragraph in the formats of the one it splits, as word processors do. Qt's
+// own Enter does so only where the caret's paragraph holds text and is no heading: in an empty
+// one it takes the formats of the selection's paragraphs and text away and inserts nothing, and
+// after a heading it starts a paragraph without a format. Only an empty item of a list ends the
+// list there, and keeps its other formats. The new paragraph takes the formats at the caret's end
+// of a selection, whichever way it was made.
+void RichTextBox::insertParagraph(QKeyEvent *event)
+{
+    QTextCursor cursor = textCursor();
+    if (cursor.position() < cursor.anchor())
+        cursor = forwards(cursor);
+    const SplitPoint split = splitPoint(cursor);
+    const QTextBlock block = cursor.block();
+    const bool empty = block.length() == 1;
+    if (isReadOnly() || (!empty && block.blockFormat().headingLevel() == 0)) {
+        setTextCursor(cursor);
+        QTextEdit::keyPressEvent(event);
+    } else if (empty && block.textList() && !cursor.hasSelection()) {
+        QTextBlockFormat format = block.blockFormat();
+        format.setObjectIndex(-1);
+        cursor.setBlockFormat(format);
+        event->accept();
+        return;
+    } else {
+        // A rule below a paragraph is not one for the next, as in Qt's own Enter.
+        QTextBlockFormat format = cursor.blockFormat();
+        format.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+        const QTextCharFormat typing = cursor.charFormat();
+        // The empty paragraph shows the format that typing there would take, as the new one does.
+        if (empty && !cursor.hasSelection())
+            cursor.setBlockCharFormat(typing);
+        cursor.insertBlock(format, typing);
+        setTextCursor(cursor);
+        event->accept();
+    }
+    if (split.keepsBreaks())
+        keepBreakAtSplit(split, textCursor().position());
 }
 
 int RichTextBox::shiftMask(const QKeyEvent &event)

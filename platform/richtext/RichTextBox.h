@@ -155,6 +155,10 @@ private:
     void setSelection(const QTextCursor &cursor);
     void changeIndents(const std::function<void(int &left, int &first, int &right)> &change);
     static bool isUndoRedoKey(const QKeyEvent &event);
+    void insertParagraph(QKeyEvent *event);
+    void editByKey(QKeyEvent *event);
+    static int pageBreaksUpTo(const QTextBlock &block, int count);
+    static std::optional<QTextCharFormat> textFormatOf(const QTextBlock &block);
 
     QString m_shadow; // the raw text as last seen, to tell content changes from format changes
     std::vector<int> m_marks; // where its objects stand, which take a position but no place in the text

@@ -1,12 +1,15 @@
 #include "MainWindowFixture.h"
 
 #include "core/cSHAREDSettings.h"
+#include "platform/richtext/RtfProperty.h"
 #include "platform/seams/Shell.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QTest>
+#include <QTextBlock>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +31,106 @@ protected:
     }
 
     bool isRichText(const QString &file) { return TestFiles::contentOf(file).startsWith("{\\rtf"); }
+
+    // The box shown and holding the keys, as the writer finds it.
+    void showBox()
+    {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_EQ(QApplication::focusWidget(), &box());
+    }
+
+    // A saved file as a reader takes it: its paragraphs apart by "|", "^" before each that begins
+    // a page, and after each that holds text its indents in twips, heading level, font and size.
+    static QString asRead(const QString &file)
+    {
+        RichTextBox read;
+        read.setTextRTF(TestFiles::contentOf(file));
+        QStringList paragraphs;
+        for (QTextBlock block = read.document()->begin(); block.isValid(); block = block.next()) {
+            const QTextBlockFormat format = block.blockFormat();
+            QString paragraph = (RtfProperty::pageBreakBefore(format) ? QStringLiteral("^") : QString()) + block.text();
+            paragraph += QStringLiteral("{%1 %2 %3").arg(RtfProperty::leftIndent(format))
+                             .arg(RtfProperty::firstIndent(format)).arg(RtfProperty::rightIndent(format));
+            if (format.headingLevel())
+                paragraph += QStringLiteral(" h%1").arg(format.headingLevel());
+            if (block.length() > 1) {
+                const QTextCharFormat chars = block.begin().fragment().charFormat();
+                paragraph += QStringLiteral(" %1 %2%3").arg(chars.fontFamilies().toStringList().value(0))
+                                 .arg(chars.fontPointSize()).arg(chars.fontWeight() >= QFont::Bold ? " bold" : "");
+            }
+            paragraphs << paragraph + QStringLiteral("}");
+        }
+        return paragraphs.join(u'|');
+    }
 };
+}
+
+// The writer's first moves: Enter at the start, a line, a blank line and another line. Each
+// paragraph is one of the document's, in its default format, in the window and in the saved file.
+TEST_F(DocumentsTest, EnterMakesEveryLineInTheDocumentsFormat)
+{
+    start(path("story.rtf"));
+    showBox();
+    QTest::keyClick(&box(), Qt::Key_Return);
+    EXPECT_EQ(box().Text(), "\n");
+    QTest::keyClicks(&box(), "Hello there.");
+    QTest::keyClick(&box(), Qt::Key_Return);
+    QTest::keyClick(&box(), Qt::Key_Return);
+    QTest::keyClicks(&box(), "World here.");
+    EXPECT_EQ(box().Text(), "\nHello there.\n\nWorld here.");
+    c().Save();
+    const QString line = QStringLiteral(" Palatino 10}");
+    EXPECT_EQ(asRead(path("story.rtf")).toStdString(),
+              ("{50 150 150}|Hello there.{50 150 150" + line + "|{50 150 150}|World here.{50 150 150" + line).toStdString());
+    EXPECT_EQ(TestFiles::contentOf(path("story.rtf")).count("\\pard\\li50\\ri150\\fi150 "), 4);
+}
+
+// A novel from LibreOffice whose second page begins with an empty line and whose third begins with
+// a chapter title. Enter on that empty line, and the title deleted, Enter and a new title typed,
+// leave as many pages, each beginning with its first text, the title in its heading's format.
+TEST_F(DocumentsTest, EnterAtTheTopOfAPageKeepsThePageAndItsHeading)
+{
+    const QByteArray header = TestFiles::contentOf(ZARNOTE_FIXTURES "/rtf-peers/libreoffice-headings.rtf");
+    const QByteArray heading = R"(\pard\plain \s1\rtlch\af5\afs48\ab \ltrch\hich\af3\loch\ilvl0\outlinelevel0\sb240\sa120\keepn\f3\fs48\b\dbch\af5)";
+    const QByteArray body = R"(\pard\plain \s16\loch\sl276\slmult1\sb0\sa140\sl276\slmult1\ql\sb0\sa140)";
+    TestFiles::put(path("novel.rtf"), header.left(header.indexOf("\\pgndec\\pard") + 7) + heading + R"(\ql\ltrpar{\loch
+Chapter One}
+\par )" + body + R"(\ltrpar{\loch
+It was night.}
+\par )" + body + R"(\pagebb\ltrpar
+\par )" + body + R"(\ltrpar{\loch
+Interlude.}
+\par )" + heading + R"(\pagebb\ql\ltrpar{\loch
+Chapter Two}
+\par )" + body + R"(\ltrpar{\loch
+Morning came.}
+\par })");
+    start(path("novel.rtf"));
+    showBox();
+    const QString opened = asRead(path("novel.rtf"));
+    const QString title = QStringLiteral("{0 0 0 h1 DejaVu Serif 24 bold}");
+    const QString text = QStringLiteral("{0 0 0 DejaVu Serif 12}");
+    ASSERT_EQ(opened.toStdString(), ("Chapter One" + title + "|It was night." + text + "|^{0 0 0}|Interlude." + text
+                                     + "|^Chapter Two" + title + "|Morning came." + text).toStdString());
+
+    box().setSelStart(26);
+    QTest::keyClick(&box(), Qt::Key_Return);
+    QTest::keyClicks(&box(), "Two");
+    box().setSelStart(42);
+    QTest::keyClick(&box(), Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(&box(), Qt::Key_Delete);
+    QTest::keyClick(&box(), Qt::Key_Return);
+    QTest::keyClicks(&box(), "New Title");
+    c().Save();
+    // The program's default format, applied at the open, is saved with them.
+    const QString savedTitle = QStringLiteral("{50 150 150 h1 Palatino 10 bold}");
+    const QString savedText = QStringLiteral("{50 150 150 Palatino 10}");
+    EXPECT_EQ(asRead(path("novel.rtf")).toStdString(),
+              ("Chapter One" + savedTitle + "|It was night." + savedText + "|{50 150 150}|^Two" + savedText
+               + "|Interlude." + savedText + "|{50 150 150 h1}|^New Title" + savedTitle + "|Morning came." + savedText)
+                  .toStdString());
 }
 
 // Save of a named document: rich text for "rtf" in any case and for a name without extension

@@ -630,6 +630,7 @@ TEST_F(StartupTest, AfterAltAloneEveryKeyThatTheBoxWouldTypeTypesThereOnce)
         {"a dead key and its letter, composed", [&] { deadAcuteThenE(false); }, eAcute, false},
         {"an input method that shows the accent before the letter", [&] { deadAcuteThenE(true); }, eAcute, false},
         {"Space", [&] { key(Qt::Key_Space, Qt::NoModifier, " "); }, " ", false},
+        {"Tab", [&] { key(Qt::Key_Tab, Qt::NoModifier, "\t"); }, "\t", false},
         {"a dead key that nothing composes, then Down",
          [&] {
              key(Qt::Key_Dead_Acute, Qt::NoModifier, {});

@@ -931,6 +931,8 @@ TEST(RichTextBoxTest, EditsThatMakeParagraphsKeepEachPageBreakOnce)
         {"over a page's first word", 20, 7, "End of chapter one.||^ Two|^Three.", "End of chapter one.|^x|y Two|^Three."},
         {"within a page's first paragraph", 27, 0, "End of chapter one.|^Chapter| Two|^Three.",
          "End of chapter one.|^Chapterx|y Two|^Three."},
+        {"at the end of a page's first paragraph", 31, 0, "End of chapter one.|^Chapter Two||^Three.",
+         "End of chapter one.|^Chapter Twox|y|^Three."},
         {"into a page's first paragraph", 11, 13, "End of chap|^ter Two|^Three.", "End of chapx|^yter Two|^Three."},
         {"over the line end before a page", 19, 5, "End of chapter one.|^ter Two|^Three.",
          "End of chapter one.x|^yter Two|^Three."},
@@ -944,6 +946,11 @@ TEST(RichTextBoxTest, EditsThatMakeParagraphsKeepEachPageBreakOnce)
         {"an input method", [](RichTextBox &box, const QString &text) {
              QInputMethodEvent commit;
              commit.setCommitString(text);
+             QApplication::sendEvent(&box, &commit);
+         }},
+        {"an input method's CR LF", [](RichTextBox &box, const QString &text) {
+             QInputMethodEvent commit;
+             commit.setCommitString(QString(text).replace(u'\n', QStringLiteral("\r\n")));
              QApplication::sendEvent(&box, &commit);
          }},
         {"a paste", [](RichTextBox &box, const QString &text) { pasteData(box, textData(text)); }},
@@ -1058,5 +1065,231 @@ TEST(RichTextBoxTest, APictureAlonePastesAsAPicture)
             select(saved, 4, 2);
             EXPECT_EQ(saved.SelBold(), true);
         }
+    }
+}
+
+namespace {
+// The paragraphs of a document apart by "|", each with "^" before it where it begins a page and
+// its formats after it: indents in twips, heading level, list, and the font that typing there
+// takes (that of its end). A saved file gives an empty paragraph no font of its own.
+QString paragraphFormats(const RichTextBox &box, bool emptyFonts = true)
+{
+    QStringList paragraphs;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        QTextCursor end(block);
+        end.movePosition(QTextCursor::EndOfBlock);
+        const QTextCharFormat typing = end.charFormat();
+        QString formats = QStringLiteral("%1 %2 %3").arg(RtfProperty::leftIndent(format))
+                              .arg(RtfProperty::firstIndent(format)).arg(RtfProperty::rightIndent(format));
+        if (format.headingLevel())
+            formats += QStringLiteral(" h%1").arg(format.headingLevel());
+        if (block.textList())
+            formats += QStringLiteral(" list");
+        if (emptyFonts || block.length() > 1)
+            formats += QStringLiteral(" %1 %2").arg(typing.fontFamilies().toStringList().value(0)).arg(typing.fontPointSize());
+        paragraphs << (RtfProperty::pageBreakBefore(format) ? QStringLiteral("^") : QString()) + block.text()
+                          + QStringLiteral("{") + formats + QStringLiteral("}");
+    }
+    return paragraphs.join(u'|');
+}
+
+// The format a program gives a new document: indents and a font on every paragraph.
+void applyFormat(RichTextBox &box)
+{
+    const RichTextBox::FormatGroup oneEdit(&box);
+    select(box, 0, box.document()->characterCount() - 1);
+    box.setSelIndent(200);
+    box.setSelRightIndent(150);
+    box.setSelHangingIndent(-150);
+    box.setSelFontName(QStringLiteral("Palatino"));
+    box.setSelFontSize(10);
+    box.setSelLength(0);
+}
+}
+
+// Enter makes a new paragraph in the formats of the one it splits, wherever the caret is, an
+// empty paragraph, a heading and a selection that ends in an empty paragraph included; only an
+// empty item of a list ends the list, and the paragraph keeps its other formats. The page's first
+// text keeps its break. The window and the saved text agree.
+TEST(RichTextBoxTest, EnterMakesAParagraphInTheFormatOfTheOneItSplits)
+{
+    const QString body = QStringLiteral("{50 150 150 Palatino 10}");
+    // LibreOffice's form: a chapter title in its heading style that begins a page.
+    const QByteArray chapters = R"({\rtf1{\fonttbl{\f0 Palatino;}{\f1 DejaVu Sans;}}{\stylesheet{\s1\outlinelevel0 Heading 1;}})"
+                                R"(\pard\plain\f0\fs20 End of chapter one.\par )"
+                                R"(\pard\plain\s1\outlinelevel0\pagebb\li400\f1\fs48\b Chapter Two\par )"
+                                R"(\pard\plain\f0\fs20 Text.\par})";
+    const QString heading = QStringLiteral("{400 0 0 h1 DejaVu Sans 24}");
+    const QString text = QStringLiteral("{0 0 0 Palatino 10}");
+    struct Case {
+        const char *what;
+        std::function<void(RichTextBox &)> make;
+        std::function<void(RichTextBox &)> edit;
+        QString paragraphs;
+    } cases[] = {
+        {"Enter at the start", [](RichTextBox &box) { box.setText({}); applyFormat(box); },
+         [](RichTextBox &box) { enter(box); type(&box, "Hello"); }, body + "|Hello" + body},
+        {"Enter twice between two lines", [](RichTextBox &box) { box.setText({}); applyFormat(box); },
+         [](RichTextBox &box) {
+             type(&box, "Hello there.");
+             enter(box);
+             enter(box);
+             type(&box, "World here.");
+         },
+         "Hello there." + body + "|" + body + "|World here." + body},
+        {"Enter over a selection that ends in an empty paragraph",
+         [](RichTextBox &box) {
+             box.setText("Hello there.\n\nWorld");
+             applyFormat(box);
+             select(box, 6, 7);
+         },
+         enter, "Hello " + body + "|" + body + "|World" + body},
+        {"Enter on an empty line that begins a page",
+         [&](RichTextBox &box) {
+             box.setTextRTF(R"({\rtf1{\fonttbl{\f0 Palatino;}}\f0\fs20 End of chapter one.\par\page\pard\li400\par\pard Text.\par})");
+             box.setSelStart(20);
+         },
+         [](RichTextBox &box) {
+             enter(box);
+             type(&box, "Two");
+         },
+         "End of chapter one." + text + "|{400 0 0 Palatino 10}|^Two{400 0 0 Palatino 10}|Text." + text},
+        {"a chapter title deleted, Enter and a new title",
+         [&](RichTextBox &box) {
+             box.setTextRTF(chapters);
+             select(box, 20, 11);
+         },
+         [](RichTextBox &box) {
+             press(&box, Qt::Key_Delete);
+             enter(box);
+             type(&box, "New Title");
+         },
+         "End of chapter one." + text + "|" + heading + "|^New Title" + heading + "|Text." + text},
+        {"a chapter title cut, Enter and a new title",
+         [&](RichTextBox &box) {
+             box.setTextRTF(chapters);
+             select(box, 20, 11);
+         },
+         [](RichTextBox &box) {
+             press(&box, Qt::Key_X, Qt::ControlModifier, QStringLiteral("\x18"));
+             QApplication::clipboard()->clear();
+             enter(box);
+             type(&box, "New Title");
+         },
+         "End of chapter one." + text + "|" + heading + "|^New Title" + heading + "|Text." + text},
+        {"a chapter title taken back with Backspace, Enter and a new title",
+         [&](RichTextBox &box) {
+             box.setTextRTF(chapters);
+             box.setSelStart(31);
+         },
+         [](RichTextBox &box) {
+             for (int i = 0; i < 11; ++i)
+                 press(&box, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+             enter(box);
+             type(&box, "New Title");
+         },
+         "End of chapter one." + text + "|" + heading + "|^New Title" + heading + "|Text." + text},
+        {"Enter within a heading", [&](RichTextBox &box) {
+             box.setTextRTF(chapters);
+             box.setSelStart(27);
+         },
+         enter, "End of chapter one." + text + "|^Chapter" + heading + "| Two" + heading + "|Text." + text},
+        {"Enter at the end of a heading", [&](RichTextBox &box) {
+             box.setTextRTF(chapters);
+             box.setSelStart(31);
+         },
+         [](RichTextBox &box) {
+             enter(box);
+             type(&box, "More");
+         },
+         "End of chapter one." + text + "|^Chapter Two" + heading + "|More" + heading + "|Text." + text},
+        {"Enter in a list and twice at its end",
+         [](RichTextBox &box) {
+             box.setText({});
+             pasteData(box, htmlData("<ul><li>one</li></ul>"));
+             applyFormat(box);
+             box.setSelStart(3);
+         },
+         [](RichTextBox &box) {
+             enter(box);
+             type(&box, "two");
+             enter(box);
+             enter(box);
+             type(&box, "After");
+             enter(box);
+         },
+         "one{50 150 150 list Palatino 10}|two{50 150 150 list Palatino 10}|After" + body + "|" + body},
+    };
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(box);
+        c.edit(box);
+        EXPECT_EQ(paragraphFormats(box).toStdString(), c.paragraphs.toStdString());
+        const QString rtf = box.TextRTF();
+        EXPECT_EQ(rtf.count("\\page\r\n") + rtf.count("\\pagebb"), c.paragraphs.count(u'^'));
+        // A list is saved as its text, which a re-read shows.
+        if (c.paragraphs.contains(QStringLiteral(" list")))
+            continue;
+        RichTextBox saved;
+        saved.setTextRTF(rtf.toLatin1());
+        EXPECT_EQ(paragraphFormats(saved, false).toStdString(), paragraphFormats(box, false).toStdString());
+        EXPECT_EQ(saved.TextRTF().toStdString(), rtf.toStdString());
+    }
+}
+
+// A key that takes away an empty line before a paragraph, Delete on the line or Backspace at the
+// paragraph's start, leaves that paragraph its formats, its heading and its page break too; a
+// break the empty line began a page with goes to the text that now begins it.
+TEST(RichTextBoxTest, AKeyThatTakesAnEmptyLineAwayLeavesTheNextParagraphItsFormats)
+{
+    // "End of chapter one." 0, the empty line 20, "Chapter Two" 21.
+    const QByteArray blankBeforeTitle = R"({\rtf1{\fonttbl{\f0 Palatino;}{\f1 DejaVu Sans;}}{\stylesheet{\s1\outlinelevel0 Heading 1;}})"
+                                        R"(\pard\plain\f0\fs20 End of chapter one.\par \par )"
+                                        R"(\pard\plain\s1\outlinelevel0\pagebb\li400\f1\fs48\b Chapter Two\par )"
+                                        R"(\pard\plain\f0\fs20 Text.\par})";
+    const QByteArray blankBeginsPage = R"({\rtf1{\fonttbl{\f0 Palatino;}}\f0\fs20 End of chapter one.\par\pard\pagebb\li400\par)"
+                                       R"(\pard\qc Text.\par})";
+    const QString chapter = QStringLiteral("End of chapter one.{0 0 0 Palatino 10}|^Chapter Two{400 0 0 h1 DejaVu Sans 24}"
+                                           "|Text.{0 0 0 Palatino 10}");
+    struct Case {
+        const char *what;
+        QByteArray rtf;
+        int at;
+        Qt::Key key;
+        QString paragraphs;
+    } cases[] = {
+        {"Delete on the empty line", blankBeforeTitle, 20, Qt::Key_Delete, chapter},
+        {"Backspace at the title's start", blankBeforeTitle, 21, Qt::Key_Backspace, chapter},
+        {"Backspace on the empty line", blankBeforeTitle, 20, Qt::Key_Backspace, chapter},
+        {"Delete on an empty line that begins a page", blankBeginsPage, 20, Qt::Key_Delete,
+         "End of chapter one.{0 0 0 Palatino 10}|^Text.{0 0 0 Palatino 10}"},
+        {"Backspace on an empty line that begins a page", blankBeginsPage, 20, Qt::Key_Backspace,
+         "End of chapter one.{0 0 0 Palatino 10}|^Text.{0 0 0 Palatino 10}"},
+        {"Backspace after an empty line that begins a page", blankBeginsPage, 21, Qt::Key_Backspace,
+         "End of chapter one.{0 0 0 Palatino 10}|^Text.{0 0 0 Palatino 10}"},
+        {"Enter on an empty line that begins a page, then Backspace", blankBeginsPage, 20,
+         Qt::Key_Return, "End of chapter one.{0 0 0 Palatino 10}|^{400 0 0 Palatino 10}|Text.{0 0 0 Palatino 10}"},
+    };
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        box.setTextRTF(c.rtf);
+        box.setSelStart(c.at);
+        if (c.key == Qt::Key_Return) {
+            enter(box);
+            press(&box, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+        } else {
+            press(&box, c.key, Qt::NoModifier, c.key == Qt::Key_Backspace ? QStringLiteral("\b") : QString());
+        }
+        EXPECT_EQ(paragraphFormats(box).toStdString(), c.paragraphs.toStdString());
+        RichTextBox saved;
+        saved.setTextRTF(box.TextRTF().toLatin1());
+        EXPECT_EQ(paragraphFormats(saved).toStdString(), c.paragraphs.toStdString());
     }
 }
