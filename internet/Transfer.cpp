@@ -458,13 +458,12 @@ void Transfer::completionStep()
     if (!alive || !current(serial))
         return;
 
-    // Only a successful reply is the page or the file: an error page is neither.
-    if (!m_ftp) {
-        const int reply = control().ResponseCode();
-        if (reply != 0 && (reply < 200 || reply > 299)) {
-            refuse(reply);
-            return;
-        }
+    // Only a successful reply is the page or the file: an error page is neither. Through an HTTP
+    // proxy an FTP download is HTTP on the wire, with a status of its own.
+    const int reply = control().ResponseCode();
+    if (InetControl::refused(reply)) {
+        refuse(reply);
+        return;
     }
     if (m_ftp) {
         m_countedBytes = QFileInfo(m_targetFile).size();

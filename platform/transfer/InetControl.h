@@ -75,8 +75,14 @@ public:
     }
     // A header of the last response, without regard to case; "" when absent.
     virtual QString GetHeader(const QString &name) const = 0;
-    // The HTTP status of the last response; 0 before one arrived and for FTP.
+    // The HTTP status of the last response; 0 before one arrived and for FTP spoken to the server
+    // itself. An FTP download through an HTTP proxy has one, and a refusal writes nothing to the file.
     virtual int ResponseCode() const = 0;
+    // A status outside 200-299: the reply is an error page, neither the page nor the file.
+    static bool refused(int responseCode)
+    {
+        return responseCode != 0 && (responseCode < 200 || responseCode > 299);
+    }
     virtual QString ResponseInfo() const = 0;
     virtual bool StillExecuting() const = 0;
     virtual void Cancel() = 0;

@@ -124,8 +124,55 @@ TEST_F(TransferWrapperTest, FtpDownloadIsOnDiskWhenGetFileReturns)
     EXPECT_EQ(TestFiles::contentOf(target), file);
     EXPECT_EQ(statuses.last(), QStringLiteral("Downloaded 68.36 kb (100%)"));
 
-    EXPECT_FALSE(get(QStringLiteral("ftp://") + ftp.hostAndPort() + QStringLiteral("/pub/none.zip")));
+    const QString missing = QStringLiteral("ftp://") + ftp.hostAndPort() + QStringLiteral("/pub/none.zip");
+    EXPECT_FALSE(get(missing));
     EXPECT_FALSE(QFile::exists(target));
+    gSharedLogging().WriteActionsToLog();
+    const QString log = QString::fromUtf8(TestFiles::contentOf(gSharedLogging().CurrentLogFilename()));
+    EXPECT_TRUE(log.contains(QStringLiteral("Transfer of ") + missing + QStringLiteral(" failed: The file does not exist")))
+        << qPrintable(log);
+}
+
+// Through an HTTP proxy an FTP address is an HTTP request on the wire: a refused reply is neither
+// the download nor the page, and the log says why as for any refused reply.
+TEST_F(TransferWrapperTest, FtpThroughAProxyThatRefusesIsNoDownloadAndTheLogSaysWhy)
+{
+    LoopbackServer proxy;
+    ASSERT_TRUE(proxy.startCheckingProxy(root.path(), QStringLiteral("writer"), QStringLiteral("s3cret")));
+    gSHAREDSettings().sSet(QStringLiteral("ProxyType"), int16_t(2));
+    gSHAREDSettings().sSet(QStringLiteral("ProxyServer"), QStringLiteral("127.0.0.1"));
+    gSHAREDSettings().sSet(QStringLiteral("ProxyPort"), QString::number(proxy.port()));
+    gSHAREDSettings().sSet(QStringLiteral("ProxyUser"), QStringLiteral("writer"));
+    // No FTP server listens there: the proxy alone answers.
+    const QString ftpHost = QStringLiteral("ftp://127.0.0.1:") + QString::number(LoopbackServer::freePort());
+    const struct {
+        const char *name;
+        QString password;
+        QString path;
+        QString reason; // empty: the proxy fetches the file
+    } cases[] = {
+        {"the proxy refuses", QStringLiteral("guessed"), QStringLiteral("/file.bin"),
+         QStringLiteral("the proxy asked for authentication (407)")},
+        {"the server refuses", QStringLiteral("s3cret"), QStringLiteral("/status/500/file.bin"),
+         QStringLiteral("the server answered 500")},
+        {"the proxy takes the password", QStringLiteral("s3cret"), QStringLiteral("/file.bin"), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RedirectedLog log(local.filePath(QString::fromLatin1(c.name) + QStringLiteral(".txt")));
+        gSHAREDSettings().sSet(QStringLiteral("ProxyPwd"), gSharedEncrypt().Encrypt(c.password));
+        wrapper.ApplyProxy();
+        const QString address = ftpHost + c.path;
+        TestFiles::put(target, "an older file");
+        EXPECT_EQ(get(address), c.reason.isEmpty());
+        EXPECT_EQ(TestFiles::contentOf(target), c.reason.isEmpty() ? file : QByteArray("<missing>"));
+        EXPECT_EQ(wrapper.OpenURL(address, false), c.reason.isEmpty() ? gSharedHTML().ByteArrayToString(file) : QString());
+        gSharedLogging().WriteActionsToLog();
+        const QString logged = QString::fromUtf8(TestFiles::contentOf(gSharedLogging().CurrentLogFilename()));
+        EXPECT_EQ(logged.count(QStringLiteral("Transfer of ") + address + QStringLiteral(" failed: ") + c.reason),
+                  c.reason.isEmpty() ? 0 : 2)
+            << qPrintable(logged);
+    }
 }
 
 class TransferWrapperProxyTest : public TransferWrapperTest
