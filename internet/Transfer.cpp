@@ -19,8 +19,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 
@@ -256,29 +258,35 @@ bool Transfer::getFile(const QString &url, const QString &fileName, bool getSize
 // ftp.server1/pub/a.zip and ftp://ftp.server1/pub/a.zip: the host, then the remote folder and
 // name. The control queues the three commands and writes the file itself; the download is
 // finished when its ResponseCompleted arrives.
+//
+// A "\" stands for "/", but not in the user part: the host part runs to the first "/", and all
+// before its last "@" is the user name and password (a Windows domain user's CORP\writer among
+// them). So the password goes to the host that the log names, never to the text before a "\" nor
+// into a folder. A user part with a "?" or "#" names no file: the log and every other reader of
+// the address end the host part there.
 void Transfer::downloadFtp()
 {
     ErrorTrap trap(QStringLiteral("DownloadFile"), moduleTag);
-    QString url = m_currentUrl;
-    url.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString host;
-    qsizetype p = -1;
-    if (url.left(4).toUpper() == QLatin1String("FTP.")) {
-        p = url.indexOf(QLatin1Char('/'));
-        host = p < 0 ? url : url.left(p);
-    } else {
-        const qsizetype first = url.indexOf(QLatin1Char('/'));
-        if (first >= 0) {
-            p = url.indexOf(QLatin1Char('/'), first + 2);
-            host = url.mid(first + 2);
-            host = host.left(host.indexOf(QLatin1Char('/')));
-        }
+    static const QRegularExpression slash(QStringLiteral("[/\\\\]"));
+    const QString &url = m_currentUrl;
+    qsizetype start = 0;
+    if (url.left(4).toUpper() != QLatin1String("FTP.")) {
+        const qsizetype first = url.indexOf(slash);
+        start = first < 0 ? url.size() : first + 2;
     }
-    if (host.isEmpty() || p < 0) {
+    const qsizetype at = url.left(url.indexOf(QLatin1Char('/'), start)).lastIndexOf(QLatin1Char('@'));
+    const qsizetype hostStart = std::max(start, at + 1);
+    const QString userPart = at < start ? QString() : url.mid(start, at - start);
+    const qsizetype p = url.indexOf(slash, hostStart);
+    if (p <= hostStart || userPart.contains(QLatin1Char('?')) || userPart.contains(QLatin1Char('#'))) {
         fail(QStringLiteral("No address specified"));
         return;
     }
-    const QString remotePath = url.mid(p);
+    // The user part's own "@" escaped, so that the control reads the host after the last one too.
+    QString host = url.mid(hostStart, p - hostStart);
+    if (at >= start)
+        host.prepend(QString(userPart).replace(QLatin1Char('@'), QLatin1String("%40")) + u'@');
+    const QString remotePath = url.mid(p).replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString folder = gSharedFileSubs().PathOnly(remotePath);
     const QString name = gSharedFileSubs().FileOnly(remotePath);
     const QString address = QStringLiteral("FTP://") + host;

@@ -133,6 +133,59 @@ TEST_F(TransferWrapperTest, FtpDownloadIsOnDiskWhenGetFileReturns)
         << qPrintable(log);
 }
 
+// A Windows domain user's "\\" belongs to the user part, which runs to the host part's last "@": the
+// user name and password go to the host after it alone, never to another host, never as a folder.
+TEST_F(TransferWrapperTest, AnFtpUserPartWithABackslashLogsInToTheHostAfterItsLastAt)
+{
+    QTemporaryDir ftpRoot;
+    QDir(ftpRoot.path()).mkpath(QStringLiteral("pub"));
+    TestFiles::put(ftpRoot.filePath(QStringLiteral("pub/setup.exe")), file);
+    const QString decoyLog = local.filePath(QStringLiteral("decoy.log"));
+    LoopbackServer decoy;
+    ASSERT_TRUE(decoy.startFtp(ftpRoot.path(), {}, {}, decoyLog));
+    const struct {
+        const char *name;
+        QString user, password;
+        QString userPart, path;
+    } cases[] = {
+        {"a domain user", QStringLiteral("CORP\\writer"), QStringLiteral("Secret9"), QStringLiteral("CORP\\writer:Secret9"),
+         QStringLiteral("/pub/setup.exe")},
+        {"another server's address before the backslash", QStringLiteral("127.0.0.1"),
+         QString::number(decoy.port()) + QStringLiteral("\\writer:Secret9"),
+         decoy.hostAndPort() + QStringLiteral("\\writer:Secret9"), QStringLiteral("/pub/setup.exe")},
+        {"backslashes for slashes after the host", QStringLiteral("CORP\\writer"), QStringLiteral("p@ss:Secret9"),
+         QStringLiteral("CORP\\writer:p@ss:Secret9"), QStringLiteral("\\pub\\setup.exe")},
+    };
+    wrapper.ApplyProxy();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString serverLog = local.filePath(QString::fromLatin1(c.name) + QStringLiteral(".log"));
+        LoopbackServer server;
+        ASSERT_TRUE(server.startFtp(ftpRoot.path(), c.user, c.password, serverLog));
+        const RedirectedLog log(local.filePath(QString::fromLatin1(c.name) + QStringLiteral(".txt")));
+        EXPECT_TRUE(get(QStringLiteral("ftp://") + c.userPart + QLatin1Char('@') + server.hostAndPort() + c.path));
+        EXPECT_EQ(TestFiles::contentOf(target), file);
+        // The server's own refusal fails the download and says why (the server takes its time to
+        // answer a wrong password: once is enough).
+        const bool refusedToo = &c == &cases[0];
+        if (refusedToo) {
+            EXPECT_FALSE(get(QStringLiteral("ftp://") + c.userPart + QStringLiteral("x@") + server.hostAndPort() + c.path));
+        }
+        const QString received = QString::fromUtf8(TestFiles::contentOf(serverLog));
+        EXPECT_TRUE(received.contains(QStringLiteral("<- USER ") + c.user + QLatin1Char('\n'))) << qPrintable(received);
+        EXPECT_TRUE(received.contains(QStringLiteral("<- CWD pub\n"))) << qPrintable(received);
+        EXPECT_FALSE(received.contains(QStringLiteral("Secret9"))) << qPrintable(received);
+        gSharedLogging().WriteActionsToLog();
+        const QString logged = QString::fromUtf8(TestFiles::contentOf(gSharedLogging().CurrentLogFilename()));
+        if (refusedToo) {
+            EXPECT_TRUE(logged.contains(QStringLiteral(" failed: Access denied: 530 in DownloadFile"))) << qPrintable(logged);
+        }
+        EXPECT_FALSE(logged.contains(QStringLiteral("Secret9"))) << qPrintable(logged);
+    }
+    const QByteArray decoyReceived = TestFiles::contentOf(decoyLog);
+    EXPECT_FALSE(decoyReceived.contains("<- ")) << decoyReceived.constData();
+}
+
 // Through an HTTP proxy an FTP address is an HTTP request on the wire: a refused reply is neither
 // the download nor the page, and the log says why as for any refused reply.
 TEST_F(TransferWrapperTest, FtpThroughAProxyThatRefusesIsNoDownloadAndTheLogSaysWhy)

@@ -231,6 +231,43 @@ TEST_F(TransferFormTest, FtpAddressesSplitIntoHostFolderAndNameAndFinishOnlyWhen
     EXPECT_EQ(recorder.events, QStringList{QStringLiteral("error: No address specified")});
 }
 
+// The user part runs to the host part's last "@", a "\\" in it included: the commands go to the
+// host after it, and no folder holds a word of the user part.
+TEST_F(TransferFormTest, AnFtpUserPartStaysWithTheHostAfterItsLastAt)
+{
+    const struct {
+        QString address;
+        QString host; // empty: the address names no file
+        QString folder;
+    } cases[] = {
+        {QStringLiteral("ftp://host1:P\\writer:Secret9@host2:21/pub/setup.exe"),
+         QStringLiteral("FTP://host1:P\\writer:Secret9@host2:21"), QStringLiteral("/pub/")},
+        {QStringLiteral("ftp:\\\\CORP\\writer:Secret9@host2\\pub\\setup.exe"), QStringLiteral("FTP://CORP\\writer:Secret9@host2"),
+         QStringLiteral("/pub/")},
+        {QStringLiteral("ftp.corp\\writer:p@ss@host2/pub/setup.exe"), QStringLiteral("FTP://ftp.corp\\writer:p%40ss@host2"),
+         QStringLiteral("/pub/")},
+        {QStringLiteral("ftp://host2/pub/a@b/setup.exe"), QStringLiteral("FTP://host2"), QStringLiteral("/pub/a@b/")},
+        {QStringLiteral("ftp://CORP\\writer:Secret?9@host2/pub/setup.exe"), QString(), QString()},
+        {QStringLiteral("ftp://CORP\\writer:Secret9@/pub/setup.exe"), QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        control->executed.clear();
+        recorder.events.clear();
+        form.DownloadFile(c.address, target, true);
+        if (c.host.isEmpty()) {
+            EXPECT_TRUE(control->executed.isEmpty());
+            EXPECT_EQ(recorder.events, QStringList{QStringLiteral("error: No address specified")});
+            continue;
+        }
+        EXPECT_EQ(control->executed, (QStringList{c.host + QStringLiteral("|CD ") + c.folder,
+                                                  c.host + QStringLiteral("|GET setup.exe|") + target,
+                                                  c.host + QStringLiteral("|CLOSE")}));
+        respond({8, 12});
+        ASSERT_TRUE(pumpUntil([&] { return ended(); }));
+    }
+}
+
 TEST_F(TransferFormTest, CancelReportsEvenWithNothingRunning)
 {
     QList<float> percents;
