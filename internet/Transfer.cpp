@@ -177,7 +177,9 @@ std::optional<QString> Transfer::openUrl(const QString &url, bool showStatus, qs
     m_receivedBytes.clear();
     m_toFile = false;
     m_wantSize = false;
-    if (!trap([&] { control().Execute(m_currentUrl.trimmed(), QStringLiteral("GET")); }))
+    if (!m_proxyRefusal.isEmpty())
+        fail(m_proxyRefusal);
+    else if (!trap([&] { control().Execute(m_currentUrl.trimmed(), QStringLiteral("GET")); }))
         fail(failedText);
     // A handler run in the failure's report or in the wait may delete the transfer (its wrapper's
     // owner closing), or start another request, which cancelled this one.
@@ -212,6 +214,10 @@ void Transfer::downloadFile(const QString &url, const QString &fileName, bool wa
     });
     m_targetFile = fileName;
     trap([&] { control().setRequestTimeout(60); });
+    if (!m_proxyRefusal.isEmpty()) {
+        fail(m_proxyRefusal);
+        return;
+    }
     if (m_currentUrl.left(3).toUpper() == QLatin1String("FTP")) {
         m_ftp = true;
         downloadFtp();
@@ -308,6 +314,7 @@ bool Transfer::connected()
 void Transfer::applyProxy()
 {
     ErrorTrap trap(QStringLiteral("ApplyProxy"), moduleTag);
+    m_proxyRefusal.clear();
     trap([&] {
         InetControl &inet = control();
         const int16_t type = Vb::CInt(gSHAREDSettings().sGet(QStringLiteral("ProxyType"), int16_t(1)));
@@ -324,8 +331,19 @@ void Transfer::applyProxy()
         gSharedLogging().AddAction(QStringLiteral("Proxy set to: ") + QString::number(inet.AccessType())
                                    + QLatin1Char(' ') + LoggedAddress::of(inet.Proxy()));
         if (type == InetControl::NamedProxy) {
-            inet.setUserName(proxyUser());
-            inet.setPassword(proxyPassword());
+            try {
+                inet.setUserName(proxyUser());
+                inet.setPassword(proxyPassword());
+            } catch (const VbError &error) {
+                // Credentials the control refuses go out neither in part nor left out: no transfer
+                // runs until they are set anew.
+                if (error.number() == InetControl::InvalidPropertyValue) {
+                    inet.setUserName({});
+                    inet.setPassword({});
+                    m_proxyRefusal = error.description();
+                }
+                throw;
+            }
             gSharedLogging().AddDebug(QStringLiteral("Proxy username/password set"));
         }
     });

@@ -133,6 +133,9 @@ private:
     quint64 m_serial = 0;
     int16_t m_ticks = 0;
     int m_refusedWith = 0;
+    // Why the control refused the proxy's credentials at the last applyProxy; every transfer
+    // fails with it, no request sent, until they are set anew.
+    QString m_proxyRefusal;
     std::optional<double> m_lastReport;
     qint64 m_countedBytes = 0;
     Outcome m_outcome;

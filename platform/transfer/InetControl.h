@@ -48,10 +48,12 @@ public:
     void setAccessType(int32_t accessType); // 380 outside 0 to 2
     const QString &Proxy() const { return m_proxy; }
     void setProxy(const QString &proxy) { m_proxy = proxy; }
+    // The proxy's credentials. A CR or LF, which would end the header line that carries them,
+    // raises 380 and leaves the value as it was.
     const QString &UserName() const { return m_userName; }
-    void setUserName(const QString &userName) { m_userName = userName; }
+    void setUserName(const QString &userName);
     const QString &Password() const { return m_password; }
-    void setPassword(const QString &password) { m_password = password; }
+    void setPassword(const QString &password);
     // Seconds a request may take to connect, and to go on at a trickle (a stalled transfer),
     // before it fails; 0 waits for ever.
     int32_t RequestTimeout() const { return m_requestTimeout; }
@@ -106,6 +108,8 @@ protected:
     void dropPostedStates() { ++m_serial; }
 
 private:
+    static void refuseLineBreaks(const QString &credential);
+
     int32_t m_accessType = SystemProxy;
     QString m_proxy;
     QString m_userName;

@@ -434,6 +434,27 @@ TEST_F(CurlInetControlFtpTest, APipeADeviceOrAFolderTakesNoDownload)
     ::alarm(0);
 }
 
+// A CR or LF would end the header line that carries the credentials: refused, and not kept.
+TEST(InetControlCredentials, ALineBreakIsRefused)
+{
+    CurlInetControl control;
+    control.setUserName(QStringLiteral("writer"));
+    control.setPassword(QStringLiteral("s3cret"));
+    for (const QString &text : {QStringLiteral("wri\nter"), QStringLiteral("wri\rter"), QStringLiteral("s3cret\r\n")}) {
+        for (const auto set : {&InetControl::setUserName, &InetControl::setPassword}) {
+            try {
+                (control.*set)(text);
+                ADD_FAILURE() << "taken: " << qPrintable(text);
+            } catch (const VbError &error) {
+                EXPECT_EQ(error.number(), InetControl::InvalidPropertyValue);
+                EXPECT_EQ(error.description(), QStringLiteral("The proxy user name or password holds a line break"));
+            }
+        }
+    }
+    EXPECT_EQ(control.UserName(), QStringLiteral("writer"));
+    EXPECT_EQ(control.Password(), QStringLiteral("s3cret"));
+}
+
 TEST(InetControlFactory, MissingControlRaises339)
 {
     InetControl::setFactory([](QObject *) -> InetControl * {
