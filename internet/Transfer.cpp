@@ -335,8 +335,8 @@ void Transfer::applyProxy()
                 inet.setUserName(proxyUser());
                 inet.setPassword(proxyPassword());
             } catch (const VbError &error) {
-                // Credentials the control refuses go out neither in part nor left out: no transfer
-                // runs until they are set anew.
+                // Refused credentials go out neither in part nor dropped: no transfer runs until
+                // they are set anew.
                 if (error.number() == InetControl::InvalidPropertyValue) {
                     inet.setUserName({});
                     inet.setPassword({});

@@ -21,8 +21,9 @@ class VbError;
 //
 // Every transfer started ends exactly once, with finished(): completed; failed (the error state,
 // a refused reply, a target that cannot be written, a broken-off or timed-out transfer, a reply
-// over its bound); or cancelled. A transfer started while another runs cancels that one first.
-// cancel() with nothing running still reports a cancel: its callers rely on hearing it.
+// over its bound, proxy credentials that the control refused); or cancelled. A transfer started
+// while another runs cancels that one first. cancel() with nothing running still reports a
+// cancel: its callers rely on hearing it.
 class Transfer : public QObject
 {
     Q_OBJECT
