@@ -19,8 +19,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 
@@ -175,7 +177,9 @@ std::optional<QString> Transfer::openUrl(const QString &url, bool showStatus, qs
     m_receivedBytes.clear();
     m_toFile = false;
     m_wantSize = false;
-    if (!trap([&] { control().Execute(m_currentUrl.trimmed(), QStringLiteral("GET")); }))
+    if (!m_proxyRefusal.isEmpty())
+        fail(m_proxyRefusal);
+    else if (!trap([&] { control().Execute(m_currentUrl.trimmed(), QStringLiteral("GET")); }))
         fail(failedText);
     // A handler run in the failure's report or in the wait may delete the transfer (its wrapper's
     // owner closing), or start another request, which cancelled this one.
@@ -210,6 +214,10 @@ void Transfer::downloadFile(const QString &url, const QString &fileName, bool wa
     });
     m_targetFile = fileName;
     trap([&] { control().setRequestTimeout(60); });
+    if (!m_proxyRefusal.isEmpty()) {
+        fail(m_proxyRefusal);
+        return;
+    }
     if (m_currentUrl.left(3).toUpper() == QLatin1String("FTP")) {
         m_ftp = true;
         downloadFtp();
@@ -256,29 +264,35 @@ bool Transfer::getFile(const QString &url, const QString &fileName, bool getSize
 // ftp.server1/pub/a.zip and ftp://ftp.server1/pub/a.zip: the host, then the remote folder and
 // name. The control queues the three commands and writes the file itself; the download is
 // finished when its ResponseCompleted arrives.
+//
+// A "\" stands for "/", but not in the user part: the host part runs to the first "/", and all
+// before its last "@" is the user name and password (a Windows domain user's CORP\writer among
+// them). So the password goes to the host that the log names, never to the text before a "\" nor
+// into a folder. A user part with a "?" or "#" names no file: the log and every other reader of
+// the address end the host part there.
 void Transfer::downloadFtp()
 {
     ErrorTrap trap(QStringLiteral("DownloadFile"), moduleTag);
-    QString url = m_currentUrl;
-    url.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString host;
-    qsizetype p = -1;
-    if (url.left(4).toUpper() == QLatin1String("FTP.")) {
-        p = url.indexOf(QLatin1Char('/'));
-        host = p < 0 ? url : url.left(p);
-    } else {
-        const qsizetype first = url.indexOf(QLatin1Char('/'));
-        if (first >= 0) {
-            p = url.indexOf(QLatin1Char('/'), first + 2);
-            host = url.mid(first + 2);
-            host = host.left(host.indexOf(QLatin1Char('/')));
-        }
+    static const QRegularExpression slash(QStringLiteral("[/\\\\]"));
+    const QString &url = m_currentUrl;
+    qsizetype start = 0;
+    if (url.left(4).toUpper() != QLatin1String("FTP.")) {
+        const qsizetype first = url.indexOf(slash);
+        start = first < 0 ? url.size() : first + 2;
     }
-    if (host.isEmpty() || p < 0) {
+    const qsizetype at = url.left(url.indexOf(QLatin1Char('/'), start)).lastIndexOf(QLatin1Char('@'));
+    const qsizetype hostStart = std::max(start, at + 1);
+    const QString userPart = at < start ? QString() : url.mid(start, at - start);
+    const qsizetype p = url.indexOf(slash, hostStart);
+    if (p <= hostStart || userPart.contains(QLatin1Char('?')) || userPart.contains(QLatin1Char('#'))) {
         fail(QStringLiteral("No address specified"));
         return;
     }
-    const QString remotePath = url.mid(p);
+    // The user part's own "@" escaped, so that the control reads the host after the last one too.
+    QString host = url.mid(hostStart, p - hostStart);
+    if (at >= start)
+        host.prepend(QString(userPart).replace(QLatin1Char('@'), QLatin1String("%40")) + u'@');
+    const QString remotePath = url.mid(p).replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString folder = gSharedFileSubs().PathOnly(remotePath);
     const QString name = gSharedFileSubs().FileOnly(remotePath);
     const QString address = QStringLiteral("FTP://") + host;
@@ -300,6 +314,7 @@ bool Transfer::connected()
 void Transfer::applyProxy()
 {
     ErrorTrap trap(QStringLiteral("ApplyProxy"), moduleTag);
+    m_proxyRefusal.clear();
     trap([&] {
         InetControl &inet = control();
         const int16_t type = Vb::CInt(gSHAREDSettings().sGet(QStringLiteral("ProxyType"), int16_t(1)));
@@ -316,8 +331,19 @@ void Transfer::applyProxy()
         gSharedLogging().AddAction(QStringLiteral("Proxy set to: ") + QString::number(inet.AccessType())
                                    + QLatin1Char(' ') + LoggedAddress::of(inet.Proxy()));
         if (type == InetControl::NamedProxy) {
-            inet.setUserName(proxyUser());
-            inet.setPassword(proxyPassword());
+            try {
+                inet.setUserName(proxyUser());
+                inet.setPassword(proxyPassword());
+            } catch (const VbError &error) {
+                // Refused credentials go out neither in part nor dropped: no transfer runs until
+                // they are set anew.
+                if (error.number() == InetControl::InvalidPropertyValue) {
+                    inet.setUserName({});
+                    inet.setPassword({});
+                    m_proxyRefusal = error.description();
+                }
+                throw;
+            }
             gSharedLogging().AddDebug(QStringLiteral("Proxy username/password set"));
         }
     });
@@ -458,13 +484,12 @@ void Transfer::completionStep()
     if (!alive || !current(serial))
         return;
 
-    // Only a successful reply is the page or the file: an error page is neither.
-    if (!m_ftp) {
-        const int reply = control().ResponseCode();
-        if (reply != 0 && (reply < 200 || reply > 299)) {
-            refuse(reply);
-            return;
-        }
+    // Only a successful reply is the page or the file: an error page is neither. Through an HTTP
+    // proxy an FTP download is HTTP on the wire, with a status of its own.
+    const int reply = control().ResponseCode();
+    if (InetControl::refused(reply)) {
+        refuse(reply);
+        return;
     }
     if (m_ftp) {
         m_countedBytes = QFileInfo(m_targetFile).size();

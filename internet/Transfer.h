@@ -21,8 +21,9 @@ class VbError;
 //
 // Every transfer started ends exactly once, with finished(): completed; failed (the error state,
 // a refused reply, a target that cannot be written, a broken-off or timed-out transfer, a reply
-// over its bound); or cancelled. A transfer started while another runs cancels that one first.
-// cancel() with nothing running still reports a cancel: its callers rely on hearing it.
+// over its bound, proxy credentials that the control refused); or cancelled. A transfer started
+// while another runs cancels that one first. cancel() with nothing running still reports a
+// cancel: its callers rely on hearing it.
 class Transfer : public QObject
 {
     Q_OBJECT
@@ -133,6 +134,9 @@ private:
     quint64 m_serial = 0;
     int16_t m_ticks = 0;
     int m_refusedWith = 0;
+    // Why the control refused the proxy's credentials at the last applyProxy; every transfer
+    // fails with it, no request sent, until they are set anew.
+    QString m_proxyRefusal;
     std::optional<double> m_lastReport;
     qint64 m_countedBytes = 0;
     Outcome m_outcome;

@@ -23,6 +23,7 @@ UpdateCheck UpdateCheck::judge(const std::optional<QString> &reply, const Update
     if (reply && UpdateVersionFile::isNoReply(*reply)) {
         const QString host = webSiteHost();
         check.outcome = Outcome::NoReply;
+        check.reason = UpdateVersionFile::whyNoReply(*reply);
         check.actionLines << QStringLiteral("Could not retrieve information from the update server.");
         if (internetMissing) {
             check.actionLines << QStringLiteral("MSINET control is missing or outdated");
@@ -40,6 +41,8 @@ UpdateCheck UpdateCheck::judge(const std::optional<QString> &reply, const Update
         check.file = UpdateVersionFile::read(*reply);
     if (check.file.downloadUrl.isEmpty()) {
         check.outcome = Outcome::Unreadable;
+        if (reply)
+            check.reason = QStringLiteral("the reply's second line names no installer");
         check.resultText = QStringLiteral("Could not read update status from file");
         check.statusText = QStringLiteral("Update check failed, could not read download filename");
         return check;

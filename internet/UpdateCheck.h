@@ -36,6 +36,9 @@ public:
     QString statusText;
     // Action lines for the log.
     QStringList actionLines;
+    // Why a reply that came is no version file, for the log; empty for a version file and for a
+    // reply over MaximumReply (its transfer said so).
+    QString reason;
 
     // reply: the server's text, or nothing when it was longer than MaximumReply.
     // internetMissing: the transfer control is missing, which explains a missing reply.

@@ -29,6 +29,16 @@ UpdateVersionFile UpdateVersionFile::read(const QString &DataString)
 
 bool UpdateVersionFile::isNoReply(const QString &reply)
 {
-    return reply.trimmed().isEmpty() || reply.contains(QStringLiteral("<html"), Qt::CaseInsensitive)
-           || !UpdateVersion::isVersionText(reply.section(u'\n', 0, 0));
+    return !whyNoReply(reply).isEmpty();
+}
+
+QString UpdateVersionFile::whyNoReply(const QString &reply)
+{
+    if (reply.trimmed().isEmpty())
+        return QStringLiteral("the reply is empty");
+    if (reply.contains(QStringLiteral("<html"), Qt::CaseInsensitive))
+        return QStringLiteral("the reply is an HTML page");
+    if (!UpdateVersion::isVersionText(reply.section(u'\n', 0, 0)))
+        return QStringLiteral("the reply's first line is no version");
+    return {};
 }

@@ -25,4 +25,6 @@ public:
     // A reply that tells nothing: empty, blanks only, an HTML page ("<html" in any case) or a
     // first line that is no version.
     static bool isNoReply(const QString &reply);
+    // Which of those it is, for the log ("the reply is an HTML page"); empty for any other reply.
+    static QString whyNoReply(const QString &reply);
 };

@@ -81,6 +81,11 @@ bool cSHAREDInternet::replyRefused() const
     return fInet->transfer().lastOutcome().refusedWith != 0;
 }
 
+bool cSHAREDInternet::replyArrived() const
+{
+    return fInet->transfer().lastOutcome().kind == Transfer::Outcome::Finished;
+}
+
 // The progress window, when one shows, closes with the end of the download.
 void cSHAREDInternet::fInet_DownloadFinished()
 {

@@ -37,6 +37,8 @@ public:
     // The last transfer failed on a reply that the server or the proxy refused (a status outside
     // 200-299).
     bool replyRefused() const;
+    // The last transfer finished: its reply came whole, and was no refusal.
+    bool replyArrived() const;
 
 signals:
     void Status(const QString &Message);

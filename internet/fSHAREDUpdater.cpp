@@ -274,6 +274,14 @@ bool fSHAREDUpdater::CheckForUpdate(bool SuppressForm, const QString &UpdateURL,
     statusText = check.statusText;
     if (check.outcome != UpdateCheck::Outcome::NoReply)
         step([&] { ShowUpdaterStatus(translated(QStringLiteral("Data retrieved"))); });
+    // A fetch that did not finish was logged with its reason by the transfer; a missing control
+    // leaves no transfer to ask.
+    step([&] {
+        if (!check.reason.isEmpty() && !InternetMissing && cInternet->replyArrived())
+            gSharedLogging().AddAction(QStringLiteral("Update check of ") + LoggedAddress::of(this->UpdateURL.trimmed())
+                                           + QStringLiteral(" failed: ") + check.reason,
+                                       QStringLiteral("CheckForUpdate"), moduleTag);
+    });
     step([&] {
         for (const QString &line : check.actionLines)
             gSharedLogging().AddAction(line);

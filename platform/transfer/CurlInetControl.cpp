@@ -380,6 +380,9 @@ size_t CurlInetControl::onWrite(char *data, size_t size, size_t count, void *sel
     const size_t bytes = size * count;
     if (control->m_ftpFile.isOpen()) {
         control->advanceTo(ReceivingResponse);
+        // Through an HTTP proxy the reply has a status: a refusal's page is not the file.
+        if (refused(control->m_responseCode))
+            return bytes;
         if (control->m_ftpFile.write(data, qint64(bytes)) != qint64(bytes)) {
             control->m_ftpWriteFailed = true;
             return 0;

@@ -25,6 +25,25 @@ void InetControl::setAccessType(int32_t accessType)
     m_accessType = accessType;
 }
 
+void InetControl::setUserName(const QString &userName)
+{
+    refuseLineBreaks(userName);
+    m_userName = userName;
+}
+
+void InetControl::setPassword(const QString &password)
+{
+    refuseLineBreaks(password);
+    m_password = password;
+}
+
+void InetControl::refuseLineBreaks(const QString &credential)
+{
+    if (credential.contains(u'\r') || credential.contains(u'\n'))
+        throw VbError(InvalidPropertyValue, QStringLiteral("Inet"),
+                      QStringLiteral("The proxy user name or password holds a line break"));
+}
+
 InetControl *InetControl::create(QObject *parent)
 {
     if (factory())

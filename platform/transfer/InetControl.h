@@ -48,10 +48,12 @@ public:
     void setAccessType(int32_t accessType); // 380 outside 0 to 2
     const QString &Proxy() const { return m_proxy; }
     void setProxy(const QString &proxy) { m_proxy = proxy; }
+    // The proxy's credentials. A CR or LF, which would end the header line that carries them,
+    // raises 380 and leaves the value as it was.
     const QString &UserName() const { return m_userName; }
-    void setUserName(const QString &userName) { m_userName = userName; }
+    void setUserName(const QString &userName);
     const QString &Password() const { return m_password; }
-    void setPassword(const QString &password) { m_password = password; }
+    void setPassword(const QString &password);
     // Seconds a request may take to connect, and to go on at a trickle (a stalled transfer),
     // before it fails; 0 waits for ever.
     int32_t RequestTimeout() const { return m_requestTimeout; }
@@ -75,8 +77,14 @@ public:
     }
     // A header of the last response, without regard to case; "" when absent.
     virtual QString GetHeader(const QString &name) const = 0;
-    // The HTTP status of the last response; 0 before one arrived and for FTP.
+    // The HTTP status of the last response; 0 before one arrived and for FTP spoken to the server
+    // itself. An FTP download through an HTTP proxy has one, and a refusal writes nothing to the file.
     virtual int ResponseCode() const = 0;
+    // A status outside 200-299: the reply is an error page, neither the page nor the file.
+    static bool refused(int responseCode)
+    {
+        return responseCode != 0 && (responseCode < 200 || responseCode > 299);
+    }
     virtual QString ResponseInfo() const = 0;
     virtual bool StillExecuting() const = 0;
     virtual void Cancel() = 0;
@@ -100,6 +108,8 @@ protected:
     void dropPostedStates() { ++m_serial; }
 
 private:
+    static void refuseLineBreaks(const QString &credential);
+
     int32_t m_accessType = SystemProxy;
     QString m_proxy;
     QString m_userName;

@@ -125,8 +125,108 @@ TEST_F(TransferWrapperTest, FtpDownloadIsOnDiskWhenGetFileReturns)
     EXPECT_EQ(TestFiles::contentOf(target), file);
     EXPECT_EQ(statuses.last(), QStringLiteral("Downloaded 68.36 kb (100%)"));
 
-    EXPECT_FALSE(get(QStringLiteral("ftp://") + ftp.hostAndPort() + QStringLiteral("/pub/none.zip")));
+    const QString missing = QStringLiteral("ftp://") + ftp.hostAndPort() + QStringLiteral("/pub/none.zip");
+    EXPECT_FALSE(get(missing));
     EXPECT_FALSE(QFile::exists(target));
+    gSharedLogging().WriteActionsToLog();
+    const QString log = QString::fromUtf8(TestFiles::contentOf(gSharedLogging().CurrentLogFilename()));
+    EXPECT_TRUE(log.contains(QStringLiteral("Transfer of ") + missing + QStringLiteral(" failed: The file does not exist")))
+        << qPrintable(log);
+}
+
+// A Windows domain user's "\\" belongs to the user part, which runs to the host part's last "@": the
+// user name and password go to the host after it alone, never to another host, never as a folder.
+TEST_F(TransferWrapperTest, AnFtpUserPartWithABackslashLogsInToTheHostAfterItsLastAt)
+{
+    QTemporaryDir ftpRoot;
+    QDir(ftpRoot.path()).mkpath(QStringLiteral("pub"));
+    TestFiles::put(ftpRoot.filePath(QStringLiteral("pub/setup.exe")), file);
+    const QString decoyLog = local.filePath(QStringLiteral("decoy.log"));
+    LoopbackServer decoy;
+    ASSERT_TRUE(decoy.startFtp(ftpRoot.path(), {}, {}, decoyLog));
+    const struct {
+        const char *name;
+        QString user, password;
+        QString userPart, path;
+    } cases[] = {
+        {"a domain user", QStringLiteral("CORP\\writer"), QStringLiteral("Secret9"), QStringLiteral("CORP\\writer:Secret9"),
+         QStringLiteral("/pub/setup.exe")},
+        {"another server's address before the backslash", QStringLiteral("127.0.0.1"),
+         QString::number(decoy.port()) + QStringLiteral("\\writer:Secret9"),
+         decoy.hostAndPort() + QStringLiteral("\\writer:Secret9"), QStringLiteral("/pub/setup.exe")},
+        {"backslashes for slashes after the host", QStringLiteral("CORP\\writer"), QStringLiteral("p@ss:Secret9"),
+         QStringLiteral("CORP\\writer:p@ss:Secret9"), QStringLiteral("\\pub\\setup.exe")},
+    };
+    wrapper.ApplyProxy();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString serverLog = local.filePath(QString::fromLatin1(c.name) + QStringLiteral(".log"));
+        LoopbackServer server;
+        ASSERT_TRUE(server.startFtp(ftpRoot.path(), c.user, c.password, serverLog));
+        const RedirectedLog log(local.filePath(QString::fromLatin1(c.name) + QStringLiteral(".txt")));
+        EXPECT_TRUE(get(QStringLiteral("ftp://") + c.userPart + QLatin1Char('@') + server.hostAndPort() + c.path));
+        EXPECT_EQ(TestFiles::contentOf(target), file);
+        // The server's own refusal fails the download and says why (the server takes its time to
+        // answer a wrong password: once is enough).
+        const bool refusedToo = &c == &cases[0];
+        if (refusedToo) {
+            EXPECT_FALSE(get(QStringLiteral("ftp://") + c.userPart + QStringLiteral("x@") + server.hostAndPort() + c.path));
+        }
+        const QString received = QString::fromUtf8(TestFiles::contentOf(serverLog));
+        EXPECT_TRUE(received.contains(QStringLiteral("<- USER ") + c.user + QLatin1Char('\n'))) << qPrintable(received);
+        EXPECT_TRUE(received.contains(QStringLiteral("<- CWD pub\n"))) << qPrintable(received);
+        EXPECT_FALSE(received.contains(QStringLiteral("Secret9"))) << qPrintable(received);
+        gSharedLogging().WriteActionsToLog();
+        const QString logged = QString::fromUtf8(TestFiles::contentOf(gSharedLogging().CurrentLogFilename()));
+        if (refusedToo) {
+            EXPECT_TRUE(logged.contains(QStringLiteral(" failed: Access denied: 530 in DownloadFile"))) << qPrintable(logged);
+        }
+        EXPECT_FALSE(logged.contains(QStringLiteral("Secret9"))) << qPrintable(logged);
+    }
+    const QByteArray decoyReceived = TestFiles::contentOf(decoyLog);
+    EXPECT_FALSE(decoyReceived.contains("<- ")) << decoyReceived.constData();
+}
+
+// Through an HTTP proxy an FTP address is an HTTP request on the wire: a refused reply is neither
+// the download nor the page, and the log says why as for any refused reply.
+TEST_F(TransferWrapperTest, FtpThroughAProxyThatRefusesIsNoDownloadAndTheLogSaysWhy)
+{
+    LoopbackServer proxy;
+    ASSERT_TRUE(proxy.startCheckingProxy(root.path(), QStringLiteral("writer"), QStringLiteral("s3cret")));
+    gSHAREDSettings().sSet(QStringLiteral("ProxyType"), int16_t(2));
+    gSHAREDSettings().sSet(QStringLiteral("ProxyServer"), QStringLiteral("127.0.0.1"));
+    gSHAREDSettings().sSet(QStringLiteral("ProxyPort"), QString::number(proxy.port()));
+    gSHAREDSettings().sSet(QStringLiteral("ProxyUser"), QStringLiteral("writer"));
+    // No FTP server listens there: the proxy alone answers.
+    const QString ftpHost = QStringLiteral("ftp://127.0.0.1:") + QString::number(LoopbackServer::freePort());
+    const struct {
+        const char *name;
+        QString password;
+        QString path;
+        QString reason; // empty: the proxy fetches the file
+    } cases[] = {
+        {"the proxy refuses", QStringLiteral("guessed"), QStringLiteral("/file.bin"),
+         QStringLiteral("the proxy asked for authentication (407)")},
+        {"the server refuses", QStringLiteral("s3cret"), QStringLiteral("/status/500/file.bin"),
+         QStringLiteral("the server answered 500")},
+        {"the proxy takes the password", QStringLiteral("s3cret"), QStringLiteral("/file.bin"), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RedirectedLog log(local.filePath(QString::fromLatin1(c.name) + QStringLiteral(".txt")));
+        gSHAREDSettings().sSet(QStringLiteral("ProxyPwd"), gSharedEncrypt().Encrypt(c.password));
+        wrapper.ApplyProxy();
+        const QString address = ftpHost + c.path;
+        TestFiles::put(target, "an older file");
+        EXPECT_EQ(get(address), c.reason.isEmpty());
+        EXPECT_EQ(TestFiles::contentOf(target), c.reason.isEmpty() ? file : QByteArray("<missing>"));
+        EXPECT_EQ(wrapper.OpenURL(address, false), c.reason.isEmpty() ? gSharedHTML().ByteArrayToString(file) : QString());
+        gSharedLogging().WriteActionsToLog();
+        const QString logged = QString::fromUtf8(TestFiles::contentOf(gSharedLogging().CurrentLogFilename()));
+        EXPECT_EQ(logged.count(QStringLiteral("Transfer of ") + address + QStringLiteral(" failed: ") + c.reason),
+                  c.reason.isEmpty() ? 0 : 2)
+            << qPrintable(logged);
+    }
 }
 
 // What a writer may type as a user name and password, in every address a transfer takes (an

@@ -1,7 +1,10 @@
 #include "internet/cSHAREDInternet.h"
 #include "internet/fSHAREDInternet.h"
 
+#include "core/cSHAREDSettings.h"
 #include "core/cSharedLogging.h"
+#include "internet/cSharedEncrypt.h"
+#include "text/TagwrightLibrary.h"
 #include "platform/forms/FormsRegistry.h"
 #include "tests/support/InetTestSupport.h"
 #include "tests/internet/ScriptedInetControl.h"
@@ -229,6 +232,88 @@ TEST_F(TransferFormTest, FtpAddressesSplitIntoHostFolderAndNameAndFinishOnlyWhen
     recorder.events.clear();
     form.DownloadFile(QStringLiteral("ftp:///pub/a.zip"), target, true);
     EXPECT_EQ(recorder.events, QStringList{QStringLiteral("error: No address specified")});
+}
+
+// The user part runs to the host part's last "@", a "\" in it included: the commands go to the
+// host after it, and no folder holds a word of the user part.
+TEST_F(TransferFormTest, AnFtpUserPartStaysWithTheHostAfterItsLastAt)
+{
+    const struct {
+        QString address;
+        QString host; // empty: the address names no file
+        QString folder;
+    } cases[] = {
+        {QStringLiteral("ftp://host1:P\\writer:Secret9@host2:21/pub/setup.exe"),
+         QStringLiteral("FTP://host1:P\\writer:Secret9@host2:21"), QStringLiteral("/pub/")},
+        {QStringLiteral("ftp:\\\\CORP\\writer:Secret9@host2\\pub\\setup.exe"), QStringLiteral("FTP://CORP\\writer:Secret9@host2"),
+         QStringLiteral("/pub/")},
+        {QStringLiteral("ftp.corp\\writer:p@ss@host2/pub/setup.exe"), QStringLiteral("FTP://ftp.corp\\writer:p%40ss@host2"),
+         QStringLiteral("/pub/")},
+        {QStringLiteral("ftp://host2/pub/a@b/setup.exe"), QStringLiteral("FTP://host2"), QStringLiteral("/pub/a@b/")},
+        {QStringLiteral("ftp://CORP\\writer:Secret?9@host2/pub/setup.exe"), QString(), QString()},
+        {QStringLiteral("ftp://CORP\\writer:Secret9@/pub/setup.exe"), QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        control->executed.clear();
+        recorder.events.clear();
+        form.DownloadFile(c.address, target, true);
+        if (c.host.isEmpty()) {
+            EXPECT_TRUE(control->executed.isEmpty());
+            EXPECT_EQ(recorder.events, QStringList{QStringLiteral("error: No address specified")});
+            continue;
+        }
+        EXPECT_EQ(control->executed, (QStringList{c.host + QStringLiteral("|CD ") + c.folder,
+                                                  c.host + QStringLiteral("|GET setup.exe|") + target,
+                                                  c.host + QStringLiteral("|CLOSE")}));
+        respond({8, 12});
+        ASSERT_TRUE(pumpUntil([&] { return ended(); }));
+    }
+}
+
+// A line break in the proxy's credentials would end a header line of the request (a stored
+// password edited by hand may unscramble to one): the proxy is set without them, the log says
+// why, and every transfer fails at once with that reason, no request sent.
+TEST_F(TransferFormTest, ProxyCredentialsWithALineBreakSendNoRequest)
+{
+    TagwrightLibrary::instance().setFolders({QStringLiteral(ZARNOTE_BUILD_DIR "/app")});
+    // Their first use connects the log to the trap: the trap's lines are captured from here on.
+    gSHAREDSettings();
+    gSharedLogging();
+    CapturedActions::SetUp();
+    struct SettingsCleared {
+        ~SettingsCleared() { gSHAREDSettings().DeleteAllSettings(); }
+    } cleared;
+    gSHAREDSettings().sSet(QStringLiteral("ProxyType"), int16_t(2));
+    gSHAREDSettings().sSet(QStringLiteral("ProxyServer"), QStringLiteral("127.0.0.1"));
+    gSHAREDSettings().sSet(QStringLiteral("ProxyPort"), QStringLiteral("3128"));
+    gSHAREDSettings().sSet(QStringLiteral("ProxyUser"), QStringLiteral("writer"));
+    const QString reason = QStringLiteral("The proxy user name or password holds a line break");
+    const auto scrambled = [](char code) { return QChar(cSharedEncrypt::ScrambleOffset + code); };
+    const QString start = gSharedEncrypt().Encrypt(QStringLiteral("s3cret"));
+    for (const QString &stored : {start + scrambled('\n') + gSharedEncrypt().Encrypt(QStringLiteral("X-Injected: 1")),
+                                  start + scrambled('\r')}) {
+        SCOPED_TRACE(stored.toStdString());
+        gSHAREDSettings().sSet(QStringLiteral("ProxyPwd"), stored);
+        actions.clear();
+        control->executed.clear();
+        form.ApplyProxy();
+        const CapturedAction refused{reason + QStringLiteral(" (380)"), QStringLiteral("ApplyProxy"),
+                                     QStringLiteral("fSHAREDInternet")};
+        EXPECT_EQ(actions, QList<CapturedAction>{refused});
+        EXPECT_TRUE(control->UserName().isEmpty() && control->Password().isEmpty());
+        EXPECT_EQ(form.OpenURL(QStringLiteral("http://host/page.html"), false), QString());
+        recorder.events.clear();
+        form.DownloadFile(QStringLiteral("ftp://host/pub/a.zip"), target, true);
+        EXPECT_EQ(recorder.events, QStringList{QStringLiteral("error: ") + reason});
+        EXPECT_EQ(control->executed, QStringList());
+    }
+    // Credentials without one open the way again.
+    gSHAREDSettings().sSet(QStringLiteral("ProxyPwd"), gSharedEncrypt().Encrypt(QStringLiteral("s3cret")));
+    form.ApplyProxy();
+    EXPECT_EQ(control->Password(), QStringLiteral("s3cret"));
+    form.DownloadFile(QStringLiteral("http://host/a.zip"), target, true);
+    EXPECT_EQ(control->executed, QStringList{QStringLiteral("http://host/a.zip|GET")});
 }
 
 TEST_F(TransferFormTest, CancelReportsEvenWithNothingRunning)

@@ -569,6 +569,40 @@ TEST_F(fSHAREDUpdaterTest, ARefusedReplyIsNoVersionFileAndTheLogSaysWhy)
     }
 }
 
+// A reply that came whole and is no version file says why in the log, as a refused one does; a
+// refused or failed fetch says so once, through its transfer.
+TEST_F(fSHAREDUpdaterTest, AReplyThatIsNoVersionFileLogsWhy)
+{
+    const struct {
+        const char *name;
+        QString path;
+        QByteArray reply;
+        QString reason; // empty: only the transfer's line
+    } cases[] = {
+        {"empty", u"/versions/Zarnote_current.txt"_s, " \r\n", u"the reply is empty"_s},
+        {"a web page", u"/versions/Zarnote_current.txt"_s, "<!DOCTYPE html><HTML><body>Moved</body></html>\n",
+         u"the reply is an HTML page"_s},
+        {"no version", u"/versions/Zarnote_current.txt"_s, "Zarnote\nhttps://h/setup.exe\n",
+         u"the reply's first line is no version"_s},
+        {"no installer", u"/versions/Zarnote_current.txt"_s, "1.0.1\r\n\r\n", u"the reply's second line names no installer"_s},
+        {"refused", u"/status/500/versions/Zarnote_current.txt"_s, "9.9.9\nhttps://h/setup.exe\n", QString()},
+    };
+    const QTemporaryDir logFolder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RedirectedLog log(logFolder.filePath(QString::fromLatin1(c.name) + u".txt"_s));
+        serve(u"versions/Zarnote_current.txt"_s, c.reply);
+        EXPECT_FALSE(checker->CheckForUpdate(false, url(c.path), url(u"/versions/Zarnote_details.txt"_s), u"ZarnoteUpd.exe"_s));
+        gSharedLogging().WriteActionsToLog();
+        const QString logged = QString::fromUtf8(TestFiles::contentOf(gSharedLogging().CurrentLogFilename()));
+        const QString line = u"Update check of "_s + url(c.path) + u" failed: "_s;
+        EXPECT_EQ(logged.count(line), c.reason.isEmpty() ? 0 : 1) << qPrintable(logged);
+        EXPECT_TRUE(c.reason.isEmpty() || logged.contains(line + c.reason + u" in CheckForUpdate of module fSharedUpdater"_s))
+            << qPrintable(logged);
+        EXPECT_EQ(logged.count(u"Transfer of "_s), c.reason.isEmpty() ? 1 : 0) << qPrintable(logged);
+    }
+}
+
 TEST_F(fSHAREDUpdaterTest, AssistiveTechnologyHearsAWindow)
 {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(checker.get())->role(), QAccessible::Window);

@@ -108,20 +108,26 @@ bool LoopbackServer::startProxy(const QString &folder, const QString &user, cons
     return start(QStringLiteral("tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), config});
 }
 
-bool LoopbackServer::startFtp(const QString &root)
+bool LoopbackServer::startFtp(const QString &root, const QString &user, const QString &password,
+                              const QString &commandLog)
 {
     m_port = freePort();
-    return start(python, {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
+    QStringList arguments{QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
                           QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port),
-                          QStringLiteral("-d"), root});
+                          QStringLiteral("-d"), root};
+    if (!user.isEmpty())
+        arguments << QStringLiteral("-u") << user << QStringLiteral("-P") << password;
+    if (!commandLog.isEmpty())
+        arguments << QStringLiteral("-D");
+    return start(python, arguments, commandLog);
 }
 
-bool LoopbackServer::start(const QString &program, const QStringList &arguments)
+bool LoopbackServer::start(const QString &program, const QStringList &arguments, const QString &errorFile)
 {
     m_process.setProgram(program);
     m_process.setArguments(arguments);
     m_process.setStandardOutputFile(QProcess::nullDevice());
-    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(errorFile.isEmpty() ? QProcess::nullDevice() : errorFile);
     m_process.start();
     return m_process.waitForStarted(TestWait::boundMs) && waitUntilListening();
 }

@@ -23,8 +23,10 @@ public:
     bool startCheckingProxy(const QString &root, const QString &user, const QString &password);
     // A proxy that asks for the user and password; its configuration goes into folder.
     bool startProxy(const QString &folder, const QString &user, const QString &password);
-    // Anonymous read-only FTP of root.
-    bool startFtp(const QString &root);
+    // Anonymous read-only FTP of root; with a user, that user and password alone log in. With a
+    // command log, the server writes there every command it receives (a password as "******").
+    bool startFtp(const QString &root, const QString &user = {}, const QString &password = {},
+                  const QString &commandLog = {});
 
     quint16 port() const { return m_port; }
     // "127.0.0.1:port"
@@ -35,7 +37,7 @@ public:
 
 private:
     bool startFixtureServer(const QStringList &arguments);
-    bool start(const QString &program, const QStringList &arguments);
+    bool start(const QString &program, const QStringList &arguments, const QString &errorFile = {});
     bool waitUntilListening();
 
     QProcess m_process;

@@ -306,6 +306,29 @@ TEST_F(CurlInetControlTest, ProxyCredentialsReachTheProxyExactlyAsTyped)
     }
 }
 
+// Through an HTTP proxy an FTP download is an HTTP request: the reply's status is told, and a
+// refusal's page is never written as the file.
+TEST_F(CurlInetControlTest, AnFtpDownloadThroughAProxyTellsTheReplyAndWritesNoRefusal)
+{
+    LoopbackServer proxy;
+    ASSERT_TRUE(proxy.startCheckingProxy(root.path(), QStringLiteral("writer"), QStringLiteral("s3cret")));
+    QTemporaryDir local;
+    const QString file = local.filePath(QStringLiteral("page.html"));
+    const QString host = QStringLiteral("ftp://127.0.0.1:") + QString::number(LoopbackServer::freePort());
+    control.setAccessType(InetControl::NamedProxy);
+    control.setProxy(proxy.hostAndPort());
+    control.setUserName(QStringLiteral("writer"));
+    for (const auto &[password, reply] : {std::pair{QStringLiteral("guessed"), 407}, std::pair{QStringLiteral("s3cret"), 200}}) {
+        SCOPED_TRACE(reply);
+        control.setPassword(password);
+        recorder.states.clear();
+        control.Execute(host, QStringLiteral("GET /page.html"), file);
+        ASSERT_TRUE(pumpUntil([&] { return recorder.saw(InetControl::ResponseCompleted) || recorder.saw(InetControl::Error); }));
+        EXPECT_EQ(control.ResponseCode(), reply);
+        EXPECT_EQ(TestFiles::contentOf(file), reply == 200 ? page : QByteArray());
+    }
+}
+
 class CurlInetControlFtpTest : public testing::Test
 {
 protected:
@@ -409,6 +432,27 @@ TEST_F(CurlInetControlFtpTest, APipeADeviceOrAFolderTakesNoDownload)
         EXPECT_FALSE(control.StillExecuting());
     }
     ::alarm(0);
+}
+
+// A CR or LF would end the header line that carries the credentials: refused, and not kept.
+TEST(InetControlCredentials, ALineBreakIsRefused)
+{
+    CurlInetControl control;
+    control.setUserName(QStringLiteral("writer"));
+    control.setPassword(QStringLiteral("s3cret"));
+    for (const QString &text : {QStringLiteral("wri\nter"), QStringLiteral("wri\rter"), QStringLiteral("s3cret\r\n")}) {
+        for (const auto set : {&InetControl::setUserName, &InetControl::setPassword}) {
+            try {
+                (control.*set)(text);
+                ADD_FAILURE() << "taken: " << qPrintable(text);
+            } catch (const VbError &error) {
+                EXPECT_EQ(error.number(), InetControl::InvalidPropertyValue);
+                EXPECT_EQ(error.description(), QStringLiteral("The proxy user name or password holds a line break"));
+            }
+        }
+    }
+    EXPECT_EQ(control.UserName(), QStringLiteral("writer"));
+    EXPECT_EQ(control.Password(), QStringLiteral("s3cret"));
 }
 
 TEST(InetControlFactory, MissingControlRaises339)
