@@ -65,8 +65,12 @@ bool RichTextMimeData::beginsPage(const QMimeData &data)
     const QStringList formats = data.formats();
     if (!data.hasHtml() || formats.first() == QLatin1String("text/markdown"))
         return false;
+    // Only HTML that asks for a break somewhere can ask for one before its first paragraph.
+    const QString html = data.html();
+    if (!html.contains(QLatin1String("break-before"), Qt::CaseInsensitive))
+        return false;
     QTextDocument read;
-    read.setHtml(data.html());
+    read.setHtml(html);
     return read.begin().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
 }
 
