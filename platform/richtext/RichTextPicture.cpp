@@ -69,6 +69,12 @@ QSize fitted(QSizeF pixels)
     return {int(std::nearbyint(width * scale)), int(std::nearbyint(height * scale))};
 }
 
+// A picture's resource is named by its bytes.
+QString nameOf(const QByteArray &bytes)
+{
+    return QStringLiteral("rtf-image:") + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
 // The format of a picture of `bytes` shown at `twips`, its shown image among the document's
 // resources; none where the bytes hold no picture that can be read.
 std::optional<QTextImageFormat> pictureFormat(QTextDocument &document, QTextImageFormat format,
@@ -77,16 +83,15 @@ std::optional<QTextImageFormat> pictureFormat(QTextDocument &document, QTextImag
     const QImage image = RichTextPicture::shown(bytes, twips.width(), twips.height());
     if (image.isNull())
         return std::nullopt;
-    const QString name = QStringLiteral("rtf-image:")
-        + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+    const QString name = nameOf(bytes);
     document.addResource(QTextDocument::ImageResource, QUrl(name), image);
     format.setName(name);
     RtfProperty::setPicture(format, bytes, twips.width(), twips.height());
     return format;
 }
 
-// A pasted picture of the box's own (a cut and a paste, a drag within the box) comes back by its
-// name alone: its bytes and size are those of the picture of that name.
+// A pasted picture of the box's own (a cut and a paste, a drag within the box) is the picture of
+// its name, in its size.
 std::optional<QTextImageFormat> ownPicture(const QTextDocument &document, QTextImageFormat format)
 {
     const QList<QTextFormat> formats = document.allFormats();
@@ -104,11 +109,14 @@ std::optional<QTextImageFormat> ownPicture(const QTextDocument &document, QTextI
 
 // The box's own form of a pasted picture, in the size the paste gives it; none where a save would
 // have nothing to keep of it.
-std::optional<QTextImageFormat> adopted(QTextDocument &document, const QTextImageFormat &format)
+std::optional<QTextImageFormat> adopted(QTextDocument &document, QTextImageFormat format)
 {
+    // A copy of the box names each picture by its bytes.
+    QByteArray bytes = keptBytes(dataAddressBytes(format.name()));
+    if (!bytes.isEmpty())
+        format.setName(nameOf(bytes));
     if (std::optional<QTextImageFormat> own = ownPicture(document, format))
         return own;
-    QByteArray bytes = keptBytes(dataAddressBytes(format.name()));
     if (bytes.isEmpty())
         bytes = RichTextPicture::bytesOf(document, format);
     const QSize pixels = RichTextPicture::pixelSize(bytes);

@@ -157,13 +157,13 @@ QByteArray pictureRtf()
     return "{\\pict\\pngblip " + png.toHex() + "}";
 }
 
-QByteArray pngOf(const QImage &image)
+QByteArray imageBytes(const QImage &image, const char *format = "PNG")
 {
-    QByteArray png;
-    QBuffer buffer(&png);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    image.save(&buffer, format);
+    return bytes;
 }
 
 QMimeData *formsData(const std::vector<std::pair<QString, QByteArray>> &forms)
@@ -1036,12 +1036,7 @@ TEST(RichTextBoxTest, APictureAlonePastesAsAPicture)
 {
     QImage shot(40, 20, QImage::Format_RGB32);
     shot.fill(QColor(200, 30, 60));
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        shot.save(&buffer, "PNG");
-    }
+    const QByteArray png = imageBytes(shot);
     QImage wide(4000, 100, QImage::Format_RGB32);
     wide.fill(Qt::blue);
     QImage screen(1920, 1080, QImage::Format_RGB32);
@@ -1070,7 +1065,7 @@ TEST(RichTextBoxTest, APictureAlonePastesAsAPicture)
          }, wide, 9360, 234},
         {"a screenshot", [&screen] {
              auto *data = new QMimeData;
-             data->setData(QStringLiteral("image/png"), pngOf(screen));
+             data->setData(QStringLiteral("image/png"), imageBytes(screen));
              return data;
          }, screen, 9360, 5265},
     };
@@ -1193,7 +1188,7 @@ TEST(RichTextBoxTest, APastedPictureIsThePictureASaveKeeps)
 {
     QImage cat(40, 20, QImage::Format_RGB32);
     cat.fill(QColor(90, 60, 30));
-    const QByteArray png = pngOf(cat);
+    const QByteArray png = imageBytes(cat);
     const QByteArray address = "https://example.org/images/cat.png";
     const QByteArray viewerFile = "file:///home/writer/Pictures/cat%20one.png";
     QImage shot(900, 30, QImage::Format_RGB32);
@@ -1230,7 +1225,7 @@ TEST(RichTextBoxTest, APastedPictureIsThePictureASaveKeeps)
          {{"text/html", "<p>A <img src=\"data:image/png;base64," + png.toBase64() + "\"> cat</p>"}},
          "see A  catit\nnext", 1, cat, 600},
         {"a wide picture in a data address",
-         {{"text/html", "<img src=\"data:image/png;base64," + pngOf(shot).toBase64() + "\">"}},
+         {{"text/html", "<img src=\"data:image/png;base64," + imageBytes(shot).toBase64() + "\">"}},
          "see it\nnext", 1, shot, 9360},
         {"a word processor's text beside its picture", {{"text/html", "<p>A cat</p>"}, {"image/png", png}},
          "see A catit\nnext", 0, {}, 0},
@@ -1262,8 +1257,9 @@ TEST(RichTextBoxTest, APastedPictureIsThePictureASaveKeeps)
         }
     }
 
-    // A picture cut and pasted elsewhere in the box is the picture it was.
-    box.setTextRTF("{\\rtf1 a " + pictureRtf() + " b\\par c}");
+    // A picture cut and pasted elsewhere in the box is the picture it was, in its size.
+    box.setTextRTF("{\\rtf1 a " + pictureRtf().replace("\\pngblip ", "\\pngblip\\picwgoal14400\\pichgoal7200 ")
+                   + " b\\par c}");
     const std::vector<Picture> before = picturesOf(*box.document());
     ASSERT_EQ(before.size(), 1u);
     QTextCursor picture(box.document());
@@ -1276,7 +1272,8 @@ TEST(RichTextBoxTest, APastedPictureIsThePictureASaveKeeps)
     const std::vector<Picture> after = picturesOf(*box.document());
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].bytes, before[0].bytes);
-    EXPECT_EQ(after[0].widthTwips, before[0].widthTwips);
+    EXPECT_EQ(after[0].widthTwips, 14400);
+    EXPECT_EQ(after[0].heightTwips, 7200);
     EXPECT_EQ(box.TextRTF().count("{\\pict"), 1);
 }
 
@@ -1303,7 +1300,7 @@ TEST(RichTextBoxTest, APictureBeyondTheDecodingLimitPastesAtTheSizeItShows)
 {
     QImage panorama(1000, 400, QImage::Format_RGB32);
     panorama.fill(QColor(20, 120, 200));
-    const QByteArray png = pngOf(panorama);
+    const QByteArray png = imageBytes(panorama);
     const DecodingLimit limit(1);
     ASSERT_TRUE(QImage::fromData(png).isNull());
     RichTextBox box;
@@ -1343,4 +1340,47 @@ TEST(RichTextBoxTest, APictureBeyondTheDecodingLimitPastesAtTheSizeItShows)
         EXPECT_EQ(box.Text(), "see it");
         EXPECT_TRUE(picturesOf(*box.document()).empty());
     }
+}
+
+// A copy takes its pictures along in its rich text: pasted into the next document (the box has let
+// go of the first one's pictures) or into another program's box, each is the picture it was, in
+// its size, and a save keeps it.
+TEST(RichTextBoxTest, CopiedPicturesGoWithTheCopy)
+{
+    QImage photo(30, 20, QImage::Format_RGB32);
+    photo.fill(QColor(10, 150, 70));
+    const QByteArray jpeg = imageBytes(photo, "JPEG");
+    const QByteArray story = "{\\rtf1 A " + pictureRtf() + " and {\\pict\\jpegblip\\picwgoal900\\pichgoal600 "
+                             + jpeg.toHex() + "} here.\\par}";
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    box.setTextRTF(story);
+    const std::vector<Picture> copied = picturesOf(*box.document());
+    ASSERT_EQ(copied.size(), 2u);
+    box.selectAll();
+    box.copy();
+    for (const bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "into another program's box" : "into the next document");
+        RichTextBox other;
+        RichTextBox &into = elsewhere ? other : box;
+        into.setTextRTF(R"({\rtf1 Next.\par})");
+        into.setSelStart(5);
+        QApplication::clipboard()->setMimeData(clipboardBytes());
+        into.paste();
+        const std::vector<Picture> pasted = picturesOf(*into.document());
+        ASSERT_EQ(pasted.size(), 2u);
+        for (size_t i = 0; i < pasted.size(); ++i) {
+            EXPECT_EQ(pasted[i].bytes, copied[i].bytes);
+            EXPECT_EQ(pasted[i].widthTwips, copied[i].widthTwips);
+            EXPECT_EQ(pasted[i].heightTwips, copied[i].heightTwips);
+        }
+        RichTextBox saved;
+        saved.setTextRTF(into.TextRTF().toLatin1());
+        EXPECT_EQ(picturesOf(*saved.document()).size(), 2u);
+        box.setTextRTF(story);
+        box.selectAll();
+        box.copy();
+    }
+    QApplication::clipboard()->clear();
 }
