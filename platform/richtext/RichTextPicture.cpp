@@ -171,13 +171,13 @@ bool RichTextPicture::isWhatItBrings(const QMimeData &data)
 
 bool RichTextPicture::insert(QTextCursor &cursor, const QMimeData &data)
 {
-    QByteArray bytes = data.data(pngFormat);
-    QSize pixels = pixelSize(bytes);
+    const QByteArray png = data.data(pngFormat);
+    const QSize pixels = pixelSize(png);
     std::optional<QTextImageFormat> format;
     QTextImageFormat base;
     base.merge(cursor.charFormat());
     if (!pixels.isEmpty())
-        format = pictureFormat(*cursor.document(), base, bytes, fitted(pixels));
+        format = pictureFormat(*cursor.document(), base, png, fitted(pixels));
     if (!format) {
         const QImage image = qvariant_cast<QImage>(data.imageData());
         if (image.isNull())
