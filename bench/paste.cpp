@@ -2,9 +2,14 @@
 // paragraphs with a break before every 50th at the end of the generated novel, laid out whole as
 // a user has it in front of them, and 300 paragraphs of 400 words with a break before each into
 // an empty box. The breaks are turned in the paste's own edit, which the layout takes in once.
+// A paste where a page may begin (into the empty box) looks whether the pasted rich text asks for
+// a break before its first paragraph: it reads the HTML once more only where the HTML names a
+// break (BM_BeginsPage/1 against BM_BeginsPage/0, without one), and then takes as long as the same
+// paste after a word, where no page can begin.
 #include "bench/RtfNovel.h"
 #include "bench/WidgetBenchMain.h"
 #include "platform/richtext/RichTextBox.h"
+#include "platform/richtext/RichTextMimeData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,8 +32,11 @@ QString pasted(int paragraphs, int words, int breakEvery)
     return html;
 }
 
-// Each run pastes into the box as the novel or empty, laid out and shown; only the paste is timed.
-void paste(benchmark::State &state, int paragraphs, int words, bool intoNovel)
+enum class Into { Novel, EmptyBox, AfterAWord };
+
+// Each run pastes into the box as the novel, empty or after a word, laid out and shown; only the
+// paste is timed.
+void paste(benchmark::State &state, int paragraphs, int words, Into into)
 {
     const QString html = pasted(paragraphs, words, int(state.range(0)));
     RichTextBox box;
@@ -36,12 +44,17 @@ void paste(benchmark::State &state, int paragraphs, int words, bool intoNovel)
     box.show();
     for (auto _ : state) {
         state.PauseTiming();
-        if (intoNovel) {
+        switch (into) {
+        case Into::Novel:
             box.setTextRTF(Novel::rtf(200000));
             layOutWhole(box);
             box.setSelStart(box.Text().size());
-        } else {
-            box.setText(QString());
+            break;
+        case Into::EmptyBox: box.setText(QString()); break;
+        case Into::AfterAWord:
+            box.setText(QStringLiteral("Word"));
+            box.setSelStart(4);
+            break;
         }
         QCoreApplication::processEvents();
         auto *data = new QMimeData;
@@ -57,17 +70,33 @@ void paste(benchmark::State &state, int paragraphs, int words, bool intoNovel)
 // The argument: a break before every so many paragraphs; 0 for none.
 void BM_PasteAtTheEndOfTheNovel(benchmark::State &state)
 {
-    paste(state, 5000, 10, true);
+    paste(state, 5000, 10, Into::Novel);
 }
 
 void BM_PasteLargeParagraphs(benchmark::State &state)
 {
-    paste(state, 300, 400, false);
+    paste(state, 300, 400, Into::EmptyBox);
+}
+
+void BM_PasteLargeParagraphsAfterAWord(benchmark::State &state)
+{
+    paste(state, 300, 400, Into::AfterAWord);
+}
+
+// The argument: 1 for a break before every paragraph, 0 for none.
+void BM_BeginsPage(benchmark::State &state)
+{
+    QMimeData data;
+    data.setHtml(pasted(300, 400, int(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RichTextMimeData::beginsPage(data));
 }
 }
 
 BENCHMARK(BM_PasteAtTheEndOfTheNovel)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteLargeParagraphs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteLargeParagraphsAfterAWord)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BeginsPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

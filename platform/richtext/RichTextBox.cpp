@@ -9,6 +9,7 @@
 #include "platform/richtext/RtfWriter.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/VbError.h"
+#include "platform/seams/DialogHost.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
@@ -276,11 +277,16 @@ QMimeData *RichTextBox::createMimeDataFromSelection() const
 // that still begins a paragraph.
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
-    if (!QTextEdit::canInsertFromMimeData(source)) {
+    if (!QTextEdit::canInsertFromMimeData(source) || RichTextPicture::isWhatItBrings(*source)) {
         QTextCursor cursor = textCursor();
         if (RichTextPicture::insert(cursor, *source)) {
             setTextCursor(cursor);
             ensureCursorVisible();
+        } else {
+            // The box said it could paste.
+            DialogHost::instance().messageBox(
+                QStringLiteral("The picture cannot be pasted: it is damaged, or too large to read in its format."),
+                MsgBox::Exclamation, {});
         }
         return;
     }
@@ -289,6 +295,14 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     QTextEdit::insertFromMimeData(source);
+    // Rich text that brings nothing a save keeps (a browser's drag of a picture it names) goes in
+    // as its plain text, as data without rich text does.
+    if (RichTextPicture::keepSaveable(cursor, split.from, textCursor().position()) == split.from && source->hasHtml()
+        && source->hasText()) {
+        QTextCursor caret = textCursor();
+        caret.insertText(normalisedLineEnds(source->text()));
+        setTextCursor(caret);
+    }
     const int to = textCursor().position();
     const QTextBlock keeper = keepBreakAtSplit(split, to);
     const QTextBlock rest = document()->findBlock(to);

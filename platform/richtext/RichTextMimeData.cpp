@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QTextImageFormat>
 
 namespace {
 const QString firstBeginsPageFormat = QStringLiteral("application/x-zarnote-page-break-before");
@@ -22,6 +23,27 @@ QStringList fragmentFormats()
     formats << QStringLiteral("application/vnd.oasis.opendocument.text");
 #endif
     return formats;
+}
+
+struct Picture {
+    int position;
+    int length;
+    QTextImageFormat format;
+};
+
+// The pictures that a save keeps, in the paragraphs from `first` on, that overlap the range.
+std::vector<Picture> picturesIn(const QTextBlock &first, int start, int end)
+{
+    std::vector<Picture> pictures;
+    for (QTextBlock block = first; block.isValid() && block.position() < end; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() > start && fragment.position() < end
+                && fragment.charFormat().hasProperty(RtfProperty::ImageData))
+                pictures.push_back({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
+        }
+    }
+    return pictures;
 }
 }
 
@@ -42,7 +64,7 @@ RichTextMimeData *RichTextMimeData::fromSelection(const QTextCursor &selection)
     const int firstEnd = first.position() + first.length() - 1;
     const bool whole = end > firstEnd || (end == firstEnd && !first.next().isValid());
     const bool firstBeginsPage = first.position() == start && whole && RtfProperty::pageBreakBefore(first.blockFormat());
-    if (breaks.empty() && !firstBeginsPage)
+    if (breaks.empty() && !firstBeginsPage && picturesIn(first, start, end).empty())
         return nullptr;
     return new RichTextMimeData(selection, std::move(breaks), firstBeginsPage);
 }
@@ -65,8 +87,12 @@ bool RichTextMimeData::beginsPage(const QMimeData &data)
     const QStringList formats = data.formats();
     if (!data.hasHtml() || formats.first() == QLatin1String("text/markdown"))
         return false;
+    // Only HTML that asks for a break somewhere can ask for one before its first paragraph.
+    const QString html = data.html();
+    if (!html.contains(QLatin1String("break-before"), Qt::CaseInsensitive))
+        return false;
     QTextDocument read;
-    read.setHtml(data.html());
+    read.setHtml(html);
     return read.begin().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
 }
 
@@ -84,14 +110,22 @@ QVariant RichTextMimeData::retrieveData(const QString &mimeType, QMetaType type)
     return QMimeData::retrieveData(mimeType, type);
 }
 
-// The breaks become Qt's in a copy of the selection, from which the data is made as Qt makes its
-// own.
+// The breaks become Qt's, and the pictures' names their bytes, in a copy of the selection, from
+// which the data is made as Qt makes its own.
 void RichTextMimeData::setup() const
 {
     QTextDocument copy;
     QTextCursor cursor(&copy);
     cursor.insertFragment(m_fragment);
     m_fragment = QTextDocumentFragment();
+    for (Picture &picture : picturesIn(copy.begin(), 0, copy.characterCount())) {
+        const QByteArray bytes = picture.format.property(RtfProperty::ImageData).toByteArray();
+        const char *type = bytes.startsWith("\xff\xd8") ? "data:image/jpeg;base64," : "data:image/png;base64,";
+        picture.format.setName(QLatin1String(type) + QLatin1String(bytes.toBase64()));
+        cursor.setPosition(picture.position);
+        cursor.setPosition(picture.position + picture.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(picture.format);
+    }
     for (const int at : m_breaks) {
         const QTextBlock block = copy.findBlock(at);
         if (block.position() != at)

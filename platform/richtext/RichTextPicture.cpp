@@ -1,11 +1,16 @@
 #include "platform/richtext/RichTextPicture.h"
 
+#include "platform/richtext/RichPlainText.h"
 #include "platform/richtext/RtfProperty.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
+#include <QPixmap>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -13,11 +18,141 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 const QString pngFormat = QStringLiteral("image/png");
-// No page is wider or taller than 22 inches, and a file's picture shows at most that large.
+// No page is taller than 22 inches, and a file's picture shows at most that large.
 constexpr double maxPictureTwips = 31680;
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// PNG and JPEG stay as they are; any other format that Qt reads becomes PNG.
+QByteArray keptBytes(QByteArray bytes)
+{
+    if (bytes.startsWith("\xff\xd8") || bytes.startsWith("\x89PNG"))
+        return bytes;
+    const QImage image = QImage::fromData(bytes);
+    return image.isNull() ? QByteArray() : pngOf(image);
+}
+
+// The bytes of a "data:" address, which Qt would read as a picture only to show it.
+QByteArray dataAddressBytes(const QString &address)
+{
+    if (!address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        return {};
+    const qsizetype comma = address.indexOf(u',');
+    if (comma < 0)
+        return {};
+    const QByteArray data = address.mid(comma + 1).toLatin1();
+    if (QStringView(address).left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+        return QByteArray::fromBase64(data);
+    return QByteArray::fromPercentEncoding(data);
+}
+
+// The size a picture of so many pixels goes in at, in twips: no wider than the text of a page and
+// no taller than a page, keeping its shape.
+QSize fitted(QSizeF pixels)
+{
+    const double width = RtfProperty::pixelsToTwips(pixels.width());
+    const double height = RtfProperty::pixelsToTwips(pixels.height());
+    const double scale = std::min({1.0, RtfProperty::pageTextTwips / std::max(width, 1.0),
+                                   maxPictureTwips / std::max(height, 1.0)});
+    return {int(std::nearbyint(width * scale)), int(std::nearbyint(height * scale))};
+}
+
+// A picture's resource is named by its bytes.
+QString nameOf(const QByteArray &bytes)
+{
+    return QStringLiteral("rtf-image:") + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+// The format of a picture of `bytes` shown at `twips`, its shown image among the document's
+// resources; none where the bytes hold no picture that can be read.
+std::optional<QTextImageFormat> pictureFormat(QTextDocument &document, QTextImageFormat format,
+                                              const QByteArray &bytes, QSize twips)
+{
+    const QImage image = RichTextPicture::shown(bytes, twips.width(), twips.height());
+    if (image.isNull())
+        return std::nullopt;
+    const QString name = nameOf(bytes);
+    document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    format.setName(name);
+    RtfProperty::setPicture(format, bytes, twips.width(), twips.height());
+    return format;
+}
+
+// A pasted picture of the box's own (a cut and a paste, a drag within the box) is the picture of
+// its name, in its size.
+std::optional<QTextImageFormat> ownPicture(const QTextDocument &document, QTextImageFormat format)
+{
+    const QList<QTextFormat> formats = document.allFormats();
+    for (const QTextFormat &own : formats) {
+        if (!own.isImageFormat() || !own.hasProperty(RtfProperty::ImageData)
+            || own.toImageFormat().name() != format.name())
+            continue;
+        RtfProperty::setPicture(format, own.property(RtfProperty::ImageData).toByteArray(),
+                                own.intProperty(RtfProperty::ImageWidthTwips),
+                                own.intProperty(RtfProperty::ImageHeightTwips));
+        return format;
+    }
+    return std::nullopt;
+}
+
+// The box's own form of a pasted picture, in the size the paste gives it; none where a save would
+// have nothing to keep of it.
+std::optional<QTextImageFormat> adopted(QTextDocument &document, QTextImageFormat format)
+{
+    // A copy of the box names each picture by its bytes.
+    QByteArray bytes = keptBytes(dataAddressBytes(format.name()));
+    if (!bytes.isEmpty())
+        format.setName(nameOf(bytes));
+    if (std::optional<QTextImageFormat> own = ownPicture(document, format))
+        return own;
+    if (bytes.isEmpty())
+        bytes = RichTextPicture::bytesOf(document, format);
+    const QSize pixels = RichTextPicture::pixelSize(bytes);
+    if (pixels.isEmpty())
+        return std::nullopt;
+    QSizeF shown(format.width(), format.height());
+    if (shown.width() <= 0 && shown.height() <= 0)
+        shown = pixels;
+    else if (shown.width() <= 0)
+        shown.setWidth(shown.height() * pixels.width() / pixels.height());
+    else if (shown.height() <= 0)
+        shown.setHeight(shown.width() * pixels.height() / pixels.width());
+    return pictureFormat(document, format, bytes, fitted(shown));
+}
+
+// Whether rich text holds pictures and nothing else.
+bool holdsPicturesOnly(const QString &html)
+{
+    if (!html.contains(QLatin1String("<img"), Qt::CaseInsensitive))
+        return false;
+    QTextDocument read;
+    read.setHtml(html);
+    const QString raw = read.toRawText();
+    return raw.contains(RichPlainText::objectMark)
+        && std::all_of(raw.begin(), raw.end(), [](QChar c) { return c == RichPlainText::objectMark || c.isSpace(); });
+}
+
+// Whether each line of a text is one of the addresses, as an address or as a file's path.
+bool namesOnly(const QString &text, const QList<QUrl> &urls)
+{
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    return std::all_of(lines.begin(), lines.end(), [&urls](const QString &line) {
+        const QString name = line.trimmed();
+        return name.isEmpty() || urls.contains(QUrl(name)) || urls.contains(QUrl::fromLocalFile(name));
+    });
+}
 }
 
 bool RichTextPicture::holdsOne(const QMimeData &data)
@@ -25,32 +160,107 @@ bool RichTextPicture::holdsOne(const QMimeData &data)
     return data.hasFormat(pngFormat) || data.hasImage();
 }
 
+bool RichTextPicture::isWhatItBrings(const QMimeData &data)
+{
+    if (!holdsOne(data))
+        return false;
+    if (data.hasHtml())
+        return holdsPicturesOnly(data.html());
+    return data.hasUrls() && namesOnly(data.text(), data.urls());
+}
+
 bool RichTextPicture::insert(QTextCursor &cursor, const QMimeData &data)
 {
-    QByteArray png = data.data(pngFormat);
-    QImage image = QImage::fromData(png, "PNG");
-    if (image.isNull()) {
-        image = qvariant_cast<QImage>(data.imageData());
+    const QByteArray png = data.data(pngFormat);
+    const QSize pixels = pixelSize(png);
+    std::optional<QTextImageFormat> format;
+    QTextImageFormat base;
+    base.merge(cursor.charFormat());
+    if (!pixels.isEmpty())
+        format = pictureFormat(*cursor.document(), base, png, fitted(pixels));
+    if (!format) {
+        const QImage image = qvariant_cast<QImage>(data.imageData());
         if (image.isNull())
             return false;
-        png.clear();
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        format = pictureFormat(*cursor.document(), base, pngOf(image), fitted(image.size()));
+        if (!format)
+            return false;
     }
-    const double width = RtfProperty::pixelsToTwips(image.width());
-    const double height = RtfProperty::pixelsToTwips(image.height());
-    const double scale = std::min({1.0, maxPictureTwips / std::max(width, 1.0), maxPictureTwips / std::max(height, 1.0)});
-    const int shownWidth = int(std::nearbyint(width * scale));
-    const int shownHeight = int(std::nearbyint(height * scale));
-
-    const QString name = QStringLiteral("rtf-image:")
-        + QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Sha1).toHex());
-    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
-    QTextImageFormat format;
-    format.merge(cursor.charFormat());
-    format.setName(name);
-    RtfProperty::setPicture(format, png, shownWidth, shownHeight);
-    cursor.insertImage(format);
+    // What is typed or set after the picture is text in the format around it, as Qt types it.
+    QTextCharFormat text = cursor.charFormat();
+    text.clearProperty(QTextFormat::ObjectType);
+    cursor.insertImage(*format);
+    cursor.setCharFormat(text);
     return true;
+}
+
+int RichTextPicture::keepSaveable(QTextCursor &cursor, int from, int to)
+{
+    QTextDocument &document = *cursor.document();
+    struct Run {
+        int position;
+        int length;
+        QTextImageFormat format;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat() && !format.hasProperty(RtfProperty::ImageData)
+                && fragment.position() >= from && fragment.position() < to)
+                runs.push_back({fragment.position(), fragment.length(), format.toImageFormat()});
+        }
+    }
+    // From the last on, so that the positions of the others stay.
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        cursor.setPosition(run->position);
+        cursor.setPosition(run->position + run->length, QTextCursor::KeepAnchor);
+        if (const std::optional<QTextImageFormat> own = adopted(document, run->format)) {
+            cursor.setCharFormat(*own);
+        } else {
+            cursor.removeSelectedText();
+            to -= run->length;
+        }
+    }
+    return to;
+}
+
+QByteArray RichTextPicture::bytesOf(const QTextDocument &document, const QTextImageFormat &format)
+{
+    const QByteArray own = format.property(RtfProperty::ImageData).toByteArray();
+    if (!own.isEmpty())
+        return keptBytes(own);
+    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    switch (resource.userType()) {
+    case QMetaType::QImage: return pngOf(resource.value<QImage>());
+    case QMetaType::QPixmap: return pngOf(resource.value<QPixmap>().toImage());
+    case QMetaType::QByteArray: return keptBytes(resource.toByteArray());
+    default: return {};
+    }
+}
+
+QSize RichTextPicture::pixelSize(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
+}
+
+QImage RichTextPicture::shown(const QByteArray &bytes, int widthTwips, int heightTwips)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize pixels = reader.size();
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (limit > 0 && pixels.isValid() && qint64(pixels.width()) * pixels.height() * 4 > limit) {
+        const qreal ratio = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? qGuiApp->devicePixelRatio() : 1.0;
+        const QSize wanted(std::max(1, int(std::nearbyint(RtfProperty::twipsToPixels(widthTwips) * ratio))),
+                           std::max(1, int(std::nearbyint(RtfProperty::twipsToPixels(heightTwips) * ratio))));
+        reader.setScaledSize(wanted.boundedTo(pixels));
+    }
+    return reader.read();
 }

@@ -1,14 +1,34 @@
 #pragma once
 
+class QByteArray;
+class QImage;
 class QMimeData;
+class QSize;
 class QTextCursor;
+class QTextDocument;
+class QTextImageFormat;
 
-// A picture that comes alone in pasted or dropped data, as a screenshot tool or an image viewer
-// leaves it, kept as the box keeps a file's pictures: as PNG, the data's own PNG bytes where it
-// has them.
+// The pictures of the box as a save keeps them: PNG or JPEG bytes (a picture of another format
+// as PNG) and the size they show at. A picture that comes in pasted or dropped data goes in no
+// wider than the text of a page, keeping its shape, as word processors put it in.
 namespace RichTextPicture {
+// Whether the data holds a picture, as a screenshot tool or an image viewer leaves it.
 bool holdsOne(const QMimeData &data);
-// Puts the picture in place of the cursor's selection, in its own size, or shrunk to the largest
-// a file's picture shows at, keeping its shape. False when the data holds none.
+// Whether the picture is what the data brings: its other forms only name it (a browser's <img>
+// of the picture's address, an image viewer's address of its file).
+bool isWhatItBrings(const QMimeData &data);
+// Puts the data's picture in place of the cursor's selection, the data's own PNG bytes where it
+// has them. False when it holds none that can be read.
 bool insert(QTextCursor &cursor, const QMimeData &data);
+// Makes the pictures that pasted rich text put between from and to the box's own, and takes out
+// those a save could not keep (an address of the web: Qt shows its placeholder). Gives the end
+// of the paste after that.
+int keepSaveable(QTextCursor &cursor, int from, int to);
+// The bytes a save writes for a picture of the document; none where it has none.
+QByteArray bytesOf(const QTextDocument &document, const QTextImageFormat &format);
+// The size of a picture's bytes in pixels; invalid where they hold none.
+QSize pixelSize(const QByteArray &bytes);
+// The picture of bytes that shows at the given size; one beyond Qt's decoding limit is read at
+// that size. Null where they hold none.
+QImage shown(const QByteArray &bytes, int widthTwips, int heightTwips);
 }

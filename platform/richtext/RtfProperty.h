@@ -61,6 +61,10 @@ void setPicture(QTextImageFormat &format, const QByteArray &bytes, int widthTwip
 void setPageBreakBefore(QTextBlockFormat &format, bool on);
 bool pageBreakBefore(const QTextBlockFormat &format);
 
+// The text of a letter page with margins of an inch (6.5 inches): the width of a table without
+// widths of its own, and the widest a pasted picture goes in.
+inline constexpr int pageTextTwips = 9360;
+
 // Twips to layout pixels: 1440 twips an inch at the screen's logical resolution.
 double twipsToPixels(int twips);
 int pixelsToTwips(double pixels);

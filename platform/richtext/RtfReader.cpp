@@ -1,5 +1,6 @@
 #include "platform/richtext/RtfReader.h"
 
+#include "platform/richtext/RichTextPicture.h"
 #include "platform/richtext/RtfCodePage.h"
 #include "platform/richtext/RtfProperty.h"
 
@@ -390,7 +391,7 @@ private:
     void commitFont();
     void commitStyle();
     void finishPicture();
-    void insertImage(const QByteArray &bytes, const PictureState &picture);
+    bool insertImage(const QByteArray &bytes, const PictureState &picture);
     void skipBinary(int count);
 
     void place();
@@ -1255,23 +1256,23 @@ void Parser::finishPicture()
     m_picture = PictureState();
     top().dest = Dest::Skip;
     const bool keepable = picture.blip == Blip::Png || picture.blip == Blip::Jpeg;
-    if (keepable && !QImage::fromData(picture.data).isNull())
-        insertImage(picture.data, picture);
-    else if (!picture.inShape)
+    if (!(keepable && insertImage(picture.data, picture)) && !picture.inShape)
         m_result.lose(RtfReader::Result::LostPicture);
 }
 
-void Parser::insertImage(const QByteArray &bytes, const PictureState &picture)
+// A picture is read at the size it shows at where Qt could not read it whole.
+bool Parser::insertImage(const QByteArray &bytes, const PictureState &picture)
 {
-    const QImage image = QImage::fromData(bytes);
+    const QSize pixels = RichTextPicture::pixelSize(bytes);
+    if (!pixels.isValid())
+        return false;
     // Bitmaps give their size in pixels; the goal sizes are twips. A shape gives its own size.
-    const int width = picture.widthGoal > 0 ? picture.widthGoal : RtfProperty::pixelsToTwips(image.width());
-    const int height = picture.heightGoal > 0 ? picture.heightGoal : RtfProperty::pixelsToTwips(image.height());
+    const int width = picture.widthGoal > 0 ? picture.widthGoal : RtfProperty::pixelsToTwips(pixels.width());
+    const int height = picture.heightGoal > 0 ? picture.heightGoal : RtfProperty::pixelsToTwips(pixels.height());
     const auto shown = [](double twips) { return int(std::nearbyint(std::clamp(twips, 0.0, double(maxPictureTwips)))); };
     int shownWidth = shown(double(width) * picture.scaleX / 100);
     int shownHeight = shown(double(height) * picture.scaleY / 100);
     if (picture.inShape) {
-        m_shapeHasPicture = true;
         const double shapeWidth = double(m_shapeRight) - m_shapeLeft;
         const double shapeHeight = double(m_shapeBottom) - m_shapeTop;
         if (shapeWidth > 0 && shapeHeight > 0) {
@@ -1279,6 +1280,10 @@ void Parser::insertImage(const QByteArray &bytes, const PictureState &picture)
             shownHeight = shown(shapeHeight);
         }
     }
+    const QImage image = RichTextPicture::shown(bytes, shownWidth, shownHeight);
+    if (image.isNull())
+        return false;
+    m_shapeHasPicture = m_shapeHasPicture || picture.inShape;
 
     const QString name = QStringLiteral("rtf-image:")
         + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
@@ -1297,6 +1302,7 @@ void Parser::insertImage(const QByteArray &bytes, const PictureState &picture)
     m_cursor.insertImage(format);
     m_paragraphHasContent = true;
     m_swallowPar = false;
+    return true;
 }
 
 // Plain ASCII, the bulk of most files, goes to the run a stretch at a time.

@@ -1,12 +1,9 @@
 #include "platform/richtext/RtfWriter.h"
 
 #include "platform/runtime/CodePage.h"
+#include "platform/richtext/RichTextPicture.h"
 #include "platform/richtext/RtfProperty.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageReader>
-#include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,7 +11,6 @@
 #include <QTextImageFormat>
 #include <QTextList>
 #include <QTextTable>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -186,10 +182,10 @@ void Writer::writeTable(const QTextTable *table)
     const int columns = table->columns();
     QList<int> edges = RtfProperty::cellEdges(table->format());
     if (edges.size() != columns) {
-        // A table without widths of its own shares the width of a letter page's text.
+        // A table without widths of its own shares the width of a page's text.
         edges.clear();
         for (int c = 1; c <= columns; ++c)
-            edges.append(9360 * c / columns);
+            edges.append(RtfProperty::pageTextTwips * c / columns);
     }
     for (int r = 0; r < table->rows(); ++r) {
         m_out += "\\trowd\\trgaph108";
@@ -235,12 +231,21 @@ int Writer::fontIndex(const QString &family)
     return int(index);
 }
 
-// Colour-table index of a brush; 0 (automatic) for no colour.
+// A colour that the page shows through, as it shows on a white page.
+QRgb onPage(const QColor &color)
+{
+    const double alpha = color.alphaF();
+    const auto blend = [alpha](double channel) { return int(std::nearbyint((channel * alpha + 1 - alpha) * 255)); };
+    return qRgb(blend(color.redF()), blend(color.greenF()), blend(color.blueF()));
+}
+
+// Colour-table index of a brush; 0 (automatic) for no colour, which a fully transparent brush is
+// too (other programs' rich text says "none" so).
 int Writer::colorIndex(const QBrush &brush, bool add)
 {
-    if (brush.style() == Qt::NoBrush)
+    if (brush.style() == Qt::NoBrush || brush.color().alpha() == 0)
         return 0;
-    const QRgb rgb = brush.color().rgb() | 0xff000000u;
+    const QRgb rgb = onPage(brush.color());
     for (size_t i = 0; i < m_colors.size(); ++i) {
         if (m_colors[i] == rgb)
             return int(i) + 1;
@@ -548,36 +553,11 @@ void Writer::writeTextEscaped(QStringView text, QByteArray &out) const
 
 void Writer::writeImage(const QTextImageFormat &format)
 {
-    QByteArray bytes = format.property(RtfProperty::ImageData).toByteArray();
-    if (bytes.isEmpty()) {
-        const QVariant resource = m_document.resource(QTextDocument::ImageResource, QUrl(format.name()));
-        QImage image;
-        if (resource.userType() == QMetaType::QImage)
-            image = resource.value<QImage>();
-        else if (resource.userType() == QMetaType::QPixmap)
-            image = resource.value<QPixmap>().toImage();
-        else if (resource.userType() == QMetaType::QByteArray)
-            bytes = resource.toByteArray();
-        if (!image.isNull()) {
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-        }
-    }
+    const QByteArray bytes = RichTextPicture::bytesOf(m_document, format);
+    if (bytes.isEmpty())
+        return;
     const bool jpeg = bytes.startsWith("\xff\xd8");
-    if (!jpeg && !bytes.startsWith("\x89PNG")) {
-        // Any other format that Qt reads goes out as PNG.
-        const QImage image = QImage::fromData(bytes);
-        bytes.clear();
-        if (image.isNull())
-            return;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-    }
-    QBuffer source(&bytes);
-    source.open(QIODevice::ReadOnly);
-    const QSize pixels = QImageReader(&source).size();
+    const QSize pixels = RichTextPicture::pixelSize(bytes);
     const int width = format.hasProperty(RtfProperty::ImageWidthTwips)
         ? format.intProperty(RtfProperty::ImageWidthTwips)
         : RtfProperty::pixelsToTwips(format.width() > 0 ? format.width() : pixels.width());

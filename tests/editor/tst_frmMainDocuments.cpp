@@ -645,3 +645,53 @@ TEST_F(DocumentsTest, AQuestionClosedWithoutAnAnswerLeavesTheDocumentAsItIs)
         EXPECT_TRUE(window->Timer1().isActive());
     }
 }
+
+// What a writer pastes from other programs opens from the saved file as the window showed it:
+// LibreOffice's paragraphs, each with a transparent background, with no highlight (a reader saw
+// black on black), and a browser's Copy Image of a screenshot as the picture, on the width of the
+// page's text and in its shape.
+TEST_F(DocumentsTest, WhatIsPastedFromOtherProgramsOpensFromTheSavedFileAsItWasPasted)
+{
+    start(path("story.rtf"));
+    type("Chapter one. ");
+    auto *paragraphs = new QMimeData;
+    paragraphs->setHtml(QStringLiteral(
+        "<!DOCTYPE html>\n<html>\n<head>\n\t<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/>\n"
+        "\t<style type=\"text/css\">\n\t\tp { line-height: 115%; margin-bottom: 0.25cm; background: transparent }\n"
+        "\t</style>\n</head>\n<body lang=\"en-GB\" dir=\"ltr\"><p style=\"line-height: 100%; margin-bottom: 0cm; "
+        "background: transparent\">It was a dark night.</p>\n<p style=\"line-height: 100%; margin-bottom: 0cm; "
+        "background: transparent\">The rain fell.</p>\n</body>\n</html>"));
+    QApplication::clipboard()->setMimeData(paragraphs);
+    box().paste();
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    screen.fill(QColor(40, 90, 160));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    screen.save(&buffer, "PNG");
+    auto *shot = new QMimeData;
+    shot->setHtml(QStringLiteral("<meta charset='utf-8'><img src=\"https://example.org/shots/desk.png\" alt=\"\"/>"));
+    shot->setData(QStringLiteral("image/png"), png);
+    QApplication::clipboard()->setMimeData(shot);
+    box().paste();
+    QApplication::clipboard()->clear();
+    c().Save();
+
+    const QByteArray saved = TestFiles::contentOf(path("story.rtf"));
+    EXPECT_FALSE(saved.contains("\\highlight")) << saved.left(600).toStdString();
+    EXPECT_EQ(saved.count("{\\pict"), 1);
+    EXPECT_TRUE(saved.contains("\\picw1920\\pich1080\\picwgoal9360\\pichgoal5265"));
+    start(path("story.rtf"));
+    EXPECT_EQ(box().lostObjectCount(), 0);
+    EXPECT_EQ(box().Text(), "Chapter one. It was a dark night.\nThe rain fell.");
+    int pictures = 0;
+    for (QTextBlock block = box().document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            EXPECT_FALSE(format.hasProperty(QTextFormat::BackgroundBrush)) << it.fragment().text().toStdString();
+            if (format.isImageFormat())
+                pictures += format.property(RtfProperty::ImageData).toByteArray() == png;
+        }
+    }
+    EXPECT_EQ(pictures, 1);
+}

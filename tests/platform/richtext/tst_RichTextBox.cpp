@@ -2,6 +2,7 @@
 #include "platform/richtext/RtfProperty.h"
 #include "platform/runtime/VbError.h"
 #include "platform/forms/WindowUpdateLock.h"
+#include "tests/support/ScriptedDialogHost.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QImage>
+#include <QImageReader>
 #include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -153,6 +155,45 @@ QByteArray pictureRtf()
     buffer.open(QIODevice::WriteOnly);
     QImage(2, 2, QImage::Format_RGB32).save(&buffer, "PNG");
     return "{\\pict\\pngblip " + png.toHex() + "}";
+}
+
+QByteArray imageBytes(const QImage &image, const char *format = "PNG")
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QMimeData *formsData(const std::vector<std::pair<QString, QByteArray>> &forms)
+{
+    auto *data = new QMimeData;
+    for (const auto &[format, bytes] : forms)
+        data->setData(format, bytes);
+    return data;
+}
+
+// The pictures of a document: their bytes as a save keeps them, and their shown size in twips.
+struct Picture {
+    QByteArray bytes;
+    int widthTwips;
+    int heightTwips;
+};
+
+std::vector<Picture> picturesOf(const QTextDocument &doc)
+{
+    std::vector<Picture> pictures;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            for (int i = 0; format.isImageFormat() && i < it.fragment().length(); ++i)
+                pictures.push_back({format.property(RtfProperty::ImageData).toByteArray(),
+                                    format.intProperty(RtfProperty::ImageWidthTwips),
+                                    format.intProperty(RtfProperty::ImageHeightTwips)});
+        }
+    }
+    return pictures;
 }
 
 // The data on the clipboard as another program reads it: each of its formats as bytes.
@@ -888,6 +929,10 @@ TEST(RichTextBoxTest, APasteIntoAnEmptyParagraphKeepsItsFirstPageBreak)
          "End of chapter one.|^Chapter Two|textOther"},
         {"within a paragraph", heading, "End of chapter one.", 6, "End ofChapter Two|text chapter one."},
         {"two thousand breaks", chapters, "End of chapter one.\n", 20, "End of chapter one." + outline},
+        {"asked by a style sheet in capitals",
+         QStringLiteral("<style>p.chapter { PAGE-BREAK-BEFORE: ALWAYS }</style><p class='chapter'>Chapter Two</p><p>text</p>"),
+         "", 0, "^Chapter Two|text"},
+        {"asked by none", QStringLiteral("<p>Chapter Two</p><p>text</p>"), "", 0, "Chapter Two|text"},
     };
     RichTextBox box;
     box.resize(400, 300);
@@ -992,20 +1037,17 @@ TEST(RichTextBoxTest, EditsThatMakeParagraphsKeepEachPageBreakOnce)
 
 // A picture alone on the clipboard or in a drop (a screenshot tool's, an image viewer's) goes in
 // as a picture, in its own size, and a save writes it as PNG, which the box reads back as it was.
-// One wider than a page shrinks, keeping its shape, to the largest size a file's picture shows at,
-// so that a re-read shows it as it was.
+// One wider than the text of a page (6.5 inches, a screenshot) shrinks to that width, keeping its
+// shape, as word processors put it in.
 TEST(RichTextBoxTest, APictureAlonePastesAsAPicture)
 {
     QImage shot(40, 20, QImage::Format_RGB32);
     shot.fill(QColor(200, 30, 60));
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        shot.save(&buffer, "PNG");
-    }
+    const QByteArray png = imageBytes(shot);
     QImage wide(4000, 100, QImage::Format_RGB32);
     wide.fill(Qt::blue);
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    screen.fill(Qt::darkGreen);
     struct Case {
         const char *what;
         std::function<QMimeData *()> data;
@@ -1027,7 +1069,12 @@ TEST(RichTextBoxTest, APictureAlonePastesAsAPicture)
              auto *data = new QMimeData;
              data->setImageData(wide);
              return data;
-         }, wide, 31680, 792},
+         }, wide, 9360, 234},
+        {"a screenshot", [&screen] {
+             auto *data = new QMimeData;
+             data->setData(QStringLiteral("image/png"), imageBytes(screen));
+             return data;
+         }, screen, 9360, 5265},
     };
     RichTextBox box;
     box.resize(400, 300);
@@ -1066,6 +1113,283 @@ TEST(RichTextBoxTest, APictureAlonePastesAsAPicture)
             EXPECT_EQ(saved.SelBold(), true);
         }
     }
+}
+
+namespace {
+// The colours of each run of text, as "text" with " on rrggbb" for a background and " in rrggbb"
+// for a text colour, "|" between the runs.
+QString colourRuns(const QTextDocument &doc)
+{
+    QStringList runs;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            QString run = it.fragment().text();
+            if (format.hasProperty(QTextFormat::BackgroundBrush))
+                run += QStringLiteral(" on ") + format.background().color().name(QColor::HexArgb).mid(1);
+            if (format.hasProperty(QTextFormat::ForegroundBrush))
+                run += QStringLiteral(" in ") + format.foreground().color().name(QColor::HexArgb).mid(1);
+            runs << run;
+        }
+    }
+    return runs.join(u'|');
+}
+}
+
+// Rich text of other programs says "no colour" with a transparent one: LibreOffice on every
+// paragraph, Google Docs and browsers on every run. A save writes no colour for it, where a
+// reader would see black, and a colour that lets the page show through as the window shows it.
+TEST(RichTextBoxTest, TransparentColoursOfAPasteAreSavedAsTheyShow)
+{
+    // As LibreOffice writes HTML (soffice --convert-to html, and its copy).
+    const QString libreOffice = QStringLiteral(
+        "<!DOCTYPE html>\n<html>\n<head>\n\t<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/>\n"
+        "\t<title></title>\n\t<meta name=\"generator\" content=\"LibreOffice 7.4.7.2 (Linux)\"/>\n"
+        "\t<style type=\"text/css\">\n\t\t@page { size: 21.59cm 27.94cm; margin: 2cm }\n"
+        "\t\tp { line-height: 115%; margin-bottom: 0.25cm; background: transparent }\n\t</style>\n</head>\n"
+        "<body lang=\"en-US\" link=\"#000080\" vlink=\"#800000\" dir=\"ltr\"><p style=\"line-height: 100%; "
+        "margin-bottom: 0cm; background: transparent\">\nIt was a dark night.</p>\n<p style=\"line-height: 100%; "
+        "margin-bottom: 0cm; background: transparent\"><font color=\"#c9211e\">Red words</font> and "
+        "<span style=\"background: #ffff00\">marked</span>.</p>\n</body>\n</html>");
+    // As Google Docs copies a paragraph.
+    const QString googleDocs = QStringLiteral(
+        "<meta charset=\"utf-8\"><b style=\"font-weight:normal;\" id=\"docs-internal-guid-3f1b2c4d-7fff-a1b2-c3d4-e5f6a7b8c9d0\">"
+        "<p dir=\"ltr\" style=\"line-height:1.38;margin-top:0pt;margin-bottom:0pt;\"><span style=\"font-size:11pt;"
+        "font-family:Arial,sans-serif;color:#000000;background-color:transparent;font-weight:400;font-style:normal;"
+        "font-variant:normal;text-decoration:none;vertical-align:baseline;white-space:pre;white-space:pre-wrap;\">"
+        "It was a dark night.</span></p></b>");
+    // As a browser copies a web page's code and hidden text.
+    const QString browser = QStringLiteral(
+        "<meta charset='utf-8'><p style=\"color: rgb(31, 35, 40); background-color: rgb(255, 255, 255);\">Run "
+        "<code style=\"background-color: rgba(0, 0, 0, 0.05); color: rgba(255, 0, 0, 0.5);\">make</code>"
+        "<span style=\"color: transparent; background-color: transparent;\"> hidden</span></p>");
+    const struct Case {
+        const char *what;
+        QString html;
+        const char *runs; // read back from the saved text
+    } cases[] = {
+        {"LibreOffice", libreOffice, "It was a dark night.|Red words in ffc9211e| and |marked on ffffff00|."},
+        {"Google Docs", googleDocs, "It was a dark night. in ff000000"},
+        {"a browser", browser,
+         "Run  on ffffffff in ff1f2328|make on fff3f3f3 in ffff8080| hidden"},
+    };
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        box.setText(QString());
+        pasteData(box, htmlData(c.html));
+        const QString rtf = box.TextRTF();
+        RichTextBox saved;
+        saved.setTextRTF(rtf.toLatin1());
+        EXPECT_EQ(colourRuns(*saved.document()).toStdString(), c.runs) << rtf.toStdString();
+    }
+}
+
+// A browser's Copy Image and an image viewer's copy bring the picture itself beside forms that
+// only name it (an <img> of its web address, the file's address): the picture goes in, as it goes
+// in alone. Of what else a paste or a drop brings, only what a save keeps goes in: a picture that
+// an address names and nothing brings (a web page's) is left out, one in a data address is kept.
+TEST(RichTextBoxTest, APastedPictureIsThePictureASaveKeeps)
+{
+    QImage cat(40, 20, QImage::Format_RGB32);
+    cat.fill(QColor(90, 60, 30));
+    const QByteArray png = imageBytes(cat);
+    const QByteArray address = "https://example.org/images/cat.png";
+    const QByteArray viewerFile = "file:///home/writer/Pictures/cat%20one.png";
+    QImage shot(900, 30, QImage::Format_RGB32);
+    shot.fill(Qt::darkGray);
+    const struct Case {
+        const char *what;
+        std::vector<std::pair<QString, QByteArray>> forms;
+        const char *text;
+        int pictures;
+        QImage picture;
+        int widthTwips;
+    } cases[] = {
+        {"Chrome's Copy Image",
+         {{"text/html", "<meta charset='utf-8'><img src=\"" + address + "\" alt=\"A cat\"/>"}, {"image/png", png}},
+         "see it\nnext", 1, cat, 600},
+        {"Firefox's Copy Image",
+         {{"text/html", "<html><body>\r\n<!--StartFragment--><img src=\"" + address
+                            + "\" alt=\"A cat\"><!--EndFragment-->\r\n</body>\r\n</html>"},
+          {"text/_moz_htmlcontext", "<html><body></body></html>"},
+          {"text/_moz_htmlinfo", "0,0"},
+          {"image/png", png}},
+         "see it\nnext", 1, cat, 600},
+        {"an image viewer's copy", {{"text/uri-list", viewerFile + "\r\n"}, {"image/png", png}}, "see it\nnext", 1, cat, 600},
+        {"an image viewer's copy with the file's path",
+         {{"text/uri-list", viewerFile + "\r\n"}, {"text/plain", "/home/writer/Pictures/cat one.png"}, {"image/png", png}},
+         "see it\nnext", 1, cat, 600},
+        {"a web page's text and picture",
+         {{"text/html", "<p>A <img src=\"" + address + "\" width=\"300\" height=\"200\"> cat</p>"}},
+         "see A  catit\nnext", 0, {}, 0},
+        {"a browser's drag of a picture",
+         {{"text/html", "<img src=\"" + address + "\">"}, {"text/uri-list", address}, {"text/plain", address}},
+         "see https://example.org/images/cat.pngit\nnext", 0, {}, 0},
+        {"a picture in a data address",
+         {{"text/html", "<p>A <img src=\"data:image/png;base64," + png.toBase64() + "\"> cat</p>"}},
+         "see A  catit\nnext", 1, cat, 600},
+        {"a wide picture in a data address",
+         {{"text/html", "<img src=\"data:image/png;base64," + imageBytes(shot).toBase64() + "\">"}},
+         "see it\nnext", 1, shot, 9360},
+        {"a word processor's text beside its picture", {{"text/html", "<p>A cat</p>"}, {"image/png", png}},
+         "see A catit\nnext", 0, {}, 0},
+    };
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const Case &c : cases) {
+        for (const auto &insert : {pasteData, dropData}) {
+            SCOPED_TRACE(std::string(c.what) + (insert == pasteData ? ", pasted" : ", dropped"));
+            box.setTextRTF(R"({\rtf1 see {\b it}\par next})");
+            box.setSelStart(4);
+            insert(box, formsData(c.forms));
+            EXPECT_EQ(box.Text().toStdString(), c.text);
+            const std::vector<Picture> pictures = picturesOf(*box.document());
+            ASSERT_EQ(int(pictures.size()), c.pictures);
+            const QString rtf = box.TextRTF();
+            EXPECT_EQ(rtf.count("{\\pict"), c.pictures);
+            RichTextBox saved;
+            saved.setTextRTF(rtf.toLatin1());
+            EXPECT_EQ(saved.lostObjectCount(), 0);
+            const std::vector<Picture> read = picturesOf(*saved.document());
+            ASSERT_EQ(int(read.size()), c.pictures);
+            if (c.pictures == 0)
+                continue;
+            EXPECT_EQ(QImage::fromData(read[0].bytes).convertToFormat(QImage::Format_RGB32), c.picture);
+            EXPECT_EQ(read[0].widthTwips, c.widthTwips);
+            EXPECT_EQ(read[0].heightTwips, c.widthTwips * c.picture.height() / c.picture.width());
+        }
+    }
+
+    // A picture cut and pasted elsewhere in the box is the picture it was, in its size.
+    box.setTextRTF("{\\rtf1 a " + pictureRtf().replace("\\pngblip ", "\\pngblip\\picwgoal14400\\pichgoal7200 ")
+                   + " b\\par c}");
+    const std::vector<Picture> before = picturesOf(*box.document());
+    ASSERT_EQ(before.size(), 1u);
+    QTextCursor picture(box.document());
+    picture.setPosition(2);
+    picture.setPosition(3, QTextCursor::KeepAnchor);
+    box.setTextCursor(picture);
+    box.cut();
+    box.setSelStart(int(box.Text().size()));
+    box.paste();
+    const std::vector<Picture> after = picturesOf(*box.document());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].bytes, before[0].bytes);
+    EXPECT_EQ(after[0].widthTwips, 14400);
+    EXPECT_EQ(after[0].heightTwips, 7200);
+    EXPECT_EQ(box.TextRTF().count("{\\pict"), 1);
+}
+
+namespace {
+// Sets Qt's limit of a decoded picture for a test, and puts the old one back.
+class DecodingLimit
+{
+public:
+    explicit DecodingLimit(int megabytes) { QImageReader::setAllocationLimit(megabytes); }
+    ~DecodingLimit() { QImageReader::setAllocationLimit(m_old); }
+    DecodingLimit(const DecodingLimit &) = delete;
+    DecodingLimit &operator=(const DecodingLimit &) = delete;
+
+private:
+    int m_old = QImageReader::allocationLimit();
+};
+}
+
+// A picture beyond Qt's decoding limit (128 MB decoded: a 48-megapixel photo, a 20000 x 4000
+// panorama of 244 KB) is read at the size it shows at, pasted, saved and read again. The test
+// lowers the limit to 1 MB, beyond which a picture of 1000 x 400 lies. Where the box cannot read
+// the picture at all, nothing is pasted and the writer is told why.
+TEST(RichTextBoxTest, APictureBeyondTheDecodingLimitPastesAtTheSizeItShows)
+{
+    QImage panorama(1000, 400, QImage::Format_RGB32);
+    panorama.fill(QColor(20, 120, 200));
+    const QByteArray png = imageBytes(panorama);
+    const DecodingLimit limit(1);
+    ASSERT_TRUE(QImage::fromData(png).isNull());
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const auto &insert : {pasteData, dropData}) {
+        SCOPED_TRACE(insert == pasteData ? "pasted" : "dropped");
+        box.setText(QStringLiteral("see it"));
+        box.setSelStart(4);
+        insert(box, formsData({{"image/png", png}}));
+        const std::vector<Picture> pictures = picturesOf(*box.document());
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0].bytes, png);
+        const QString rtf = box.TextRTF();
+        EXPECT_TRUE(rtf.contains("\\picw1000\\pich400\\picwgoal9360\\pichgoal3744")) << rtf.left(300).toStdString();
+        RichTextBox saved;
+        saved.setTextRTF(rtf.toLatin1());
+        EXPECT_EQ(saved.lostObjectCount(), 0);
+        QTextCursor at(saved.document());
+        at.setPosition(5);
+        const QTextImageFormat shown = at.charFormat().toImageFormat();
+        ASSERT_TRUE(shown.isValid());
+        EXPECT_EQ(shown.property(RtfProperty::ImageData).toByteArray(), png);
+        const QImage image = saved.document()->resource(QTextDocument::ImageResource, QUrl(shown.name())).value<QImage>();
+        EXPECT_FALSE(image.isNull());
+        EXPECT_EQ(saved.TextRTF(), rtf);
+    }
+
+    ScriptedDialogHost &dialogs = ScriptedDialogHost::installed();
+    for (const auto &insert : {pasteData, dropData}) {
+        SCOPED_TRACE(insert == pasteData ? "unreadable, pasted" : "unreadable, dropped");
+        box.setText(QStringLiteral("see it"));
+        box.setSelStart(4);
+        dialogs.answerMessageBox(MsgBox::OK, QStringLiteral("picture"));
+        insert(box, formsData({{"image/png", png.left(60)}}));
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(box.Text(), "see it");
+        EXPECT_TRUE(picturesOf(*box.document()).empty());
+    }
+}
+
+// A copy takes its pictures along in its rich text: pasted into the next document (the box has let
+// go of the first one's pictures) or into another program's box, each is the picture it was, in
+// its size, and a save keeps it.
+TEST(RichTextBoxTest, CopiedPicturesGoWithTheCopy)
+{
+    QImage photo(30, 20, QImage::Format_RGB32);
+    photo.fill(QColor(10, 150, 70));
+    const QByteArray jpeg = imageBytes(photo, "JPEG");
+    const QByteArray story = "{\\rtf1 A " + pictureRtf() + " and {\\pict\\jpegblip\\picwgoal900\\pichgoal600 "
+                             + jpeg.toHex() + "} here.\\par}";
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    box.setTextRTF(story);
+    const std::vector<Picture> copied = picturesOf(*box.document());
+    ASSERT_EQ(copied.size(), 2u);
+    box.selectAll();
+    box.copy();
+    for (const bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "into another program's box" : "into the next document");
+        RichTextBox other;
+        RichTextBox &into = elsewhere ? other : box;
+        into.setTextRTF(R"({\rtf1 Next.\par})");
+        into.setSelStart(5);
+        QApplication::clipboard()->setMimeData(clipboardBytes());
+        into.paste();
+        const std::vector<Picture> pasted = picturesOf(*into.document());
+        ASSERT_EQ(pasted.size(), 2u);
+        for (size_t i = 0; i < pasted.size(); ++i) {
+            EXPECT_EQ(pasted[i].bytes, copied[i].bytes);
+            EXPECT_EQ(pasted[i].widthTwips, copied[i].widthTwips);
+            EXPECT_EQ(pasted[i].heightTwips, copied[i].heightTwips);
+        }
+        RichTextBox saved;
+        saved.setTextRTF(into.TextRTF().toLatin1());
+        EXPECT_EQ(picturesOf(*saved.document()).size(), 2u);
+        box.setTextRTF(story);
+        box.selectAll();
+        box.copy();
+    }
+    QApplication::clipboard()->clear();
 }
 
 namespace {
