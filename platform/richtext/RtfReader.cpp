@@ -1530,11 +1530,14 @@ void Parser::enterCell()
         m_rowEnded = true;
     }
     if (!m_table) {
-        // A table begins a paragraph of its own, but for the one paragraph between two tables:
-        // that is the block after the first, before which the second begins.
+        // A table begins in the block after the paragraph before it, not in an empty one of its
+        // own: that would be one line more in the text. Qt shows no line for an empty block before
+        // a table, so an empty paragraph keeps that block after it, but for the one alone between
+        // two tables, which is the block after the first.
         if (m_paragraphHasContent)
             endParagraph();
-        else if (m_leftTable && m_cursor.block().length() == 1 && m_cursor.block().previous().position() == m_afterLeftTable)
+        const QTextBlock before = m_cursor.block().previous();
+        if (m_cursor.block().length() == 1 && before.isValid() && (before.length() > 1 || before.position() == m_afterLeftTable))
             m_cursor.deletePreviousChar();
         QTextTableFormat format;
         format.setCellPadding(2);

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 
@@ -606,7 +607,90 @@ TEST_F(DocumentsTest, TablesAndPicturesCountAndSaveAsPlainText)
     EXPECT_EQ(panel(2), "Count: 7");
     type("!");
     c().Save();
-    EXPECT_EQ(TestFiles::contentOf(path("table.txt")), "!Before.\n\nA\tB\nC\tD\nAfter. end");
+    EXPECT_EQ(TestFiles::contentOf(path("table.txt")), "!Before.\nA\tB\nC\tD\nAfter. end");
+}
+
+// Paragraphs between tables, before the first and after the last, empty or not, come back as many
+// as they were through every save and reopen: a line of the text each, one paragraph of the file
+// each, and every save writes what the first wrote. An empty paragraph right before a table keeps
+// an empty line after it in the text, as the box shows no line for the block a table begins after;
+// alone between two tables it is that block, which keeps them apart.
+TEST_F(DocumentsTest, ParagraphsAroundTablesStayAsManyThroughSavesAndReopens)
+{
+    const auto table = [](const char *cell) {
+        return QByteArray("\\trowd\\trgaph108\\cellx3000\\pard\\plain\\intbl ") + cell + "\\cell\\row\r\n";
+    };
+    const auto paragraphs = [](const QStringList &texts) {
+        QByteArray rtf;
+        for (const QString &text : texts)
+            rtf += "\\pard\\plain " + text.toLatin1() + "\\par\r\n";
+        return rtf;
+    };
+    const auto between = [](const QByteArray &rtf) {
+        const QByteArray gap = rtf.mid(rtf.indexOf("\\row"), rtf.lastIndexOf("\\trowd") - rtf.indexOf("\\row"));
+        return QString::fromLatin1(gap).count(QRegularExpression(QStringLiteral("\\\\par(?![a-z])")));
+    };
+    const struct Case {
+        QStringList before, between, after;
+        const char *text;
+    } cases[] = {
+        {{}, {"One", "Two"}, {}, "\nFirst\nOne\nTwo\nSecond\n"},
+        {{"Title"}, {"One", "", "Three"}, {"End"}, "Title\nFirst\nOne\n\nThree\nSecond\nEnd"},
+        {{"", "Title"}, {"", "Two"}, {"", "End"}, "\nTitle\nFirst\n\nTwo\nSecond\n\nEnd"},
+        {{}, {"One", "Two", "Three", "Four"}, {}, "\nFirst\nOne\nTwo\nThree\nFour\nSecond\n"},
+        {{}, {"One"}, {}, "\nFirst\nOne\nSecond\n"},
+        {{}, {""}, {}, "\nFirst\n\nSecond\n"},
+        {{"Title", ""}, {"One", ""}, {}, "Title\n\n\nFirst\nOne\n\n\nSecond\n"},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.text);
+        TestFiles::put(path("tables.rtf"), "{\\rtf1\\ansi " + paragraphs(t.before) + table("First") + paragraphs(t.between) +
+                                               table("Second") + paragraphs(t.after) + "}");
+        start(path("tables.rtf"));
+        EXPECT_EQ(box().Text(), t.text);
+        c().Save();
+        const QByteArray saved = TestFiles::contentOf(path("tables.rtf"));
+        EXPECT_EQ(between(saved), t.between.size()) << saved.toStdString();
+        for (int again = 0; again < 3; ++again) {
+            c().OpenDocument(path("tables.rtf"));
+            EXPECT_EQ(box().Text(), t.text);
+            c().Save();
+            EXPECT_EQ(TestFiles::contentOf(path("tables.rtf")), saved);
+        }
+    }
+
+    // Tables pasted one after the other, and with paragraphs typed between them, save as they show;
+    // once reopened in the default format, each save writes what the one before wrote.
+    const auto pasteTable = [&](const char *cell) {
+        auto *pasted = new QMimeData;
+        pasted->setHtml(QStringLiteral("<table border=1><tr><td><p>%1</p></td></tr></table>").arg(cell));
+        QApplication::clipboard()->setMimeData(pasted);
+        box().paste();
+        QApplication::clipboard()->clear();
+    };
+    for (const QStringList &typed : {QStringList(), QStringList{"One", "Two"}, QStringList{"One", "", "Three"}}) {
+        SCOPED_TRACE(typed.join(u',').toStdString());
+        QFile::remove(path("made.rtf"));
+        start(path("made.rtf"));
+        pasteTable("First");
+        for (const QString &line : typed) {
+            type(line);
+            press(Qt::Key_Return, Qt::NoModifier, "\r");
+        }
+        pasteTable("Second");
+        c().Save();
+        EXPECT_EQ(between(TestFiles::contentOf(path("made.rtf"))), std::max<qsizetype>(typed.size(), 1));
+        c().OpenDocument(path("made.rtf"));
+        const QString text = box().Text();
+        EXPECT_TRUE(text.contains("First\n" + typed.join(u'\n') + "\nSecond")) << text.toStdString();
+        c().Save();
+        const QByteArray saved = TestFiles::contentOf(path("made.rtf"));
+        EXPECT_EQ(between(saved), std::max<qsizetype>(typed.size(), 1));
+        c().OpenDocument(path("made.rtf"));
+        EXPECT_EQ(box().Text(), text);
+        c().Save();
+        EXPECT_EQ(TestFiles::contentOf(path("made.rtf")), saved);
+    }
 }
 
 // Escape or the close box at a question that would give up or replace the writer's text answers

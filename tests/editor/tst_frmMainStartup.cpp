@@ -679,6 +679,35 @@ TEST_F(StartupTest, TheBoxWrapsToItsWidthWithoutAHorizontalScrollBar)
     EXPECT_LE(box->document()->size().width(), box->viewport()->width());
 }
 
+// A long novel of plain text wraps at the box's width all through the layout that goes on a step
+// at a time after the open: no horizontal scroll bar at any step, nor when the last step is done.
+TEST_F(StartupTest, ALongPlainTextNeverScrollsAcross)
+{
+    const QStringList words = {"The", "keeper", "wrote", "every", "night,", "\u201cin", "small", "careful",
+                               "letters\u201d", "and", "underlined\u2014the", "storms.", "a", "of"};
+    QString text;
+    for (int i = 0; i < 200'000; ++i)
+        text += words[(i * 7 + i / 13) % words.size()] + (i % 150 == 149 ? u'\n' : u' ');
+    TestFiles::put(path("novel.txt"), text.toUtf8());
+    start(path("novel.txt"));
+    RichTextBox *box = window->RichTextBox1();
+    const QScrollBar *across = box->horizontalScrollBar();
+    const QScrollBar *down = box->verticalScrollBar();
+    int widest = 0;
+    QObject::connect(across, &QScrollBar::rangeChanged, [&](int, int maximum) { widest = std::max(widest, maximum); });
+    window->show();
+    // The last step lays out the last paragraph; the bars then take the whole height.
+    QTextDocument *doc = box->document();
+    ASSERT_TRUE(TestWait::pumpUntil([&] {
+        return doc->lastBlock().layout()->lineCount() > 0
+               && down->maximum() == int(std::lround(doc->documentLayout()->documentSize().height())) - box->viewport()->height();
+    }));
+    EXPECT_EQ(widest, 0);
+    EXPECT_EQ(across->maximum(), 0);
+    EXPECT_FALSE(across->isVisible());
+    EXPECT_GT(down->maximum(), 100'000);
+}
+
 // A table or a picture wider than the box scrolls into view, a table's border and each of its
 // cells too, while the paragraphs around it still wrap at the box's width; a save writes the
 // widths the file gave.

@@ -471,8 +471,9 @@ TEST(RichTextBoxTest, RichTextContent)
 }
 
 // The plain text of tables and pictures: cells apart as words, no mark of the document's own.
-// The empty paragraph that a table begins after shows as an empty line, so that positions count
-// characters of that text, also past a picture.
+// The empty paragraph that a table at the start begins after shows as an empty line, so that
+// positions count characters of that text, also past a picture; a paragraph before a table is
+// the line before its first row.
 TEST(RichTextBoxTest, TablesAndPicturesInThePlainText)
 {
     const QByteArray picture = pictureRtf();
@@ -483,7 +484,7 @@ TEST(RichTextBoxTest, TablesAndPicturesInThePlainText)
     } cases[] = {
         {"{\\rtf1 Before.\\par\\trowd\\cellx1000\\cellx2000\\intbl A\\cell B\\cell\\row"
          "\\trowd\\cellx1000\\cellx2000\\intbl C\\cell D\\cell\\row\\pard After.}",
-         "Before.\n\nA\tB\nC\tD\nAfter."},
+         "Before.\nA\tB\nC\tD\nAfter."},
         {"{\\rtf1 \\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl one\\cell two\\par lines\\cell\\cell\\row}",
          "\none\ttwo\nlines\t\n"},
         // The paragraph after a table shows, empty or not.

@@ -451,20 +451,38 @@ TEST(RtfReaderTest, TablesInEachWritersForm)
     RtfReader::read(RtfWriter::write(stray).toLatin1(), &again);
     EXPECT_EQ(again.toRawText(), stray.toRawText());
 
-    // The one paragraph between two tables is the block between them in the document, in which
-    // the second begins: no empty block comes after it.
+    // The paragraphs between two tables, or before a table, are the blocks before it in the
+    // document, the last of them the block in which the table begins: no empty block comes after
+    // them, however many there are. Qt shows no line for an empty block before a table, so an
+    // empty last paragraph keeps that block after it; alone between two tables it is that block.
     const char *betweenTables[] = {
         R"({\rtf1 \trowd\cellx900\intbl a\cell\row\pard %1\par\trowd\cellx900\intbl b\cell\row\pard after})",
         R"({\rtf1 {\trowd\cellx900\intbl{{\pard\intbl a\par}\cell}\intbl\row}{\pard %1\par}{\trowd\cellx900\intbl{{\pard\intbl b\par}\cell}\intbl\row}{\pard after\par}})",
         R"({\rtf1 {\trowd\cellx900\pard\plain\intbl{a}\cell\row}{\*\abiendtable}\par\pard\plain{%1\par}{\trowd\cellx900\pard\plain\intbl{b}\cell\row}{\*\abiendtable}\par\pard after\par})",
     };
+    const QList<QStringList> paragraphs = {{""}, {"x"}, {"x", "y"}, {"", ""}, {"", "y"}, {"x", ""}, {"x", "", "z"}, {"x", "y", "z", "w"}};
     for (const char *form : betweenTables) {
-        for (const QString &between : {QString(), QStringLiteral("x")}) {
+        for (const QStringList &between : paragraphs) {
+            const bool emptyLast = between.size() > 1 && between.last().isEmpty();
             QTextDocument doc;
-            RtfReader::read(QString::fromLatin1(form).arg(between).toLatin1(), &doc);
-            EXPECT_EQ(RichPlainText::of(doc, doc.toRawText()).toStdString(), ("\na\n" + between + "\nb\nafter").toStdString()) << form;
-            EXPECT_EQ(doc.blockCount(), 5) << form;
+            RtfReader::read(QString::fromLatin1(form).arg(between.join(QStringLiteral("\\par "))).toLatin1(), &doc);
+            EXPECT_EQ(RichPlainText::of(doc, doc.toRawText()).toStdString(),
+                      ("\na\n" + between.join(u'\n') + (emptyLast ? "\n" : "") + "\nb\nafter").toStdString())
+                << form << " " << between.join(u',').toStdString();
+            EXPECT_EQ(doc.blockCount(), 4 + between.size() + int(emptyLast)) << form;
         }
+    }
+    const struct {
+        const char *rtf, *text;
+    } beforeTables[] = {
+        {R"({\rtf1 one\par two\par\trowd\cellx900\intbl a\cell\row\pard after})", "one\ntwo\na\nafter"},
+        {R"({\rtf1 \trowd\cellx900\intbl a\cell\row\pard one\par two\par\trowd\cellx900\intbl b\cell\row})", "\na\none\ntwo\nb\n"},
+        {R"({\rtf1 one\par\page\trowd\cellx900\intbl a\cell\row\pard after})", "one\na\nafter"},
+    };
+    for (const auto &c : beforeTables) {
+        QTextDocument doc;
+        RtfReader::read(QByteArray(c.rtf), &doc);
+        EXPECT_EQ(RichPlainText::of(doc, doc.toRawText()).toStdString(), c.text) << c.rtf;
     }
 
     QTextDocument doc;
