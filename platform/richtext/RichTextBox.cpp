@@ -137,6 +137,7 @@ RichTextBox::RichTextBox(QWidget *parent)
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox::contentsChanged);
     // The layout says so at the end of every relayout, also of the one that a new width starts.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this, &RichTextBox::keepPagesFinite);
+    connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::scrollAcrossOnlyWhatIsWide);
 }
 
 // QTextEdit lays its text out on one page of unbounded height, and Qt's layout never ends once
@@ -151,6 +152,22 @@ void RichTextBox::keepPagesFinite()
     const QSizeF page = document()->pageSize();
     if (page.height() < 0)
         document()->setPageSize(QSizeF(page.width(), pageHeight));
+}
+
+// Where paragraphs wrap at the box's width only a table or a picture has a width of its own that
+// can be wider than the box. Without one the bar across stays off, whatever the layout of a long
+// text reports while it goes on a step at a time. A picture's format stays in the document's list
+// of formats after the picture is gone, which only leaves the bar free to show as before.
+void RichTextBox::scrollAcrossOnlyWhatIsWide()
+{
+    bool mayBeWide = lineWrapMode() != WidgetWidth || !document()->rootFrame()->childFrames().isEmpty();
+    if (!mayBeWide) {
+        const QList<QTextFormat> formats = document()->allFormats();
+        mayBeWide = std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) { return f.isImageFormat(); });
+    }
+    const Qt::ScrollBarPolicy policy = mayBeWide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (horizontalScrollBarPolicy() != policy)
+        setHorizontalScrollBarPolicy(policy);
 }
 
 namespace {

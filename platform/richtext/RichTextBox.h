@@ -141,6 +141,7 @@ private:
     void keepTableBreaks(int from, int to);
     void contentsChanged(int from, int removed, int added);
     void keepPagesFinite();
+    void scrollAcrossOnlyWhatIsWide();
     void setShadow(const QString &raw);
     int textPosition(int position) const;
     int documentPosition(qsizetype textPosition, bool pastObjects) const;

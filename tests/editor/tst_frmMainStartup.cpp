@@ -708,6 +708,32 @@ TEST_F(StartupTest, ALongPlainTextNeverScrollsAcross)
     EXPECT_GT(down->maximum(), 100'000);
 }
 
+// Only a table or a picture scrolls across: a text without one shows no bar across even where its
+// layout comes out wider than the box (here the page's own frame made wider), and a wide table
+// typed into it later brings the bar.
+TEST_F(StartupTest, OnlyATableOrAPictureBringsTheBarAcross)
+{
+    TestFiles::put(path("story.txt"), "It was a dark night.\nThe keeper wrote.");
+    start(path("story.txt"));
+    window->show();
+    RichTextBox *box = window->RichTextBox1();
+    QTextDocument *doc = box->document();
+    QTextFrameFormat page = doc->rootFrame()->frameFormat();
+    page.setWidth(QTextLength(QTextLength::FixedLength, box->viewport()->width() + 40));
+    doc->rootFrame()->setFrameFormat(page);
+    QApplication::processEvents();
+    ASSERT_GT(doc->documentLayout()->documentSize().width(), box->viewport()->width());
+    EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+
+    QTextCursor end(doc);
+    end.movePosition(QTextCursor::End);
+    QTextTableFormat wide;
+    wide.setWidth(QTextLength(QTextLength::FixedLength, box->viewport()->width() * 2));
+    end.insertTable(1, 2, wide);
+    QApplication::processEvents();
+    EXPECT_TRUE(box->horizontalScrollBar()->isVisible());
+}
+
 // A table or a picture wider than the box scrolls into view, a table's border and each of its
 // cells too, while the paragraphs around it still wrap at the box's width; a save writes the
 // widths the file gave.
