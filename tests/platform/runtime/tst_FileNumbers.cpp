@@ -300,6 +300,8 @@ TEST_F(FileNumbersTest, AnAppendNeverChangesHowTheFileReads)
          QStringLiteral("\u201ESpa\u00DF\u2014\u201C"), true},
         {"a dash after a sharp s on the line another program left open", "gar\xE7on\r\nSpa\xDF",
          {QStringLiteral("\u2014")}, QStringLiteral("\u2014"), true},
+        {"a dash after a sharp s, another sharp s before an ellipsis", "Gru\xDF\x85 caf\xE9\r\nSpa\xDF",
+         {QStringLiteral("\u2014")}, QStringLiteral("\u2014"), true},
         {"a 1252 word list that tells nothing but by its pairs", "Spa\xDF\x93\r\n", {QStringLiteral("Gru\u00DF\u2026")},
          QStringLiteral("Gru\u00DF\u2026"), true},
         {"a control character in a UTF-8 file of few accents", "a \xC3\xA9 \xE9\r\n", {QStringLiteral("\u0092")},
