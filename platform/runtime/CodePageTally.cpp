@@ -358,14 +358,15 @@ QByteArray CodePageTally::bytesFor(const QString &text) const
     if (holdsIn(text, reading))
         return encoded(text, reading);
     // Character by character, each judged with those before it; a character that can't be written
-    // as itself is "?".
+    // as itself is "?". So is a letter that would make a doubtful pair at the end of a line that
+    // another program left open speak for UTF-8.
     QString written;
     for (qsizetype at = 0; at < text.size();) {
         const qsizetype length = text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()
                                      ? 2 : 1;
         const QString character = text.mid(at, length);
         at += length;
-        if (character.at(0).unicode() < 0x80 || holdsIn(written + character, reading))
+        if (holdsIn(written + character, reading))
             written += character;
         else
             written += QLatin1Char('?');

@@ -296,6 +296,8 @@ TEST_F(FileNumbersTest, AnAppendNeverChangesHowTheFileReads)
          {QStringLiteral("\u00C2\u00AE"), QStringLiteral("\u00C7\u00A9"), QStringLiteral("\u00C4\u00B0")},
          QStringLiteral("\u00C2?\u00C7\u00A9\u00C4?"), false},
         {"a character the code page lacks", "caf\xE9\r\n", {QStringLiteral("\u65E5x")}, QStringLiteral("?x"), false},
+        {"a letter that would make a doubtful pair on a line left open speak for UTF-8", "caf\xE9\r\ncaf\xE9\x93\xA0",
+         {QStringLiteral("a.")}, QStringLiteral("?."), false},
         {"a 1252 list and a dash after a sharp s", "Spa\xDF\r\n", {QStringLiteral("\u201ESpa\u00DF\u2014\u201C")},
          QStringLiteral("\u201ESpa\u00DF\u2014\u201C"), true},
         {"a dash after a sharp s on the line another program left open", "gar\xE7on\r\nSpa\xDF",
