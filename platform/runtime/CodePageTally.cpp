@@ -83,6 +83,7 @@ CodePageTally::Line CodePageTally::scanLine(const unsigned char *bytes, qsizetyp
     qint64 strays = 0;
     bool high = false;
     bool fits = true;
+    bool leans = true;
     while (at < size) {
         const unsigned char lead = bytes[at];
         if (lead < 0x80) {
@@ -104,7 +105,10 @@ CodePageTally::Line CodePageTally::scanLine(const unsigned char *bytes, qsizetyp
             if (CodePage::windows1252Byte(bytes[at + 1]) < 0)
                 ++strays;
         } else {
-            fits = fits && inWindows1252(bytes + at, length);
+            const bool in = inWindows1252(bytes + at, length);
+            fits = fits && in;
+            // A letter of the other Latin alphabets after a letter is as plausible as one of ours.
+            leans = leans && (in || (length == 2 && (lead == 0xC4 || lead == 0xC5) && at > 0 && is(bytes[at - 1], letter)));
             if (weighed && !CodePageTally::windows1252ReadsAsWell(bytes, at, length, size))
                 ++evidence;
         }
@@ -112,7 +116,7 @@ CodePageTally::Line CodePageTally::scanLine(const unsigned char *bytes, qsizetyp
     }
     if (!high)
         return line;
-    line.leansUtf8 = fits;
+    line.leansUtf8 = weighed ? leans : fits;
     line.noEvidence = !weighed;
     if (!weighed)
         line.kind = strays > 0 || !fits ? Line::Windows1252 : Line::Unknown;

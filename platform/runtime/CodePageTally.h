@@ -21,7 +21,8 @@
 // a lower-case letter, or a capital or "ß" that follows a letter, a capital not a small one. A
 // line that can't tell (no such sequence and no stray byte) reads as the nearest lines before and
 // after it that tell where both agree, and else as UTF-8 where that gives only characters
-// Windows-1252 has, else as Windows-1252. A line named no evidence (a scrambled password, of
+// Windows-1252 has or letters of the other Latin alphabets after a letter ("Ż"), else as
+// Windows-1252. A line named no evidence (a scrambled password, of
 // Windows-1252 characters) tells only Windows-1252: where it holds a stray byte or a C1 control, or
 // where UTF-8 would give it a character Windows-1252 lacks; else it reads as the lines around it
 // that tell, also where only one side does. A file that begins with the UTF-8 byte-order mark is
@@ -38,7 +39,9 @@ public:
         enum Kind : unsigned char { Ascii, Unknown, Utf8, Windows1252 };
         Kind kind = Ascii;
         bool strays = false;    // a UTF-8 line holds bytes read as their Windows-1252 characters
-        bool leansUtf8 = true;  // an unknown line: UTF-8 gives only Windows-1252 characters
+        // A line that can't tell: UTF-8 gives only Windows-1252 characters, or letters of Latin
+        // Extended-A after a letter; a line that is no evidence: only Windows-1252 characters.
+        bool leansUtf8 = true;
         bool noEvidence = false;
     };
     // What the line from bytes[at] tells; at is left at its line end (CR or LF) or at size.

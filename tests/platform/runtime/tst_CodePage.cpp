@@ -119,6 +119,9 @@ TEST(CodePage, EachLineReadsAsItsOwnBytesTell)
     const Case cases[] = {
         {"utf-8 accents, then a stray 1252 line", accents + "caf\xE9\r\n", accentsText + QStringLiteral("caf\u00E9\r\n")},
         {"a stray 1252 line, then utf-8 accents", "caf\xE9\r\n" + accents, QStringLiteral("caf\u00E9\r\n") + accentsText},
+        {"a Polish capital ending a word, the line between utf-8 and a stray 1252 line",
+         QStringLiteral("\u201ENuci\u0142yby\u015Bcie\u201D\r\nZRUSZCZMY\u017B falsyfikowaniami.\r\n").toUtf8() + "caf\xE9\r\n",
+         QStringLiteral("\u201ENuci\u0142yby\u015Bcie\u201D\r\nZRUSZCZMY\u017B falsyfikowaniami.\r\ncaf\u00E9\r\n")},
         {"1252 quotes around a sharp s", windows1252("\xE2\x80\x9ESpa\xC3\x9F\xE2\x80\x9C und Gru\xC3\x9F\xE2\x80\xA6"),
          QString::fromUtf8("\xE2\x80\x9ESpa\xC3\x9F\xE2\x80\x9C und Gru\xC3\x9F\xE2\x80\xA6")},
         {"1252 capital before a closing quote, alone", "CAF\xC9\x94", QStringLiteral("CAF\u00C9\u201D")},
