@@ -67,7 +67,7 @@ QString printed(const Variant &value)
 }
 
 // The line of the scrambled proxy password, its name compared as the store compares names: a run
-// of high bytes that may form anything, it tells nothing of how an unmarked file was written.
+// of high bytes that may form anything, it never speaks for UTF-8 in an unmarked file.
 bool holdsScrambledPassword(QByteArrayView line)
 {
     const qsizetype comma = line.indexOf(',');

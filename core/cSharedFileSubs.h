@@ -66,15 +66,15 @@ public:
     int16_t EraseFile(const QString &Filename) const;
     int16_t EraseFolder(const QString &Foldername) const;
 
-    // Whole text files. Bytes are read as the code page tells from the whole file (UTF-8, UTF-8
-    // with stray Windows-1252 bytes, or Windows-1252: CodePageTally) and written as UTF-8 without a
+    // Whole text files. Bytes are read line by line as each line's bytes tell (UTF-8, UTF-8 with
+    // stray Windows-1252 bytes, or Windows-1252: CodePageTally) and written as UTF-8 without a
     // byte-order mark. A whole-file write replaces the file only once every byte is on disk, so a
     // failed write leaves the old file whole.
     // False when the file is missing (TextString becomes empty) or cannot be read (unchanged);
     // a device, a pipe or a socket is refused unread. A MaxBytes that is not negative bounds the
     // file: a larger one is not read (error 7, logged) and gives false too.
-    // Lines that NoEvidence picks tell nothing of the code page and are read in the one the others
-    // tell.
+    // Lines that NoEvidence picks (a scrambled password) never speak for UTF-8, and where they
+    // can't tell are read as the lines around them.
     int16_t LoadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes = -1,
                          const CodePage::LineTest &NoEvidence = {}) const;
     int16_t ReadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes = -1,
@@ -84,9 +84,9 @@ public:
     // False when nothing was written; adds no line end.
     int16_t WriteTextFile(const QString &Filename, const QString &TextString) const;
     int16_t SaveTextFile(const QString &Filename, const QString &TextString) const;
-    // Appends the text and CR LF in the code page the file is read in (Windows-1252 for a file that
-    // reads so), so that the file reads as before followed by them: a character that would not
-    // read back, or whose bytes would change how the file reads, is written as "?". A missing file
+    // Appends the text and CR LF in the code page most of the file's lines read in (Windows-1252
+    // for a legacy file), so that the file reads as before followed by them: a character that
+    // would not read back, or whose bytes would change how the file reads, is written as "?". A missing file
     // is created. A device, a pipe or a socket is refused unopened, and nothing is written.
     void AppendToTextFile(const QString &Filename, const QString &TextString) const;
 

@@ -143,9 +143,9 @@ void cSharedLang::UpdateTemplates(const QString &LanguagePath)
 }
 
 // The entries go after the bytes already in the file, which are never rewritten, in the code page
-// the file is read in. An entry that would not read back as written (a character the code page of
-// a Windows-1252 file lacks, or bytes that, with the entries before it, would change how the file
-// reads) would be missing again at every run: it is logged and left out. An untitled file would
+// most of its lines are read in. An entry that would not read back as written (a character the
+// code page of a Windows-1252 file lacks, or bytes whose line would read otherwise) would be
+// missing again at every run: it is logged and left out. An untitled file would
 // take the first entry for its title and lack that key again at the next run, so it gets the title
 // it is listed under first.
 void cSharedLang::appendEntries(const QString &path, const QStringList &entries, const QString &untitledTitle)

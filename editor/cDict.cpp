@@ -75,9 +75,9 @@ int16_t cDict::LoadDict(const QString &Filename, int16_t ClearFirst)
 
     ErrorTrap trap(QStringLiteral("LoadDict"), moduleTag);
     const ErrorTrap::TextOf tight = [](const VbError &error) { return ErrorTrap::tightText(error); };
-    // The runtime decodes the file as a whole (by the code page it reads in) and ends a line at
-    // CR LF, LF or CR, so a list written on any system reads one word a line. The bound holds also
-    // for a file that grew since its size was taken.
+    // The runtime decodes the file line by line (each as its bytes tell) and ends a line at CR LF,
+    // LF or CR, so a list written on any system reads one word a line. The bound holds also for a
+    // file that grew since its size was taken.
     const int16_t fileNumber = files.OpenFile(Filename, maxListBytes);
     if (fileNumber > 0) {
         trap.run([&] {

@@ -21,7 +21,7 @@ public:
     // itself (empty, holding a line end, or one that the list's file could not take without reading
     // otherwise: a character a Windows-1252 list lacks, bytes that would change how the file reads;
     // FileNumbers::holds) raises error 5; a failed append raises its error and leaves the word out
-    // of the list. The word goes in the code page the file is read in.
+    // of the list. The word goes in the code page most of the file's lines are read in.
     void AddNewWord(const QString &Word);
     // Adds the words of the file, one a line (lines end at CR LF, LF or CR; blank lines hold no
     // word). A file of more than 32 MiB is passed over like an empty one, with the action line of

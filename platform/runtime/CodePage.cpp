@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
 
 namespace {
 // Windows-1252 for 0x80 to 0x9F. The five bytes the code page leaves undefined (0x81, 0x8D,
@@ -51,24 +53,46 @@ QString utf8WithStrayBytes(const char *data, qsizetype size)
     return text;
 }
 
-// Line by line, each with its line end (CR LF, LF or CR): no sequence reaches across one.
-void tallyLines(CodePageTally &tally, const QByteArray &bytes, const CodePage::LineTest &noEvidence)
+// Whether the bytes read as UTF-8 whole, which holds for valid UTF-8 without a C1 control that
+// stands for a Windows-1252 character and without a sequence that Windows-1252 reads as well but
+// UTF-8 reads as a character Windows-1252 lacks: every line that tells then tells UTF-8, and
+// every line that can't tell leans to UTF-8. The bytes are looked at once, without a line split.
+bool readsAsUtf8Whole(const unsigned char *bytes, qsizetype size)
 {
-    const char *data = bytes.constData();
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = start;
-        while (end < bytes.size() && data[end] != '\r' && data[end] != '\n')
-            ++end;
-        qsizetype next = end;
-        if (next < bytes.size())
-            next += data[next] == '\r' && next + 1 < bytes.size() && data[next + 1] == '\n' ? 2 : 1;
-        if (noEvidence(QByteArrayView(data + start, end - start)))
-            tally.addWithoutEvidence(data + start, next - start);
-        else
-            tally.add(data + start, next - start);
-        start = next;
+    for (qsizetype at = 0; at < size;) {
+        if (bytes[at] < 0x80) {
+            ++at;
+            while (at + 8 <= size) {
+                quint64 word;
+                std::memcpy(&word, bytes + at, 8);
+                if (word & 0x8080808080808080ull)
+                    break;
+                at += 8;
+            }
+            continue;
+        }
+        const int length = CodePage::utf8UnitLength(bytes + at, size - at);
+        if (length <= 0)
+            return false;
+        if (length == 2 && bytes[at] == 0xC2 && bytes[at + 1] < 0xA0) {
+            if (CodePage::windows1252Byte(bytes[at + 1]) < 0)
+                return false;
+        } else if (CodePageTally::windows1252ReadsAsWell(bytes, at, length, size)
+                   && !CodePageTally::inWindows1252(bytes + at, length)) {
+            return false;
+        }
+        at += length;
     }
+    return true;
+}
+
+void appendWindows1252(QString &text, const char *data, qsizetype size)
+{
+    const qsizetype start = text.size();
+    text.resize(start + size);
+    QChar *out = text.data() + start;
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = QChar(windows1252Character(static_cast<unsigned char>(data[i])));
 }
 }
 
@@ -76,18 +100,62 @@ namespace CodePage {
 
 QString decode(const QByteArray &bytes, const LineTest &noEvidence)
 {
-    CodePageTally tally;
-    if (noEvidence)
-        tallyLines(tally, bytes, noEvidence);
-    else
-        tally.add(bytes.constData(), bytes.size());
-    const CodePageTally::Reading reading = tally.reading();
-    if (reading == CodePageTally::Reading::Windows1252)
-        return decodeWindows1252(bytes);
-    const qsizetype mark = bytes.startsWith(utf8Bom) ? utf8Bom.size() : 0;
-    if (reading == CodePageTally::Reading::Utf8)
-        return QString::fromUtf8(bytes.constData() + mark, bytes.size() - mark);
-    return utf8WithStrayBytes(bytes.constData() + mark, bytes.size() - mark);
+    const bool marked = bytes.startsWith(utf8Bom);
+    const qsizetype mark = marked ? utf8Bom.size() : 0;
+    const char *data = bytes.constData() + mark;
+    const auto *unsignedData = reinterpret_cast<const unsigned char *>(data);
+    const qsizetype size = bytes.size() - mark;
+    if (marked)
+        return utf8WithStrayBytes(data, size);
+    if (!noEvidence && readsAsUtf8Whole(unsignedData, size))
+        return QString::fromUtf8(data, size);
+
+    std::vector<CodePageTally::Line> lines;
+    std::vector<qsizetype> ends;
+    for (qsizetype at = 0; at < size;) {
+        qsizetype end = size;
+        bool weighed = true;
+        if (noEvidence) {
+            end = at;
+            while (end < size && data[end] != '\r' && data[end] != '\n')
+                ++end;
+            weighed = !noEvidence(QByteArrayView(data + at, end - at));
+        }
+        lines.push_back(CodePageTally::scanLine(unsignedData, end, at, weighed));
+        if (at < size)
+            at += data[at] == '\r' && at + 1 < size && data[at + 1] == '\n' ? 2 : 1;
+        ends.push_back(at);
+    }
+    std::vector<CodePageTally::Reading> readings;
+    CodePageTally::resolve(lines, readings, -1, false);
+
+    // Lines of one reading are decoded together.
+    QString text;
+    qsizetype runStart = 0;
+    bool strays = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        strays = strays || lines[i].strays;
+        if (i + 1 < lines.size() && readings[i + 1] == readings[i])
+            continue;
+        const char *run = data + runStart;
+        const qsizetype runSize = ends[i] - runStart;
+        if (readings[i] == CodePageTally::Reading::Windows1252)
+            appendWindows1252(text, run, runSize);
+        else if (strays)
+            text += utf8WithStrayBytes(run, runSize);
+        else if (text.isEmpty())
+            text = QString::fromUtf8(run, runSize);
+        else
+            text += QString::fromUtf8(run, runSize);
+        runStart = ends[i];
+        strays = false;
+    }
+    return text;
+}
+
+QString decodeUtf8WithStrayBytes(const QByteArray &bytes)
+{
+    return utf8WithStrayBytes(bytes.constData(), bytes.size());
 }
 
 QByteArray encode(const QString &text)

@@ -5,202 +5,381 @@
 #include <cstring>
 
 namespace {
-constexpr int latin = -1;
-constexpr int common = -2;
+using Line = CodePageTally::Line;
+using Reading = CodePageTally::Reading;
 
-// Where a character of two or three bytes belongs, coarsely by Unicode block: Latin letters (those
-// of ASCII's script), common punctuation and symbols, or a group of 128 code points, with the
-// blocks of one script taken together.
-int scriptOf(char32_t c)
-{
-    if (c < 0x0250 || (c >= 0x1E00 && c < 0x1F00))
-        return latin;
-    if ((c >= 0x2000 && c < 0x2C00) || (c >= 0x2E00 && c < 0x2E80) || (c >= 0xFE00 && c < 0xFE10) || c == 0xFEFF
-        || c >= 0xFFF0)
-        return common;
-    if ((c >= 0x0370 && c < 0x0400) || (c >= 0x1F00 && c < 0x2000))
-        c = 0x0380;
-    else if (c >= 0x0400 && c < 0x0530)
-        c = 0x0400;
-    else if ((c >= 0x0600 && c < 0x0700) || (c >= 0x0750 && c < 0x0780) || (c >= 0xFB50 && c < 0xFE00)
-             || (c >= 0xFE70 && c < 0xFF00))
-        c = 0x0600;
-    else if ((c >= 0x2E80 && c < 0xA000) || (c >= 0xF900 && c < 0xFB00) || (c >= 0xFE10 && c < 0xFE70)
-             || (c >= 0xFF00 && c < 0xFFF0))
-        c = 0x4E00;
-    else if (c >= 0xAC00 && c < 0xD800)
-        c = 0xAC00;
-    return int(c >> 7);
-}
+constexpr int utf8 = int(Reading::Utf8);
+constexpr int windows1252 = int(Reading::Windows1252);
 
-// The Windows-1252 punctuation of 0x80 to 0x9F: quotes, dashes, the ellipsis, daggers, the bullet.
-bool isWindows1252Punctuation(unsigned char byte)
-{
-    switch (byte) {
-    case 0x82: case 0x84: case 0x85: case 0x86: case 0x87: case 0x89: case 0x8B:
-    case 0x91: case 0x92: case 0x93: case 0x94: case 0x95: case 0x96: case 0x97: case 0x9B:
-        return true;
-    default:
-        return false;
+// What a byte is in Windows-1252: a letter or digit, a small letter, or punctuation that may
+// follow the last letter of a word (closing quotes and guillemets, dashes, the ellipsis, the
+// no-break space), of which the dashes and the apostrophe may also join it to the next.
+enum ByteClass : unsigned char { letter = 1, small = 2, endsAWord = 4, joinsWords = 8, lineEnd = 16 };
+
+constexpr std::array<unsigned char, 256> byteClasses = [] {
+    std::array<unsigned char, 256> classes {};
+    for (int b = '0'; b <= '9'; ++b)
+        classes[b] = letter;
+    for (int b = 'A'; b <= 'Z'; ++b)
+        classes[b] = letter;
+    for (int b = 'a'; b <= 'z'; ++b)
+        classes[b] = letter | small;
+    for (int b : {0x8A, 0x8C, 0x8E, 0x9F})
+        classes[b] = letter;
+    for (int b : {0x83, 0x9A, 0x9C, 0x9E, 0xAA, 0xB5, 0xBA})
+        classes[b] = letter | small;
+    for (int b = 0xC0; b <= 0xFF; ++b) {
+        if (b != 0xD7 && b != 0xF7)
+            classes[b] = b >= 0xDF ? letter | small : letter;
     }
+    for (int b : {0x85, 0x91, 0x92, 0x93, 0x94, 0x96, 0x97, 0xA0, 0xAB, 0xBB})
+        classes[b] = endsAWord;
+    for (int b : {0x92, 0x96, 0x97})
+        classes[b] = endsAWord | joinsWords;
+    classes['\r'] = lineEnd;
+    classes['\n'] = lineEnd;
+    return classes;
+}();
+
+bool is(unsigned char byte, ByteClass byteClass)
+{
+    return byteClasses[byte] & byteClass;
 }
 
 char32_t codePointOf(const unsigned char *bytes, int length)
 {
     if (length == 2)
         return char32_t(bytes[0] & 0x1F) << 6 | char32_t(bytes[1] & 0x3F);
-    return char32_t(bytes[0] & 0x0F) << 12 | char32_t(bytes[1] & 0x3F) << 6 | char32_t(bytes[2] & 0x3F);
-}
-}
-
-void CodePageTally::add(const char *data, qsizetype size)
-{
-    tally(data, size, true);
+    if (length == 3)
+        return char32_t(bytes[0] & 0x0F) << 12 | char32_t(bytes[1] & 0x3F) << 6 | char32_t(bytes[2] & 0x3F);
+    return char32_t(bytes[0] & 0x07) << 18 | char32_t(bytes[1] & 0x3F) << 12 | char32_t(bytes[2] & 0x3F) << 6
+           | char32_t(bytes[3] & 0x3F);
 }
 
-void CodePageTally::addWithoutEvidence(const char *data, qsizetype size)
-{
-    tally(data, size, false);
-}
 
-void CodePageTally::tally(const char *data, qsizetype size, bool weighed)
+// Eight bytes at a time, the ASCII before the next high byte or line end.
+qsizetype skipPlainAscii(const unsigned char *bytes, qsizetype at, qsizetype size)
 {
-    m_weighed = weighed;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data);
-    qsizetype at = 0;
-    if (m_carriedSize > 0) {
-        // The sequence the last piece cut short goes on in this one, and ends within three bytes.
-        unsigned char joined[6];
-        const int carried = m_carriedSize;
-        const int taken = int(qMin<qsizetype>(size, 3));
-        std::memcpy(joined, m_carried, size_t(carried));
-        std::memcpy(joined + carried, bytes, size_t(taken));
-        m_carriedSize = 0;
-        const qsizetype end = count(joined, 0, carried, carried + taken);
-        if (m_carriedSize > 0)
-            return;
-        at = end - carried;
-    }
-    count(bytes, at, size, size);
-}
-
-qsizetype CodePageTally::count(const unsigned char *bytes, qsizetype at, qsizetype limit, qsizetype size)
-{
-    while (at < limit) {
-        if (bytes[at] < 0x80 && m_started) {
-            ++at;
-            continue;
-        }
-        const int length = CodePage::utf8UnitLength(bytes + at, size - at);
-        if (length < 0) {
-            m_carriedSize = -length;
-            std::memcpy(m_carried, bytes + at, size_t(m_carriedSize));
-            return size;
-        }
-        if (!m_started) {
-            m_marked = length == 3 && bytes[at] == 0xEF && bytes[at + 1] == 0xBB && bytes[at + 2] == 0xBF;
-            m_started = true;
-            if (m_marked) {
-                at += length;
-                continue;
-            }
-        }
-        if (length == 0)
-            ++m_strays;
-        else if (length > 1)
-            weigh(bytes + at, length);
-        at += qMax(length, 1);
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    while (at + 8 <= size) {
+        quint64 word;
+        std::memcpy(&word, bytes + at, 8);
+        const quint64 cr = word ^ (ones * '\r');
+        const quint64 lf = word ^ (ones * '\n');
+        if ((word | ((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs)
+            break;
+        at += 8;
     }
     return at;
 }
 
-void CodePageTally::weigh(const unsigned char *bytes, int length)
+}
+
+CodePageTally::Line CodePageTally::scanLine(const unsigned char *bytes, qsizetype size, qsizetype &at, bool weighed)
 {
-    // A C1 control where Windows-1252 has a character is what a legacy byte pair looks like in
-    // UTF-8; the five that Windows-1252 leaves undefined read as themselves, and may be in any of
-    // our files.
-    if (length == 2 && bytes[0] == 0xC2 && bytes[1] < 0xA0) {
-        if (CodePage::windows1252Byte(char16_t(bytes[1])) < 0)
-            ++m_strays;
-        return;
+    Line line;
+    qint64 evidence = 0;
+    qint64 strays = 0;
+    bool high = false;
+    bool fits = true;
+    bool leans = true;
+    while (at < size) {
+        const unsigned char lead = bytes[at];
+        if (lead < 0x80) {
+            if (is(lead, lineEnd))
+                break;
+            at = skipPlainAscii(bytes, at + 1, size);
+            continue;
+        }
+        high = true;
+        const int length = CodePage::utf8UnitLength(bytes + at, size - at);
+        if (length <= 0) {
+            ++strays;
+            ++at;
+            continue;
+        }
+        if (length == 2 && lead == 0xC2 && bytes[at + 1] < 0xA0) {
+            // A C1 control where Windows-1252 has a character is what a legacy byte pair looks
+            // like in UTF-8; the five that Windows-1252 leaves undefined read as themselves.
+            if (CodePage::windows1252Byte(bytes[at + 1]) < 0)
+                ++strays;
+        } else {
+            const bool in = inWindows1252(bytes + at, length);
+            fits = fits && in;
+            // A letter of the other Latin alphabets after a letter is as plausible as one of ours.
+            leans = leans && (in || (length == 2 && (lead == 0xC4 || lead == 0xC5) && at > 0 && is(bytes[at - 1], letter)));
+            if (weighed && !CodePageTally::windows1252ReadsAsWell(bytes, at, length, size))
+                ++evidence;
+        }
+        at += length;
     }
-    if (!m_weighed)
-        return;
-    if (length == 4) {
-        ++m_evidence;
-        return;
+    if (!high)
+        return line;
+    line.leansUtf8 = weighed ? leans : fits;
+    line.noEvidence = !weighed;
+    if (!weighed)
+        line.kind = strays > 0 || !fits ? Line::Windows1252 : Line::Unknown;
+    else if (strays > evidence || (strays == evidence && strays > 0 && !fits))
+        line.kind = Line::Windows1252;
+    else if (evidence > 0)
+        line.kind = Line::Utf8;
+    else
+        line.kind = Line::Unknown;
+    line.strays = line.kind == Line::Utf8 && strays > 0;
+    return line;
+}
+
+namespace {
+
+bool tells(const Line &line)
+{
+    return line.kind == Line::Utf8 || line.kind == Line::Windows1252;
+}
+
+int readingOf(const Line &line)
+{
+    return line.kind == Line::Utf8 ? utf8 : windows1252;
+}
+
+int leanOf(const Line &line)
+{
+    return line.leansUtf8 ? utf8 : windows1252;
+}
+
+// A line that can't tell, between the nearest lines that tell (-1: none): as they tell where both
+// agree, else as it leans. A line that is no evidence (whose characters say nothing) reads as the
+// one side that tells, where only one does.
+int readingBetween(int before, int after, const Line &line)
+{
+    if (before >= 0 && before == after)
+        return before;
+    if (line.noEvidence && (before < 0) != (after < 0))
+        return before < 0 ? after : before;
+    return leanOf(line);
+}
+
+const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
+
+struct Region
+{
+    QString text;
+    int firstTold = -1;
+};
+
+// Reads lines as the file's end, after lines that ended with lastTold.
+Region readRegion(const QByteArray &bytes, int lastTold, bool marked)
+{
+    Region region;
+    std::vector<Line> lines;
+    std::vector<qsizetype> ends;
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    for (qsizetype at = 0; at < bytes.size();) {
+        lines.push_back(CodePageTally::scanLine(data, bytes.size(), at));
+        if (at < bytes.size())
+            at += data[at] == '\r' && at + 1 < bytes.size() && data[at + 1] == '\n' ? 2 : 1;
+        ends.push_back(at);
+        if (tells(lines.back()) && region.firstTold < 0)
+            region.firstTold = readingOf(lines.back());
     }
-    const char32_t c = codePointOf(bytes, length);
-    const int script = scriptOf(c);
-    if (script == common || (script == latin && !(length == 2 && isWindows1252Punctuation(bytes[1])))) {
-        ++m_evidence;
-        return;
+    std::vector<Reading> readings;
+    CodePageTally::resolve(lines, readings, lastTold, marked);
+    qsizetype start = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QByteArray line = bytes.mid(start, ends[i] - start);
+        region.text += readings[i] == Reading::Windows1252 ? CodePage::decodeWindows1252(line)
+                                                           : CodePage::decodeUtf8WithStrayBytes(line);
+        start = ends[i];
     }
-    if (script == latin)
-        return;
-    Script &group = m_scripts[size_t(script)];
-    ++group.sequences;
-    if (group.several) {
-        ++m_evidence;
-    } else if (group.sequences == 1) {
-        group.first = c;
-    } else if (c != group.first) {
-        group.several = true;
-        m_evidence += group.sequences;
+    return region;
+}
+}
+
+bool CodePageTally::inWindows1252(const unsigned char *sequence, int length)
+{
+    const char32_t c = codePointOf(sequence, length);
+    return c < 0x10000 && CodePage::windows1252Byte(char16_t(c)) >= 0;
+}
+
+bool CodePageTally::windows1252ReadsAsWell(const unsigned char *bytes, qsizetype at, int length, qsizetype size)
+{
+    // "Â" ends no word: its pairs are the UTF-8 of the no-break space, guillemets and signs.
+    const unsigned char lead = bytes[at];
+    if (!is(lead, letter) || lead == 0xC2)
+        return false;
+    for (int k = 1; k < length; ++k) {
+        if (!is(bytes[at + k], endsAWord))
+            return false;
+    }
+    if (at + length < size && is(bytes[at + length], letter) && !is(bytes[at + length - 1], joinsWords))
+        return false;
+    if (length > 2)
+        return true;
+    // A capital or "ß" ends a word of two letters or more, and no word has a capital after a small
+    // letter.
+    return at > 0 && is(bytes[at - 1], letter) && (lead == 0xDF || !is(bytes[at - 1], small));
+}
+
+void CodePageTally::resolve(const std::vector<Line> &lines, std::vector<Reading> &readings, int lastTold,
+                            bool marked)
+{
+    readings.resize(lines.size());
+    std::vector<signed char> after(lines.size());
+    int next = -1;
+    for (size_t i = lines.size(); i-- > 0;) {
+        after[i] = static_cast<signed char>(next);
+        if (tells(lines[i]))
+            next = readingOf(lines[i]);
+    }
+    int before = lastTold;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line &line = lines[i];
+        int reading = before < 0 ? utf8 : before;
+        if (tells(line)) {
+            reading = readingOf(line);
+            before = reading;
+        } else if (line.kind == Line::Unknown) {
+            reading = readingBetween(before, after[i], line);
+        }
+        readings[i] = marked ? Reading::Utf8 : Reading(reading);
     }
 }
 
-CodePageTally::Reading CodePageTally::reading() const
+void CodePageTally::note(const Line &line)
 {
-    const qint64 strays = m_strays + m_carriedSize;
-    if (strays == 0)
+    if (line.kind == Line::Ascii)
+        return;
+    if (line.kind == Line::Unknown) {
+        ++m_pending[size_t(leanOf(line))];
+        return;
+    }
+    const int reading = readingOf(line);
+    m_pending = {};
+    m_lastTold = reading;
+    ++m_told[size_t(reading)];
+}
+
+void CodePageTally::takeLine(const unsigned char *bytes, qsizetype size)
+{
+    if (!m_started) {
+        m_started = true;
+        m_marked = size >= 3 && std::memcmp(bytes, utf8Bom.constData(), 3) == 0;
+        if (m_marked) {
+            bytes += 3;
+            size -= 3;
+        }
+    }
+    qsizetype at = 0;
+    note(scanLine(bytes, size, at));
+}
+
+void CodePageTally::add(const char *data, qsizetype size)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data);
+    qsizetype at = 0;
+    if (m_afterCr && size > 0) {
+        m_afterCr = false;
+        if (bytes[0] == '\n')
+            at = 1;
+    }
+    while (at < size) {
+        qsizetype end = at;
+        while (end < size && !is(bytes[end], lineEnd))
+            ++end;
+        if (end == size) {
+            m_line.append(data + at, size - at);
+            return;
+        }
+        if (m_line.isEmpty()) {
+            takeLine(bytes + at, end - at);
+        } else {
+            m_line.append(data + at, end - at);
+            takeLine(reinterpret_cast<const unsigned char *>(m_line.constData()), m_line.size());
+            m_line.clear();
+        }
+        at = end + 1;
+        if (bytes[end] == '\r') {
+            if (at == size)
+                m_afterCr = true;
+            else if (bytes[at] == '\n')
+                ++at;
+        }
+    }
+}
+
+CodePageTally::Reading CodePageTally::endReading() const
+{
+    if (m_marked || (!m_started && m_line.startsWith(utf8Bom)))
         return Reading::Utf8;
-    return m_marked || m_evidence >= strays ? Reading::Utf8WithStrayBytes : Reading::Windows1252;
+    qsizetype at = 0;
+    const Line line = scanLine(reinterpret_cast<const unsigned char *>(m_line.constData()), m_line.size(), at);
+    if (tells(line))
+        return Reading(readingOf(line));
+    if (m_told[utf8] > 0 || m_told[windows1252] > 0)
+        return m_told[utf8] >= m_told[windows1252] ? Reading::Utf8 : Reading::Windows1252;
+    if (line.kind == Line::Unknown)
+        return Reading(leanOf(line));
+    return m_pending[windows1252] > 0 && m_pending[utf8] == 0 ? Reading::Windows1252 : Reading::Utf8;
 }
 
-QByteArray CodePageTally::encoded(const QString &text) const
+QByteArray CodePageTally::encoded(const QString &text, Reading reading) const
 {
-    return isLegacy() ? CodePage::encodeWindows1252(text) : CodePage::encode(text);
+    return reading == Reading::Windows1252 ? CodePage::encodeWindows1252(text) : CodePage::encode(text);
+}
+
+bool CodePageTally::holdsIn(const QString &text, Reading reading) const
+{
+    if (reading == Reading::Windows1252 && !CodePage::fitsWindows1252(text))
+        return false;
+    const bool marked = m_marked || (!m_started && m_line.startsWith(utf8Bom));
+    const QByteArray last = !m_started && marked ? m_line.mid(utf8Bom.size()) : m_line;
+    const Region before = readRegion(last, m_lastTold, marked);
+    const Region after = readRegion(last + encoded(text, reading), m_lastTold, marked);
+    if (after.text != before.text + text)
+        return false;
+    if (marked)
+        return true;
+    // The lines after the last that tells are the only ones whose reading a line added may change.
+    for (const bool leansUtf8 : {true, false}) {
+        Line pending;
+        pending.kind = Line::Unknown;
+        pending.leansUtf8 = leansUtf8;
+        if (m_pending[size_t(leanOf(pending))] > 0
+            && readingBetween(m_lastTold, before.firstTold, pending) != readingBetween(m_lastTold, after.firstTold, pending))
+            return false;
+    }
+    return true;
 }
 
 bool CodePageTally::holds(const QString &text) const
 {
-    const bool legacy = isLegacy();
-    if (legacy && !CodePage::fitsWindows1252(text))
-        return false;
-    CodePageTally after = *this;
-    const QByteArray bytes = encoded(text);
-    after.add(bytes.constData(), bytes.size());
-    return after.isLegacy() == legacy;
+    return holdsIn(text, endReading());
 }
 
 QByteArray CodePageTally::bytesFor(const QString &text) const
 {
-    if (holds(text))
-        return encoded(text);
-    // Character by character, each judged after those before it. ASCII changes no reading: it
-    // begins no sequence and continues none. A character the code page lacks is "?" already.
-    const bool legacy = isLegacy();
-    QByteArray bytes;
-    CodePageTally after = *this;
+    const Reading reading = endReading();
+    if (holdsIn(text, reading))
+        return encoded(text, reading);
+    // Character by character, each judged with those before it; a character that can't be written
+    // as itself is "?". So is a letter that would make a doubtful pair at the end of a line that
+    // another program left open speak for UTF-8.
+    QString written;
     for (qsizetype at = 0; at < text.size();) {
         const qsizetype length = text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()
                                      ? 2 : 1;
         const QString character = text.mid(at, length);
         at += length;
-        QByteArray piece = encoded(character);
-        if (character.at(0).unicode() >= 0x80) {
-            CodePageTally trial = after;
-            trial.add(piece.constData(), piece.size());
-            if (trial.isLegacy() == legacy) {
-                after = trial;
-                bytes += piece;
-                continue;
-            }
-            piece = "?";
-        }
-        after.add(piece.constData(), piece.size());
-        bytes += piece;
+        if (holdsIn(written + character, reading))
+            written += character;
+        else
+            written += QLatin1Char('?');
     }
-    return bytes;
+    if (!holdsIn(written, reading)) {
+        for (QChar &c : written) {
+            if (c.unicode() >= 0x80)
+                c = QLatin1Char('?');
+        }
+    }
+    return encoded(written, reading);
 }

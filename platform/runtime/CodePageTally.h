@@ -4,67 +4,81 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
-// How the bytes of a text file read, told from all of them, given piece by piece in file order,
-// and what bytes an append must add so that the file reads as before followed by the text: the one
-// place that answers both, for every reader and every append.
+// How the bytes of a text file read, line by line, and what bytes an append must add so that the
+// file reads as before followed by the text: the one place that answers both, for every reader
+// and every append. Files read as lines are written by several programs over the years, so no
+// line's reading is chosen for it by another writer's lines.
 //
-// Bytes that begin with the UTF-8 byte-order mark are UTF-8, and so are bytes that are valid UTF-8
-// throughout, unless they hold a C1 control character (U+0080 to U+009F) that Windows-1252 has a
-// character for, and nothing that speaks for UTF-8. Otherwise the evidence for UTF-8 is weighed
-// against the stray bytes (bytes that begin no valid sequence) and those C1 controls, which no
-// text holds: with at least as much evidence, the file
-// is UTF-8 into which some Windows-1252 bytes strayed, each read as its Windows-1252 character;
-// with less, the file is Windows-1252 whole. A valid sequence of two or three bytes is no evidence
-// where Windows-1252 explains it as well: where it reads there as an accented capital before
-// punctuation ("\xC9\x85", "É…"), or where UTF-8 reads it as a character of a script that no other
-// character of the file uses ("\xDF\x85", "ß…", a lone NKo letter). A sequence of four bytes is
-// evidence always. Bytes added as no evidence are read with the others, but none of their
-// sequences speaks for UTF-8 (their stray bytes and C1 controls count against it as any). So where
-// nothing else is above ASCII, they read as UTF-8 only where they are valid UTF-8 throughout, as
-// this program wrote its settings file before it marked it.
+// A line whose bytes tell reads by them: its valid UTF-8 sequences that speak for UTF-8 are
+// weighed against its stray bytes (bytes that begin no valid sequence) and its C1 controls that
+// stand for a Windows-1252 character, which no text holds. With more of the former it is UTF-8, a
+// stray byte in it read as its Windows-1252 character; with more of the latter it is Windows-1252;
+// with as many of each, UTF-8 where that gives only characters Windows-1252 has. A sequence does
+// not speak for UTF-8 where Windows-1252 reads it as a letter ending a word before a closing quote,
+// a guillemet, a dash, the ellipsis or the no-break space ("\xC9\x85", "É…"; "\xDF\x93", "ß“"):
+// a lower-case letter, or a capital or "ß" that follows a letter, a capital not a small one. A
+// line that can't tell (no such sequence and no stray byte) reads as the nearest lines before and
+// after it that tell where both agree, and else as UTF-8 where that gives only characters
+// Windows-1252 has or letters of the other Latin alphabets after a letter ("Ż"), else as
+// Windows-1252. A line named no evidence (a scrambled password, of
+// Windows-1252 characters) tells only Windows-1252: where it holds a stray byte or a C1 control, or
+// where UTF-8 would give it a character Windows-1252 lacks; else it reads as the lines around it
+// that tell, also where only one side does. A file that begins with the UTF-8 byte-order mark is
+// UTF-8 whole, its stray bytes read as their Windows-1252 characters. Lines of ASCII read the same
+// either way and take no part.
 class CodePageTally
 {
 public:
-    enum class Reading { Utf8, Utf8WithStrayBytes, Windows1252 };
+    enum class Reading { Utf8, Windows1252 };
 
+    // What one line (without its line end) tells of its reading.
+    struct Line
+    {
+        enum Kind : unsigned char { Ascii, Unknown, Utf8, Windows1252 };
+        Kind kind = Ascii;
+        bool strays = false;    // a UTF-8 line holds bytes read as their Windows-1252 characters
+        // A line that can't tell: UTF-8 gives only Windows-1252 characters, or letters of Latin
+        // Extended-A after a letter; a line that is no evidence: only Windows-1252 characters.
+        bool leansUtf8 = true;
+        bool noEvidence = false;
+    };
+    // What the line from bytes[at] tells; at is left at its line end (CR or LF) or at size.
+    static Line scanLine(const unsigned char *bytes, qsizetype size, qsizetype &at, bool weighed = true);
+    // Whether the valid sequence at bytes[at] does not speak for UTF-8 (see above); the bytes
+    // around it are those of its line, a line end counting as none.
+    static bool windows1252ReadsAsWell(const unsigned char *bytes, qsizetype at, int length, qsizetype size);
+    // Whether the valid sequence of that length reads as a character Windows-1252 has.
+    static bool inWindows1252(const unsigned char *sequence, int length);
+
+    // Bytes in file order, in pieces of any size.
     void add(const char *data, qsizetype size);
-    // The same for bytes that may form anything (a scrambled password); a sequence that the last
-    // piece cut short counts as the piece it ends in.
-    void addWithoutEvidence(const char *data, qsizetype size);
-    // Of the bytes added so far, taken as the whole file: a character cut short at their end is
-    // stray bytes.
-    Reading reading() const;
 
     // Whether the text, appended, reads back as itself and leaves the rest reading as it did.
     bool holds(const QString &text) const;
-    // The bytes to append for the text, in the code page the file reads in; a character that the
-    // code page lacks, or whose bytes would change how the file reads, becomes "?".
+    // The bytes to append for the text, in the reading the end of the file has; a character that
+    // the code page lacks, or whose bytes would change how the file reads, becomes "?".
     QByteArray bytesFor(const QString &text) const;
 
+    // The readings of the lines given, in file order after lines whose last that tells has
+    // lastTold (-1: none).
+    static void resolve(const std::vector<Line> &lines, std::vector<Reading> &readings, int lastTold, bool marked);
+
 private:
-    // The characters of one script group seen so far: they speak for UTF-8 once two differ.
-    struct Script
-    {
-        qint64 sequences = 0;
-        char32_t first = 0;
-        bool several = false;
-    };
+    void note(const Line &line);
+    void takeLine(const unsigned char *bytes, qsizetype size);
+    Reading endReading() const;
+    QByteArray encoded(const QString &text, Reading reading) const;
+    bool holdsIn(const QString &text, Reading reading) const;
 
-    void tally(const char *data, qsizetype size, bool weighed);
-    // Counts the units that begin at positions from at up to limit and returns where the last of
-    // them ends; a sequence that the end of the bytes cuts short is carried to the next piece.
-    qsizetype count(const unsigned char *bytes, qsizetype at, qsizetype limit, qsizetype size);
-    void weigh(const unsigned char *bytes, int length);
-    bool isLegacy() const { return reading() == Reading::Windows1252; }
-    QByteArray encoded(const QString &text) const;
-
-    qint64 m_evidence = 0;   // sequences that speak for UTF-8
-    qint64 m_strays = 0;     // stray bytes and C1 controls that stand for Windows-1252 characters
-    std::array<Script, 0x10000 / 128> m_scripts {};
-    bool m_weighed = true;        // whether the bytes being added may speak for UTF-8
+    // Of the complete lines: those that tell, by reading; the reading of the last that tells; the
+    // lines after it that can't tell, by what they lean to.
+    std::array<qint64, 2> m_told {};
+    int m_lastTold = -1;
+    std::array<qint64, 2> m_pending {};
     bool m_started = false;
     bool m_marked = false;
-    unsigned char m_carried[3] {};
-    int m_carriedSize = 0;
+    bool m_afterCr = false;
+    QByteArray m_line;                    // the last line, not ended yet
 };

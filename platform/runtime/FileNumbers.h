@@ -6,10 +6,10 @@
 // The runtime's file statements by file number (Open ... For ... As #n, Print #, Line Input #,
 // Get, LOF, EOF, Close). Numbers are process-wide; FreeFile gives the lowest free one.
 //
-// Text read in Input mode is decoded as a whole, as CodePage decodes; text written by Print # is
+// Text read in Input mode is decoded line by line, as CodePage decodes; text written by Print # is
 // UTF-8, except that Append writes as CodePageTally tells from the file and all that was printed
-// to it: in the code page the file reads in (Windows-1252 for a legacy file), a character that
-// would not read back or would change how the file reads written as "?", so that after every
+// to it: in the code page most of its lines read in (Windows-1252 for a legacy file), a character
+// that would not read back or would change how the file reads written as "?", so that after every
 // append the file reads as before followed by what was appended. Output mode goes through
 // AtomicFile: the file replaces the old one when it is closed, so a failed write leaves the old
 // file whole (Close raises the error). Append writes in place; a write that fails midway takes

@@ -246,6 +246,9 @@ TEST_F(SettingsTest, ALegacyFileAndAFileEditedByHandReadAsWrittenAcrossSaves)
             byte = char(byte + 97);
         return bytes;
     };
+    // Lines added to the file by hand in the other code page.
+    const QByteArray utf8Note = "NOTE,\xC3\xA9t\xC3\xA9 na\xC3\xAF" "f\n";
+    const QByteArray windows1252Comment = "COMMENT,d\xE9j\xE0 vu \xE0 la cr\xE8me\r\n";
     const struct {
         const char *name;
         QByteArray before;
@@ -268,6 +271,22 @@ TEST_F(SettingsTest, ALegacyFileAndAFileEditedByHandReadAsWrittenAcrossSaves)
         {"utf-8 before the mark", "RECENTPATH,/home/u/\xC3\xA9" "crits caf\xC3\xA9\r\nPROXYPWD,",
          CodePage::decodeWindows1252(scrambled("bHbH")).toUtf8(), "\r\n", QStringLiteral("/home/u/\u00E9crits caf\u00E9"),
          CodePage::decodeWindows1252(scrambled("bHbH"))},
+        {"windows-1252, nothing else above ASCII, q1w2e3", "RECENTPATH,/home/u/cafe\r\nPROXYPWD,", scrambled("q1w2e3"),
+         "\r\n", QStringLiteral("/home/u/cafe"), CodePage::decodeWindows1252(scrambled("q1w2e3"))},
+        {"windows-1252, nothing else above ASCII, sEcReT", "RECENTPATH,/home/u/cafe\r\nPROXYPWD,", scrambled("sEcReT"),
+         "\r\n", QStringLiteral("/home/u/cafe"), CodePage::decodeWindows1252(scrambled("sEcReT"))},
+        {"utf-8 before the mark, a 1252 line added, a1b2c3", "RECENTPATH,/home/u/\xC3\xA9" "crits caf\xC3\xA9\r\nPROXYPWD,",
+         CodePage::decodeWindows1252(scrambled("a1b2c3")).toUtf8(), "\r\n" + windows1252Comment,
+         QStringLiteral("/home/u/\u00E9crits caf\u00E9"), CodePage::decodeWindows1252(scrambled("a1b2c3"))},
+        {"utf-8 before the mark, a 1252 line added, secret", "RECENTPATH,/home/u/\xC3\xA9" "crits caf\xC3\xA9\r\nPROXYPWD,",
+         CodePage::decodeWindows1252(scrambled("secret")).toUtf8(), "\r\n" + windows1252Comment,
+         QStringLiteral("/home/u/\u00E9crits caf\u00E9"), CodePage::decodeWindows1252(scrambled("secret"))},
+        {"windows-1252, a utf-8 line added, a1b2c3", "RECENTPATH,/home/u/Caf\xE9\r\nPROXYPWD,", scrambled("a1b2c3"),
+         "\r\n" + utf8Note, QStringLiteral("/home/u/Caf\u00E9"), CodePage::decodeWindows1252(scrambled("a1b2c3"))},
+        {"windows-1252, a utf-8 line added, secret", "RECENTPATH,/home/u/Caf\xE9\r\nPROXYPWD,", scrambled("secret"),
+         "\r\n" + utf8Note, QStringLiteral("/home/u/Caf\u00E9"), CodePage::decodeWindows1252(scrambled("secret"))},
+        {"windows-1252 of ASCII, a utf-8 line added, q1w2e3", "RECENTPATH,/home/u/cafe\r\nPROXYPWD,", scrambled("q1w2e3"),
+         "\r\n" + utf8Note, QStringLiteral("/home/u/cafe"), CodePage::decodeWindows1252(scrambled("q1w2e3"))},
     };
     for (const auto &c : cases) {
         TestFiles::put(file, c.before + c.password + c.after);
@@ -275,6 +294,13 @@ TEST_F(SettingsTest, ALegacyFileAndAFileEditedByHandReadAsWrittenAcrossSaves)
             store.LoadSettings(file);
             EXPECT_EQ(store.sGet(QStringLiteral("RecentPath")).toString(), c.recentPath) << c.name << " " << run;
             EXPECT_EQ(store.sGet(QStringLiteral("ProxyPwd")).toString(), c.value) << c.name << " " << run;
+            if (c.after.contains(utf8Note)) {
+                EXPECT_EQ(store.sGet(QStringLiteral("Note")).toString(), QStringLiteral("\u00E9t\u00E9 na\u00EFf")) << c.name;
+            }
+            if (c.after.contains(windows1252Comment)) {
+                EXPECT_EQ(store.sGet(QStringLiteral("Comment")).toString(),
+                          QStringLiteral("d\u00E9j\u00E0 vu \u00E0 la cr\u00E8me")) << c.name;
+            }
             ASSERT_EQ(store.SaveSettings(file), -1) << c.name;
         }
         EXPECT_TRUE(TestFiles::contentOf(file).startsWith("\xEF\xBB\xBF")) << c.name;

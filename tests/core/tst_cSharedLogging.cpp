@@ -227,6 +227,24 @@ TEST_F(cSharedLoggingTest, LinesAppendedToAnOldLogReadBackInItsEncoding)
     }
 }
 
+// Another program's lines in the log change none of ours, nor how the error report reads them.
+TEST_F(cSharedLoggingTest, AnotherProgramsLinesInTheLogChangeNoneOfOurs)
+{
+    const QString folder = QStringLiteral("Curdir: /home/u/Caf\u00E9\u2013\u00DC\u20AC");
+    log.OverrideLogFilename(logFile);
+    log.LogEvent(folder);
+    TestFiles::put(logFile, TestFiles::contentOf(logFile) + QByteArray("d\xE9j\xE0 vu, cr\xE8me br\xFBl\xE9" "e\r\n").repeated(3));
+    log.LogEvent(QStringLiteral("\u00C9tat: \u00C4nderung gespeichert"));
+    QString text;
+    ASSERT_TRUE(gSharedFileSubs().LoadTextFile(logFile, text, cSharedLogging::maxReadBytes));
+    EXPECT_EQ(text.split(QStringLiteral("\r\n")),
+              QStringList({QStringLiteral("1 14:03:22, ") + folder,
+                           QStringLiteral("d\u00E9j\u00E0 vu, cr\u00E8me br\u00FBl\u00E9e"),
+                           QStringLiteral("d\u00E9j\u00E0 vu, cr\u00E8me br\u00FBl\u00E9e"),
+                           QStringLiteral("d\u00E9j\u00E0 vu, cr\u00E8me br\u00FBl\u00E9e"),
+                           QStringLiteral("1 14:03:22, \u00C9tat: \u00C4nderung gespeichert"), QString()}));
+}
+
 TEST_F(cSharedLoggingTest, AFailedFlushKeepsEveryLineAndDoesNotStartAnother)
 {
     log.AddAction(QStringLiteral("kept"));

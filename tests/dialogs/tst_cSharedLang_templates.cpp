@@ -236,22 +236,22 @@ TEST_F(TemplateTest, AKeyTheCodePageOfAFileCannotHoldIsLoggedAndLeftOut)
     EXPECT_EQ(log.texts(), QStringList({logged, logged}));
 }
 
-// Keys appended together are judged together: each of these would leave a Windows-1252 file reading
-// as it did, all of them would make it read as UTF-8 and be missing again at the next run.
-TEST_F(TemplateTest, KeysThatTogetherWouldChangeHowAFileReadsAreLeftOutOnce)
+// Keys whose lines a Windows-1252 file would read as UTF-8 ("Â®" is the UTF-8 of "®") are left out
+// and logged, and the others added once: at the next run the file reads as it did, and nothing is
+// added again.
+TEST_F(TemplateTest, KeysWhoseLinesWouldReadOtherwiseAreLeftOutAndTheOthersAddedOnce)
 {
-    writeAll(language(QStringLiteral("Template.txt")), "\xC3\x82\xC2\xAE||\r\n\xC3\x87\xC2\xA9||\r\n\xC3\x84\xC2\xB0||\r\n");
+    writeAll(language(QStringLiteral("Template.txt")), "\xC3\x82\xC2\xAE||\r\n\xC3\x87" "a||\r\n\xC3\x87\xC2\xA9||\r\n");
     const QString file = language(QStringLiteral("French.txt"));
     const QByteArray before = "Fran\xE7" "ais d\xE9j\xE0\r\n";
     writeAll(file, before);
-    const QByteArray added = before + "\r\n\xC2\xAE||\xC2\xAE\r\n";
+    const QByteArray added = before + "\r\n\xC7" "a||\xC7" "a\r\n";
     for (int run = 1; run <= 2; ++run) {
         cSharedLang lang;
         lang.UpdateTemplates(folder.path());
         EXPECT_EQ(TestFiles::contentOf(file), added) << run;
         EXPECT_EQ(CodePage::decode(TestFiles::contentOf(file)),
-                  CodePage::decode(before) + QString::fromUtf8("\r\n\xC3\x82\xC2\xAE||\xC3\x82\xC2\xAE\r\n"))
-            << run;
+                  CodePage::decode(before) + QStringLiteral("\r\n\u00C7a||\u00C7a\r\n")) << run;
     }
     EXPECT_EQ(log.texts().size(), 4);
 }

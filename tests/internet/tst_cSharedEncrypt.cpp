@@ -118,6 +118,62 @@ TEST_F(PasswordScrambling, APasswordInAnUnmarkedUtf8SettingsFileOfThisProgramRea
     EXPECT_TRUE(actions.isEmpty());
 }
 
+// Every kind of password, in the settings file of each release and in such a file with a line
+// another program added: it reads back as typed, and so do the other values. The stated limit: in
+// an older program's file, a password whose bytes are UTF-8 of Windows-1252 characters throughout
+// ("bHbH") reads as UTF-8 unless the lines around it read as Windows-1252.
+TEST_F(PasswordScrambling, APasswordReadsBackAsTypedInTheSettingsFileOfEachRelease)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("settings.ini"));
+    const struct {
+        const char *name;
+        QByteArray before;
+        QByteArray after;
+        bool windows1252;
+        bool settlesBothWays;   // the lines around a password read either way tell Windows-1252
+        QString recentPath;
+    } files[] = {
+        {"older program", "RECENTPATH,/home/u/Caf\xE9\r\nPROXYPWD,", "\r\nWORDS,500\r\n", true, true,
+         QStringLiteral("/home/u/Caf\u00E9")},
+        {"older program, ASCII values", "RECENTPATH,/home/u/books\r\nPROXYPWD,", "\r\n", true, false,
+         QStringLiteral("/home/u/books")},
+        {"older program, a UTF-8 line added", "RECENTPATH,/home/u/Caf\xE9\r\nPROXYPWD,", "\r\nNOTE,\xC3\xA9t\xC3\xA9\n", true,
+         false, QStringLiteral("/home/u/Caf\u00E9")},
+        {"this program before the mark", "RECENTPATH,/home/u/\xC3\xA9" "crits\r\nPROXYPWD,", "\r\nWORDS,500\r\n", false,
+         true, QStringLiteral("/home/u/\u00E9crits")},
+        {"this program before the mark, ASCII values", "RECENTPATH,/home/u/books\r\nPROXYPWD,", "\r\n", false, true,
+         QStringLiteral("/home/u/books")},
+        {"this program before the mark, a 1252 line added", "RECENTPATH,/home/u/\xC3\xA9" "crits\r\nPROXYPWD,",
+         "\r\nCOMMENT,d\xE9j\xE0 vu\r\n", false, true, QStringLiteral("/home/u/\u00E9crits")},
+        {"this program, marked, a 1252 line added", "\xEF\xBB\xBFRECENTPATH,/home/u/\xC3\xA9" "crits\r\nPROXYPWD,",
+         "\r\nCOMMENT,d\xE9j\xE0 vu\r\n", false, true, QStringLiteral("/home/u/\u00E9crits")},
+    };
+    const QStringList passwords = {QStringLiteral("a1b2c3"), QStringLiteral("secret"), QStringLiteral("q1w2e3"),
+                                   QStringLiteral("sEcReT"), QStringLiteral("letmein"), QStringLiteral("P@ss w0rd/#?"),
+                                   QStringLiteral("two words"), QStringLiteral("\u00A3\u00E9\u20AC\u2013\u2014"),
+                                   QStringLiteral("Zz9~"), QStringLiteral("bHbH"), QStringLiteral("bIbE")};
+    for (const auto &f : files) {
+        for (const QString &password : passwords) {
+            const QString stored = gSharedEncrypt().Encrypt(password);
+            const QByteArray bytes = f.windows1252 ? CodePage::encodeWindows1252(stored) : stored.toUtf8();
+            const bool bothWays = CodePage::isValidUtf8(bytes) && CodePage::fitsWindows1252(QString::fromUtf8(bytes));
+            if (f.windows1252 && bothWays && !f.settlesBothWays)
+                continue;
+            TestFiles::put(file, f.before + bytes + f.after);
+            for (int run = 1; run <= 2; ++run) {
+                cSHAREDSettings settings;
+                settings.LoadSettings(file);
+                EXPECT_EQ(gSharedDecrypt().Decrypt(settings.sGet(QStringLiteral("ProxyPwd")).toString()), password)
+                    << f.name << ", " << password.toStdString() << ", " << run;
+                EXPECT_EQ(settings.sGet(QStringLiteral("RecentPath")).toString(), f.recentPath) << f.name;
+                ASSERT_EQ(settings.SaveSettings(file), -1);
+            }
+        }
+    }
+    EXPECT_TRUE(actions.isEmpty());
+}
+
 TEST_F(PasswordScrambling, PasswordWithoutAStoredFormIsRefusedAndLogged)
 {
     for (const QString &password : {QStringLiteral("no\u00A0break"), QStringLiteral("straße"), QStringLiteral("Ÿ"),

@@ -18,8 +18,9 @@ struct Case
 };
 
 // "garçon" and "café" in UTF-8, in Windows-1252, in UTF-8 but for one stray Windows-1252 line, in
-// UTF-8 behind a byte-order mark (also with stray bytes), and Windows-1252 files in which pairs of
-// characters happen to be valid UTF-8.
+// UTF-8 behind a byte-order mark (also with stray bytes), Windows-1252 files in which pairs of
+// characters happen to be valid UTF-8, and files two programs wrote in turn (an append goes in the
+// reading of most of the lines that tell).
 inline const Case cases[] = {
     {"utf-8", "gar\xC3\xA7on\r\ncaf\xC3\xA9\r\n", QStringLiteral("gar\u00E7on\r\ncaf\u00E9\r\n"), false},
     {"windows-1252", "gar\xE7on\r\ncaf\xE9\r\n", QStringLiteral("gar\u00E7on\r\ncaf\u00E9\r\n"), true},
@@ -33,6 +34,10 @@ inline const Case cases[] = {
      QStringLiteral("CAF\u00C9\u2026\r\ngar\u00E7on caf\u00E9\r\n"), true},
     {"windows-1252 with as many such pairs as stray bytes", "CAF\xC9\x94 and caf\xE9\r\nGru\xDF\x85 Tsch\xFC\r\n",
      QStringLiteral("CAF\u00C9\u201D and caf\u00E9\r\nGru\u00DF\u2026 Tsch\u00FC\r\n"), true},
+    {"utf-8, then more lines of another program's windows-1252", "\xC3\x89tat na\xC3\xAF" "f\r\ncaf\xE9 cr\xE8me\r\nd\xE9j\xE0\r\n",
+     QStringLiteral("\u00C9tat na\u00EFf\r\ncaf\u00E9 cr\u00E8me\r\nd\u00E9j\u00E0\r\n"), true},
+    {"windows-1252, then more lines added in utf-8", "caf\xE9\r\n\xC3\x96l na\xC3\xAF" "f\r\n\xC3\xA9t\xC3\xA9\r\n",
+     QStringLiteral("caf\u00E9\r\n\u00D6l na\u00EFf\r\n\u00E9t\u00E9\r\n"), false},
 };
 
 // The bytes an append of the text must add to the file.

@@ -47,11 +47,9 @@ QByteArray windows1252(const char *utf8)
 }
 }
 
-// Real files, each read as it was written. Legacy Windows-1252 texts whose accented capitals
-// before punctuation, or whose bytes that read as a lone character of a script the rest does not
-// use, happen to be valid UTF-8; an older settings file with a scrambled password (a run of high
-// bytes, here "a1b2c3"); UTF-8 texts without a mark in many scripts; a UTF-8 file with a line of
-// Windows-1252 accents added by hand.
+// Real files, each read as it was written. Legacy Windows-1252 texts whose accented capitals or
+// sharp s before punctuation happen to be valid UTF-8; UTF-8 texts without a mark in many scripts;
+// a UTF-8 file with a line of Windows-1252 accents added by hand.
 TEST(CodePage, DecodeReadsRealFilesAsTheyWereWritten)
 {
     struct Case {
@@ -65,12 +63,7 @@ TEST(CodePage, DecodeReadsRealFilesAsTheyWereWritten)
     const auto utf8 = [](const char *name, const char *utf8) {
         return Case {name, QByteArray(utf8), QString::fromUtf8(utf8)};
     };
-    const QString scrambled = CodePage::decodeWindows1252("\xC2\x92\xC3\x93\xC4\x94");
     const Case cases[] = {
-        {"1252 settings with a scrambled password", "RECENTPATH,/home/u/Caf\xE9\r\nPROXYPWD,\xC2\x92\xC3\x93\xC4\x94\r\n",
-         QStringLiteral("RECENTPATH,/home/u/Caf\u00E9\r\nPROXYPWD,") + scrambled + QStringLiteral("\r\n")},
-        {"1252 settings that are nothing but the scrambled password", "PROXYPWD,\xC2\x92\xC3\x93\xC4\x94\r\n",
-         QStringLiteral("PROXYPWD,") + scrambled + QStringLiteral("\r\n")},
         legacy("1252 capital before a closing quote", "CAF\xC3\x89\xE2\x80\x9D and caf\xC3\xA9"),
         legacy("1252 capital before a guillemet", "O\xC3\x99\xC2\xBB dit-il, \xC3\xA0 peine"),
         legacy("1252 capital before a no-break space", "\xC3\x89T\xC3\x89\xC2\xA0!"),
@@ -103,6 +96,42 @@ TEST(CodePage, DecodeReadsRealFilesAsTheyWereWritten)
         {"marked, a line of 1252 accents added by hand",
          "\xEF\xBB\xBFRECENTPATH,/home/u/\xC3\xA9" "crits caf\xC3\xA9\r\nCOMMENT,d\xE9j\xE0 vu \xE0 la cr\xE8me\r\n",
          QStringLiteral("RECENTPATH,/home/u/\u00E9crits caf\u00E9\r\nCOMMENT,d\u00E9j\u00E0 vu \u00E0 la cr\u00E8me\r\n")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CodePage::decode(c.bytes).toStdString(), c.text.toStdString()) << c.name;
+}
+
+// Each line reads as its own bytes tell, whatever the file's other lines hold: UTF-8 lines whose
+// accents' second byte is a Windows-1252 punctuation byte next to a line of another program's
+// Windows-1252 accents; short Windows-1252 texts whose pairs happen to be valid UTF-8; lines that
+// can't tell read as the lines around them.
+TEST(CodePage, EachLineReadsAsItsOwnBytesTell)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+    };
+    const QByteArray accents = QStringLiteral("\u00C9tat inconnu\r\n\u00C4rger, \u00C5sa, \u00C6bler\r\n"
+                                              "\u00C7a, \u00D1u, \u00D6l, \u00D4ter, \u00D3scar, \u00DBber\r\n"
+                                              "c\u0153ur, z\u0142oty, Gda\u0144sk\r\n").toUtf8();
+    const QString accentsText = QString::fromUtf8(accents);
+    const Case cases[] = {
+        {"utf-8 accents, then a stray 1252 line", accents + "caf\xE9\r\n", accentsText + QStringLiteral("caf\u00E9\r\n")},
+        {"a stray 1252 line, then utf-8 accents", "caf\xE9\r\n" + accents, QStringLiteral("caf\u00E9\r\n") + accentsText},
+        {"a Polish capital ending a word, the line between utf-8 and a stray 1252 line",
+         QStringLiteral("\u201ENuci\u0142yby\u015Bcie\u201D\r\nZRUSZCZMY\u017B falsyfikowaniami.\r\n").toUtf8() + "caf\xE9\r\n",
+         QStringLiteral("\u201ENuci\u0142yby\u015Bcie\u201D\r\nZRUSZCZMY\u017B falsyfikowaniami.\r\ncaf\u00E9\r\n")},
+        {"1252 quotes around a sharp s", windows1252("\xE2\x80\x9ESpa\xC3\x9F\xE2\x80\x9C und Gru\xC3\x9F\xE2\x80\xA6"),
+         QString::fromUtf8("\xE2\x80\x9ESpa\xC3\x9F\xE2\x80\x9C und Gru\xC3\x9F\xE2\x80\xA6")},
+        {"1252 capital before a closing quote, alone", "CAF\xC9\x94", QStringLiteral("CAF\u00C9\u201D")},
+        {"1252 line that can't tell, after a 1252 line", "caf\xE9\r\nSpa\xDF\x97\r\n", QStringLiteral("caf\u00E9\r\nSpa\u00DF\u2014\r\n")},
+        {"utf-8 line that can't tell, after a stray 1252 line, before utf-8",
+         "caf\xE9\r\nIl va \xC3\xA0 Paris.\r\nD\xC3\xA9j\xC3\xA0 vu.\r\nL\xC3\xA0-bas.\r\n",
+         QStringLiteral("caf\u00E9\r\nIl va \u00E0 Paris.\r\nD\u00E9j\u00E0 vu.\r\nL\u00E0-bas.\r\n")},
+        {"utf-8 then 1252, a log's lines", "Curdir: /home/u/Caf\xC3\xA9\xE2\x80\x93\xC3\x9C\xE2\x82\xAC\r\n" + QByteArray("d\xE9j\xE0 cr\xE8me\r\n").repeated(3),
+         QStringLiteral("Curdir: /home/u/Caf\u00E9\u2013\u00DC\u20AC\r\n")
+             + QStringLiteral("d\u00E9j\u00E0 cr\u00E8me\r\n").repeated(3)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CodePage::decode(c.bytes).toStdString(), c.text.toStdString()) << c.name;
@@ -167,48 +196,45 @@ TEST(CodePage, Windows1252ByteOfACharacter)
     }
 }
 
-// A file is told in pieces of any size, and reads as it does whole: a character may straddle two
-// pieces, and one the last piece cuts short is stray bytes.
+// A file is told in pieces of any size, and is judged for an append as it is whole: a character or
+// a CR LF may straddle two pieces. What the tally adds then reads back as appended.
 TEST(CodePage, TallyReadsAFileInPiecesAsItReadsWhole)
 {
-    using Reading = CodePageTally::Reading;
-    struct Case {
-        const char *name;
-        QByteArray bytes;
-        Reading reading;
+    const QByteArray files[] = {
+        QByteArray("plain"),
+        QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"),
+        QByteArray("\xEF\xBB\xBF\xC3\xA9"),
+        QByteArray("\xC3\xA9 \xE9\r\n"),
+        QByteArray("\xEF\xBB\xBF\xE9\xEF\r"),
+        QByteArray("a\xEF\xBB\xBF\xE9\xEF\r\n"),
+        QByteArray("ab\xC3"),
+        QByteArray("\xC3\xA9\r\n\xE2\x82"),
+        QByteArray("CAF\xC9\x85\r\nna\xEFve\r\n"),
+        QByteArray("CAF\xC9\x85"),
+        QByteArray("\xD0\xB4\xD0\xB0\r\n\xE9\r\n\xC3\xA0\r\n"),
+        QByteArray("\xC2\x92"),
     };
-    const Case cases[] = {
-        {"ascii", QByteArray("plain"), Reading::Utf8},
-        {"utf-8", QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), Reading::Utf8},
-        {"byte-order mark", QByteArray("\xEF\xBB\xBF\xC3\xA9"), Reading::Utf8},
-        {"one sequence, one stray byte", QByteArray("\xC3\xA9 \xE9"), Reading::Utf8WithStrayBytes},
-        {"one sequence, two stray bytes", QByteArray("\xC9\x85 \xE9\xEF"), Reading::Windows1252},
-        {"byte-order mark, two stray bytes", QByteArray("\xEF\xBB\xBF\xE9\xEF"), Reading::Utf8WithStrayBytes},
-        {"a byte-order mark later on is no mark", QByteArray("a\xEF\xBB\xBF\xE9\xEF"), Reading::Windows1252},
-        {"cut short after its lead", QByteArray("ab\xC3"), Reading::Windows1252},
-        {"cut short, two sequences before", QByteArray("\xC3\xA9\xC3\xA9\xE2\x82"), Reading::Utf8WithStrayBytes},
-        {"cut short, one sequence before", QByteArray("\xC3\xA9\xE2\x82"), Reading::Windows1252},
-        {"bad second byte", QByteArray("\xE2\x28\xA1"), Reading::Windows1252},
-        {"overlong", QByteArray("\xC0\xAF"), Reading::Windows1252},
-        {"an accented capital before an ellipsis is no evidence", QByteArray("\xC9\x85 \xE9"), Reading::Windows1252},
-        {"nor is one letter of a script, twice", QByteArray("\xDF\x85\xDF\x85 \xE9"), Reading::Windows1252},
-        {"two letters of a script are", QByteArray("\xD0\xB4\xD0\xB0 \xE9"), Reading::Utf8WithStrayBytes},
-        {"a C1 control for a Windows-1252 quote counts against", QByteArray("\xC2\x92"), Reading::Windows1252},
-        {"a four-byte character is evidence", QByteArray("\xF0\x9F\x98\x80 \xE9"), Reading::Utf8WithStrayBytes},
-    };
-    for (const Case &c : cases) {
-        for (qsizetype piece = 1; piece <= c.bytes.size(); ++piece) {
+    const QString appended = QStringLiteral("\u00E9\u2014 l\u00E0\r\n");
+    for (const QByteArray &bytes : files) {
+        CodePageTally whole;
+        whole.add(bytes.constData(), bytes.size());
+        const QByteArray added = whole.bytesFor(appended);
+        if (whole.holds(appended)) {
+            EXPECT_EQ(CodePage::decode(bytes + added), CodePage::decode(bytes) + appended) << bytes.constData();
+        }
+        for (qsizetype piece = 1; piece < bytes.size(); ++piece) {
             CodePageTally tally;
-            for (qsizetype at = 0; at < c.bytes.size(); at += piece)
-                tally.add(c.bytes.constData() + at, qMin(piece, c.bytes.size() - at));
-            EXPECT_EQ(tally.reading(), c.reading) << c.name << ", pieces of " << piece;
+            for (qsizetype at = 0; at < bytes.size(); at += piece)
+                tally.add(bytes.constData() + at, qMin(piece, bytes.size() - at));
+            EXPECT_EQ(tally.bytesFor(appended), added) << bytes.constData() << ", pieces of " << piece;
         }
     }
 }
 
-// Lines the reader names (here those that begin "P,": a scrambled password) never speak for UTF-8:
-// the file reads as the other lines tell, those lines with it, and doubt goes to Windows-1252. Their
-// stray bytes and C1 controls still count against UTF-8: no UTF-8 file holds those.
+// Lines the reader names (here those that begin "P,": a scrambled password, of Windows-1252
+// characters) never speak for UTF-8: such a line tells Windows-1252 where it holds a stray byte or
+// a C1 control, or where UTF-8 would give it a character Windows-1252 lacks; else it reads as the
+// lines around it, and where they disagree or none tells, as UTF-8.
 TEST(CodePage, LinesThatAreNoEvidenceReadAsTheOthersTell)
 {
     const CodePage::LineTest password = [](QByteArrayView line) { return line.startsWith("P,"); };
@@ -222,11 +248,21 @@ TEST(CodePage, LinesThatAreNoEvidenceReadAsTheOthersTell)
          QStringLiteral("x\u00E9\r\nP,\u00C3\u00A9\u00C3\u00A9\r\n")},
         {"nothing else above ASCII, the line valid UTF-8", QByteArray("a\nP,\xC3\xA9\n"), QStringLiteral("a\nP,\u00E9\n")},
         {"nothing else above ASCII, the line no UTF-8", QByteArray("a\nP,\xD4\xC6\n"), QStringLiteral("a\nP,\u00D4\u00C6\n")},
-        {"the others are UTF-8, a stray byte of the line reads as its 1252 character",
-         QByteArray("\xC3\xA9t\xC3\xA9\rP,\x93\xC3\xA9"), QStringLiteral("\u00E9t\u00E9\rP,\u201C\u00E9")},
+        {"the others are UTF-8, a stray byte makes the line Windows-1252",
+         QByteArray("\xC3\xA9t\xC3\xA9\rP,\x93\xC3\xA9"), QStringLiteral("\u00E9t\u00E9\rP,\u201C\u00C3\u00A9")},
         {"a C1 control of the line counts against UTF-8", QByteArray("CAF\xC9\x96\r\nP,\xC2\x92\r\n"),
          QStringLiteral("CAF\u00C9\u2013\r\nP,\u00C2\u2019\r\n")},
         {"a marked file is UTF-8", QByteArray("\xEF\xBB\xBFx\r\nP,\xC3\xA9"), QStringLiteral("x\r\nP,\u00E9")},
+        {"1252 settings with a scrambled password", QByteArray("R,/home/u/Caf\xE9\r\nP,\xC2\x92\xC3\x93\xC4\x94\r\n"),
+         QStringLiteral("R,/home/u/Caf\u00E9\r\nP,") + CodePage::decodeWindows1252("\xC2\x92\xC3\x93\xC4\x94") + QStringLiteral("\r\n")},
+        {"1252 settings that are nothing but the scrambled password", QByteArray("P,\xC2\x92\xC3\x93\xC4\x94\r\n"),
+         QStringLiteral("P,") + CodePage::decodeWindows1252("\xC2\x92\xC3\x93\xC4\x94") + QStringLiteral("\r\n")},
+        {"nothing else above ASCII, UTF-8 would give characters Windows-1252 lacks", QByteArray("a\r\nP,\xD2\x92\xD8\x93\xC6\x94\r\n"),
+         QStringLiteral("a\r\nP,\u00D2\u2019\u00D8\u201C\u00C6\u201D\r\n")},
+        {"a UTF-8 line before, a 1252 line after", QByteArray("\xC3\xA9t\xC3\xA9\r\nP,\xC3\x94\xC3\x86\r\nd\xE9j\xE0\r\n"),
+         QStringLiteral("\u00E9t\u00E9\r\nP,\u00D4\u00C6\r\nd\u00E9j\u00E0\r\n")},
+        {"a 1252 line before, a UTF-8 line after", QByteArray("d\xE9j\xE0\r\nP,\xD4\xC6\xC4\xD3\r\n\xC3\xA9t\xC3\xA9\r\n"),
+         QStringLiteral("d\u00E9j\u00E0\r\nP,\u00D4\u00C6\u00C4\u00D3\r\n\u00E9t\u00E9\r\n")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CodePage::decode(c.in, password), c.expected) << c.name;

@@ -292,10 +292,20 @@ TEST_F(FileNumbersTest, AnAppendNeverChangesHowTheFileReads)
     const Case cases[] = {
         {"a 1252 log and a dash after an accented capital", "1 09:00:00, caf\xE9\r\n",
          {QStringLiteral("CAF\u00C9\u2013draft.rtf saved")}, QStringLiteral("CAF\u00C9\u2013draft.rtf saved"), true},
-        {"pieces that tip the file only together", "d\xE9j\xE0 \xE0\r\n",
+        {"pairs that would read as UTF-8 in a 1252 line", "d\xE9j\xE0 \xE0\r\n",
          {QStringLiteral("\u00C2\u00AE"), QStringLiteral("\u00C7\u00A9"), QStringLiteral("\u00C4\u00B0")},
-         QStringLiteral("\u00C2\u00AE\u00C7\u00A9\u00C4?"), false},
+         QStringLiteral("\u00C2?\u00C7\u00A9\u00C4?"), false},
         {"a character the code page lacks", "caf\xE9\r\n", {QStringLiteral("\u65E5x")}, QStringLiteral("?x"), false},
+        {"a letter that would make a doubtful pair on a line left open speak for UTF-8", "caf\xE9\r\ncaf\xE9\x93\xA0",
+         {QStringLiteral("a.")}, QStringLiteral("?."), false},
+        {"a 1252 list and a dash after a sharp s", "Spa\xDF\r\n", {QStringLiteral("\u201ESpa\u00DF\u2014\u201C")},
+         QStringLiteral("\u201ESpa\u00DF\u2014\u201C"), true},
+        {"a dash after a sharp s on the line another program left open", "gar\xE7on\r\nSpa\xDF",
+         {QStringLiteral("\u2014")}, QStringLiteral("\u2014"), true},
+        {"a dash after a sharp s, another sharp s before an ellipsis", "Gru\xDF\x85 caf\xE9\r\nSpa\xDF",
+         {QStringLiteral("\u2014")}, QStringLiteral("\u2014"), true},
+        {"a 1252 word list that tells nothing but by its pairs", "Spa\xDF\x93\r\n", {QStringLiteral("Gru\u00DF\u2026")},
+         QStringLiteral("Gru\u00DF\u2026"), true},
         {"a control character in a UTF-8 file of few accents", "a \xC3\xA9 \xE9\r\n", {QStringLiteral("\u0092")},
          QStringLiteral("?"), false},
         {"a marked file takes anything", "\xEF\xBB\xBF" "caf\xE9\r\n", {QStringLiteral("\u0092\u65E5")},
@@ -315,6 +325,35 @@ TEST_F(FileNumbersTest, AnAppendNeverChangesHowTheFileReads)
         EXPECT_EQ(CodePage::decode(contentOf(file)), before + c.readBack) << c.name;
         EXPECT_EQ(held, c.heldWhole) << c.name;
     }
+}
+
+// A word list or a log that this program appended to in UTF-8 and another program then in
+// Windows-1252, more lines than ours: each line reads as written, and a later append of ours too.
+TEST_F(FileNumbersTest, AnotherProgramsLinesChangeNoLineThisProgramWrote)
+{
+    const QStringList ours = {QStringLiteral("na\u00EFve"), QStringLiteral("\u00C9tat"), QStringLiteral("c\u0153ur"),
+                              QStringLiteral("Caf\u00E9\u2013\u00DC\u20AC"), QStringLiteral("\u00C0 bient\u00F4t")};
+    const QString file = pathOf(QStringLiteral("Custom.txt"));
+    QString expected;
+    FileNumbers::open(file, Mode::Append, 1);
+    for (int i = 0; i < 400; ++i) {
+        const QString line = ours.at(i % ours.size()) + QString::number(i);
+        FileNumbers::printLine(1, line);
+        expected += line + QStringLiteral("\r\n");
+    }
+    FileNumbers::close(1);
+    QByteArray foreign;
+    for (int i = 0; i < 600; ++i)
+        foreign += "d\xE9j\xE0 cr\xE8me " + QByteArray::number(i) + "\r\n";
+    put(file, contentOf(file) + foreign);
+    expected += CodePage::decodeWindows1252(foreign);
+    EXPECT_EQ(CodePage::decode(contentOf(file)), expected);
+
+    FileNumbers::open(file, Mode::Append, 1);
+    EXPECT_TRUE(FileNumbers::holds(1, ours.at(3)));
+    FileNumbers::printLine(1, ours.at(3));
+    FileNumbers::close(1);
+    EXPECT_EQ(CodePage::decode(contentOf(file)), expected + ours.at(3) + QStringLiteral("\r\n"));
 }
 
 // A disk that fills up midway through an append (here a limit on the file's size): the part that
