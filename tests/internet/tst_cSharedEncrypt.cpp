@@ -101,7 +101,7 @@ TEST_F(PasswordScrambling, APasswordInAnUnmarkedUtf8SettingsFileOfThisProgramRea
     const QString file = folder.filePath(QStringLiteral("settings.ini"));
     for (const QString &password : {QStringLiteral("secret"), QStringLiteral("a1b2c3"), QStringLiteral("P@ss w0rd/#?"),
                                     QStringLiteral("bHbH")}) {
-        for (const QByteArray &recentPath : {QByteArray("/home/u/books"), QByteArray("/home/u/\xC3\xA9crits")}) {
+        for (const QByteArray &recentPath : {QByteArray("/home/u/books"), QByteArray("/home/u/\xC3\xA9" "crits")}) {
             TestFiles::put(file, "RECENTPATH," + recentPath + "\r\nPROXYPWD," + gSharedEncrypt().Encrypt(password).toUtf8()
                                      + "\r\nWORDS, 500 \r\n");
             for (int run = 1; run <= 2; ++run) {
