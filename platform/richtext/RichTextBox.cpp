@@ -358,11 +358,32 @@ void RichTextBox::dropEvent(QDropEvent *event)
     keepTableBreaks(0, document()->characterCount());
 }
 
+namespace {
+// Qt begins a table pasted on an empty line in that line's block, which it shows as no line: the
+// table then begins after the paragraph before it, as a read table does, and the plain text has
+// no line more than the window and the saved file. An empty line before that one stays a line.
+void beginTablesAfterTheirParagraph(QTextCursor &cursor, QTextFrame *root, int from, int to)
+{
+    for (QTextFrame *frame : root->childFrames()) {
+        if (!qobject_cast<QTextTable *>(frame) || frame->lastPosition() < from || frame->firstPosition() > to)
+            continue;
+        const QTextBlock mark = root->document()->findBlock(frame->firstPosition() - 1);
+        const QTextBlock before = mark.previous();
+        if (mark.length() != 1 || !before.isValid() || before.length() == 1 || QTextCursor(before).currentFrame() != root
+            || RtfProperty::pageBreakBefore(mark.blockFormat()))
+            continue;
+        cursor.setPosition(mark.position());
+        cursor.deletePreviousChar();
+    }
+}
+}
+
 void RichTextBox::keepTableBreaks(int from, int to)
 {
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     clearFramePageBreaks(cursor, document()->rootFrame(), from, to);
+    beginTablesAfterTheirParagraph(cursor, document()->rootFrame(), from, to);
     cursor.endEditBlock();
 }
 

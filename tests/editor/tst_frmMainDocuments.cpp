@@ -659,8 +659,9 @@ TEST_F(DocumentsTest, ParagraphsAroundTablesStayAsManyThroughSavesAndReopens)
         }
     }
 
-    // Tables pasted one after the other, and with paragraphs typed between them, save as they show;
-    // once reopened in the default format, each save writes what the one before wrote.
+    // Tables pasted one after the other, and with paragraphs typed between them, save as they show,
+    // and their plain text is the one the reopened file gives; once reopened in the default format,
+    // each save writes what the one before wrote.
     const auto pasteTable = [&](const char *cell) {
         auto *pasted = new QMimeData;
         pasted->setHtml(QStringLiteral("<table border=1><tr><td><p>%1</p></td></tr></table>").arg(cell));
@@ -678,11 +679,13 @@ TEST_F(DocumentsTest, ParagraphsAroundTablesStayAsManyThroughSavesAndReopens)
             press(Qt::Key_Return, Qt::NoModifier, "\r");
         }
         pasteTable("Second");
+        const QString shown = box().Text();
         c().Save();
         EXPECT_EQ(between(TestFiles::contentOf(path("made.rtf"))), std::max<qsizetype>(typed.size(), 1));
         c().OpenDocument(path("made.rtf"));
         const QString text = box().Text();
         EXPECT_TRUE(text.contains("First\n" + typed.join(u'\n') + "\nSecond")) << text.toStdString();
+        EXPECT_EQ(text.toStdString(), shown.toStdString()) << "the plain text a backup writes";
         c().Save();
         const QByteArray saved = TestFiles::contentOf(path("made.rtf"));
         EXPECT_EQ(between(saved), std::max<qsizetype>(typed.size(), 1));
