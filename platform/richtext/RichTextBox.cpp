@@ -229,10 +229,11 @@ RichTextBox::SplitPoint RichTextBox::splitPoint(const QTextCursor &range) const
 // stood. An edit at the start of a paragraph that leaves nothing before its first new paragraph
 // (Enter there) gives the break to the first paragraph after it that holds anything, so that the
 // text which began the page still begins it; where none does (Enter on an empty line), to the
-// last, where the caret stands and the page's first text is to go. What is left of a later
-// paragraph that the range reached into begins a paragraph again, and keeps that paragraph's
-// break. An edit that makes no paragraph joins the range's paragraphs into the first, as a
-// deletion does.
+// last, where the caret stands and the page's first text is to go. The break of a table's first
+// paragraph is the table's and stays there: the table still begins the page. What is left of a
+// later paragraph that the range reached into begins a paragraph again, and keeps that
+// paragraph's break. An edit that makes no paragraph joins the range's paragraphs into the first,
+// as a deletion does.
 QTextBlock RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
 {
     const QTextBlock first = document()->findBlock(split.from);
@@ -240,7 +241,9 @@ QTextBlock RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
     if (first == last)
         return first;
     QTextBlock keeper = first;
-    if (split.beginsParagraph && split.breakThere) {
+    const QTextTable *table = QTextCursor(first).currentTable();
+    const bool tableBreak = table && table->cellAt(0, 0).firstCursorPosition().block() == first;
+    if (split.beginsParagraph && split.breakThere && !tableBreak) {
         while (keeper != last && keeper.length() == 1)
             keeper = keeper.next();
     }

@@ -1036,6 +1036,34 @@ TEST(RichTextBoxTest, EditsThatMakeParagraphsKeepEachPageBreakOnce)
     }
 }
 
+// A page that begins with a table goes on beginning with it when lines go in before the first
+// text of its first cell: the break stays on the cell's first paragraph, which a save writes
+// before the table's first row. A break within a cell is one that readers of the file drop.
+TEST(RichTextBoxTest, LinesAtTheStartOfATableThatBeginsAPageKeepThePage)
+{
+    const QByteArray rtf = R"({\rtf1 End of chapter one.\par\page\trowd\cellx2000\intbl First\cell\row Last.\par})";
+    using Edit = std::function<void(RichTextBox &)>;
+    const std::pair<const char *, Edit> edits[] = {
+        {"Enter twice", [](RichTextBox &box) { enter(box); enter(box); }},
+        {"SelText", [](RichTextBox &box) { box.setSelText("\n\n"); }},
+        {"a paste", [](RichTextBox &box) { pasteData(box, textData("\n\n")); }},
+    };
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const auto &[how, edit] : edits) {
+        SCOPED_TRACE(how);
+        box.setTextRTF(rtf);
+        ASSERT_EQ(pageOutline(*box.document()).toStdString(), "End of chapter one.|^First|Last.|");
+        box.setSelStart(20);
+        edit(box);
+        EXPECT_EQ(pageOutline(*box.document()).toStdString(), "End of chapter one.|^||First|Last.|");
+        const QString saved = box.TextRTF();
+        EXPECT_TRUE(saved.contains("\\page\r\n\\trowd")) << saved.toStdString();
+        EXPECT_FALSE(saved.contains("\\pagebb")) << saved.toStdString();
+    }
+}
+
 // A picture alone on the clipboard or in a drop (a screenshot tool's, an image viewer's) goes in
 // as a picture, in its own size, and a save writes it as PNG, which the box reads back as it was.
 // One wider than the text of a page (6.5 inches, a screenshot) shrinks to that width, keeping its
