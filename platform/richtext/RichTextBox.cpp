@@ -312,6 +312,9 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     }
     const SplitPoint split = splitPoint(selection());
     const bool beginsPage = split.beginsParagraph && RichTextMimeData::beginsPage(*source);
+    const QTextBlock end = document()->findBlock(selection().selectionEnd());
+    const bool textAfter = selection().selectionEnd() < end.position() + end.length() - 1;
+    const QTextBlockFormat endFormat = end.blockFormat();
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     QTextEdit::insertFromMimeData(source);
@@ -324,8 +327,19 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
         setTextCursor(caret);
     }
     const int to = textCursor().position();
-    const QTextBlock keeper = keepBreakAtSplit(split, to);
     const QTextBlock rest = document()->findBlock(to);
+    // Qt gives the text after a paste that makes paragraphs the last pasted paragraph's formats;
+    // it keeps those of its own paragraph, as after Enter. A break the paste brings stays.
+    if (textAfter && rest != document()->findBlock(split.from)
+        && QTextCursor(rest).currentTable() == QTextCursor(end).currentTable()) {
+        QTextBlockFormat own = endFormat;
+        const QTextBlockFormat pasted = rest.blockFormat();
+        if (pasted.hasProperty(QTextFormat::PageBreakPolicy))
+            own.setProperty(QTextFormat::PageBreakPolicy, pasted.property(QTextFormat::PageBreakPolicy));
+        cursor.setPosition(rest.position());
+        cursor.setBlockFormat(own);
+    }
+    const QTextBlock keeper = keepBreakAtSplit(split, to);
     for (QTextBlock block = document()->findBlock(split.from); block.isValid() && block.position() <= to;
          block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
@@ -372,8 +386,8 @@ void beginTablesAfterTheirParagraph(QTextCursor &cursor, QTextFrame *root, int f
             continue;
         const QTextBlock mark = root->document()->findBlock(frame->firstPosition() - 1);
         const QTextBlock before = mark.previous();
-        if (mark.length() != 1 || !before.isValid() || before.length() == 1 || QTextCursor(before).currentFrame() != root
-            || RtfProperty::pageBreakBefore(mark.blockFormat()))
+        if (mark.length() != 1 || !before.isValid() || before.length() == 1
+            || QTextCursor(before).currentFrame() != root || RtfProperty::pageBreakBefore(mark.blockFormat()))
             continue;
         cursor.setPosition(mark.position());
         cursor.deletePreviousChar();
