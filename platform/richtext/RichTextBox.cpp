@@ -328,9 +328,12 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     }
     const int to = textCursor().position();
     const QTextBlock rest = document()->findBlock(to);
-    // Qt gives the text after a paste that makes paragraphs the last pasted paragraph's formats;
-    // it keeps those of its own paragraph, as after Enter. A break the paste brings stays.
-    if (textAfter && rest != document()->findBlock(split.from)
+    // Qt gives the text after a paste that makes paragraphs the last pasted paragraph's formats,
+    // and the line after a pasted table those of the HTML's; they keep those of their own
+    // paragraph, as after Enter. A break the paste brings stays.
+    const bool afterTable =
+        rest.length() == 1 && document()->characterAt(rest.position() - 1) == QChar(RichPlainText::frameEnd);
+    if ((textAfter || afterTable) && rest != document()->findBlock(split.from)
         && QTextCursor(rest).currentTable() == QTextCursor(end).currentTable()) {
         QTextBlockFormat own = endFormat;
         const QTextBlockFormat pasted = rest.blockFormat();
