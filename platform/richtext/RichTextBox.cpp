@@ -229,10 +229,11 @@ RichTextBox::SplitPoint RichTextBox::splitPoint(const QTextCursor &range) const
 // stood. An edit at the start of a paragraph that leaves nothing before its first new paragraph
 // (Enter there) gives the break to the first paragraph after it that holds anything, so that the
 // text which began the page still begins it; where none does (Enter on an empty line), to the
-// last, where the caret stands and the page's first text is to go. What is left of a later
-// paragraph that the range reached into begins a paragraph again, and keeps that paragraph's
-// break. An edit that makes no paragraph joins the range's paragraphs into the first, as a
-// deletion does.
+// last, where the caret stands and the page's first text is to go. The break of a table's first
+// paragraph is the table's and stays there: the table still begins the page. What is left of a
+// later paragraph that the range reached into begins a paragraph again, and keeps that
+// paragraph's break. An edit that makes no paragraph joins the range's paragraphs into the first,
+// as a deletion does.
 QTextBlock RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
 {
     const QTextBlock first = document()->findBlock(split.from);
@@ -240,7 +241,9 @@ QTextBlock RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
     if (first == last)
         return first;
     QTextBlock keeper = first;
-    if (split.beginsParagraph && split.breakThere) {
+    const QTextTable *table = QTextCursor(first).currentTable();
+    const bool tableBreak = table && table->cellAt(0, 0).firstCursorPosition().block() == first;
+    if (split.beginsParagraph && split.breakThere && !tableBreak) {
         while (keeper != last && keeper.length() == 1)
             keeper = keeper.next();
     }
@@ -309,6 +312,9 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     }
     const SplitPoint split = splitPoint(selection());
     const bool beginsPage = split.beginsParagraph && RichTextMimeData::beginsPage(*source);
+    const QTextBlock end = document()->findBlock(selection().selectionEnd());
+    const bool textAfter = selection().selectionEnd() < end.position() + end.length() - 1;
+    const QTextBlockFormat endFormat = end.blockFormat();
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     QTextEdit::insertFromMimeData(source);
@@ -321,8 +327,22 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
         setTextCursor(caret);
     }
     const int to = textCursor().position();
-    const QTextBlock keeper = keepBreakAtSplit(split, to);
     const QTextBlock rest = document()->findBlock(to);
+    // Qt gives the text after a paste that makes paragraphs the last pasted paragraph's formats,
+    // and the line after a pasted table those of the HTML's; they keep those of their own
+    // paragraph, as after Enter. A break the paste brings stays.
+    const bool afterTable =
+        rest.length() == 1 && document()->characterAt(rest.position() - 1) == QChar(RichPlainText::frameEnd);
+    if ((textAfter || afterTable) && rest != document()->findBlock(split.from)
+        && QTextCursor(rest).currentTable() == QTextCursor(end).currentTable()) {
+        QTextBlockFormat own = endFormat;
+        const QTextBlockFormat pasted = rest.blockFormat();
+        if (pasted.hasProperty(QTextFormat::PageBreakPolicy))
+            own.setProperty(QTextFormat::PageBreakPolicy, pasted.property(QTextFormat::PageBreakPolicy));
+        cursor.setPosition(rest.position());
+        cursor.setBlockFormat(own);
+    }
+    const QTextBlock keeper = keepBreakAtSplit(split, to);
     for (QTextBlock block = document()->findBlock(split.from); block.isValid() && block.position() <= to;
          block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
@@ -358,11 +378,32 @@ void RichTextBox::dropEvent(QDropEvent *event)
     keepTableBreaks(0, document()->characterCount());
 }
 
+namespace {
+// Qt begins a table pasted on an empty line in that line's block, which it shows as no line: the
+// table then begins after the paragraph before it, as a read table does, and the plain text has
+// no line more than the window and the saved file. An empty line before that one stays a line.
+void beginTablesAfterTheirParagraph(QTextCursor &cursor, QTextFrame *root, int from, int to)
+{
+    for (QTextFrame *frame : root->childFrames()) {
+        if (!qobject_cast<QTextTable *>(frame) || frame->lastPosition() < from || frame->firstPosition() > to)
+            continue;
+        const QTextBlock mark = root->document()->findBlock(frame->firstPosition() - 1);
+        const QTextBlock before = mark.previous();
+        if (mark.length() != 1 || !before.isValid() || before.length() == 1
+            || QTextCursor(before).currentFrame() != root || RtfProperty::pageBreakBefore(mark.blockFormat()))
+            continue;
+        cursor.setPosition(mark.position());
+        cursor.deletePreviousChar();
+    }
+}
+}
+
 void RichTextBox::keepTableBreaks(int from, int to)
 {
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     clearFramePageBreaks(cursor, document()->rootFrame(), from, to);
+    beginTablesAfterTheirParagraph(cursor, document()->rootFrame(), from, to);
     cursor.endEditBlock();
 }
 

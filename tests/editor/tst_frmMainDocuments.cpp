@@ -88,6 +88,29 @@ TEST_F(DocumentsTest, EnterMakesEveryLineInTheDocumentsFormat)
     EXPECT_EQ(TestFiles::contentOf(path("story.rtf")).count("\\pard\\li50\\ri150\\fi150 "), 4);
 }
 
+// A table pasted on a line of its own, from a web page or a spreadsheet, and the writer goes on
+// below it: the lines after it are the document's, as the lines before it are.
+TEST_F(DocumentsTest, LinesTypedAfterAPastedTableAreInTheDocumentsFormat)
+{
+    start(path("story.rtf"));
+    showBox();
+    QTest::keyClicks(&box(), "Hello there.");
+    QTest::keyClick(&box(), Qt::Key_Return);
+    auto *table = new QMimeData;
+    table->setHtml(QStringLiteral("<meta charset='utf-8'><table><tbody><tr><td>Name</td><td>Age</td></tr></tbody></table>"));
+    QApplication::clipboard()->setMimeData(table);
+    box().paste();
+    QApplication::clipboard()->clear();
+    QTest::keyClicks(&box(), "After.");
+    QTest::keyClick(&box(), Qt::Key_Return);
+    QTest::keyClicks(&box(), "More.");
+    c().Save();
+    const QString line = QStringLiteral("{50 150 150 Palatino 10}");
+    const QString cell = QStringLiteral("{0 0 0 Palatino 10}");
+    EXPECT_EQ(asRead(path("story.rtf")).toStdString(),
+              ("Hello there." + line + "|Name" + cell + "|Age" + cell + "|After." + line + "|More." + line).toStdString());
+}
+
 // A novel from LibreOffice whose second page begins with an empty line and whose third begins with
 // a chapter title. Enter on that empty line, and the title deleted, Enter and a new title typed,
 // leave as many pages, each beginning with its first text, the title in its heading's format.
@@ -659,8 +682,9 @@ TEST_F(DocumentsTest, ParagraphsAroundTablesStayAsManyThroughSavesAndReopens)
         }
     }
 
-    // Tables pasted one after the other, and with paragraphs typed between them, save as they show;
-    // once reopened in the default format, each save writes what the one before wrote.
+    // Tables pasted one after the other, and with paragraphs typed between them, save as they show,
+    // and their plain text is the one the reopened file gives; once reopened in the default format,
+    // each save writes what the one before wrote.
     const auto pasteTable = [&](const char *cell) {
         auto *pasted = new QMimeData;
         pasted->setHtml(QStringLiteral("<table border=1><tr><td><p>%1</p></td></tr></table>").arg(cell));
@@ -678,11 +702,13 @@ TEST_F(DocumentsTest, ParagraphsAroundTablesStayAsManyThroughSavesAndReopens)
             press(Qt::Key_Return, Qt::NoModifier, "\r");
         }
         pasteTable("Second");
+        const QString shown = box().Text();
         c().Save();
         EXPECT_EQ(between(TestFiles::contentOf(path("made.rtf"))), std::max<qsizetype>(typed.size(), 1));
         c().OpenDocument(path("made.rtf"));
         const QString text = box().Text();
         EXPECT_TRUE(text.contains("First\n" + typed.join(u'\n') + "\nSecond")) << text.toStdString();
+        EXPECT_EQ(text.toStdString(), shown.toStdString()) << "the plain text a backup writes";
         c().Save();
         const QByteArray saved = TestFiles::contentOf(path("made.rtf"));
         EXPECT_EQ(between(saved), std::max<qsizetype>(typed.size(), 1));

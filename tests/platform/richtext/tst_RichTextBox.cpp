@@ -148,6 +148,24 @@ void enter(RichTextBox &box)
     press(&box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
 }
 
+using NamedEdit = std::pair<const char *, std::function<void(RichTextBox &)>>;
+
+// Each edit on a shown box that holds the rich text anew, the caret at a text position.
+template<size_t N>
+void eachEditAt(const QByteArray &rtf, int at, const NamedEdit (&edits)[N], const std::function<void(RichTextBox &)> &check)
+{
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const auto &[how, edit] : edits) {
+        SCOPED_TRACE(how);
+        box.setTextRTF(rtf);
+        box.setSelStart(at);
+        edit(box);
+        check(box);
+    }
+}
+
 QByteArray pictureRtf()
 {
     QByteArray png;
@@ -1034,6 +1052,53 @@ TEST(RichTextBoxTest, EditsThatMakeParagraphsKeepEachPageBreakOnce)
             }
         }
     }
+}
+
+// Paragraphs pasted or dropped into a paragraph leave its own text the paragraph's formats, as
+// Enter does: a chapter title with an epigraph pasted before it is still the title, in the window
+// and in the saved file.
+TEST(RichTextBoxTest, APasteLeavesTheTextAfterItTheFormatsOfItsParagraph)
+{
+    const QByteArray rtf = R"({\rtf1 End.\par\page\pard\s1\outlinelevel0\qc\li200 {\b Chapter} Two\par})";
+    const auto outline = [](const QTextDocument &doc) {
+        QStringList paragraphs;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            const QTextBlockFormat format = block.blockFormat();
+            paragraphs << QStringLiteral("%1%2 h%3 %4 %5").arg(RtfProperty::pageBreakBefore(format) ? "^" : "", block.text())
+                              .arg(format.headingLevel()).arg(RtfProperty::leftIndent(format)).arg(int(format.alignment()));
+        }
+        return paragraphs.join(u'|').toStdString();
+    };
+    const NamedEdit edits[] = {
+        {"a paste", [](RichTextBox &box) { pasteData(box, htmlData("<p>Epigraph.</p><p>Source.</p>")); }},
+        {"a drop", [](RichTextBox &box) { dropData(box, htmlData("<p>Epigraph.</p><p>Source.</p>")); }},
+    };
+    eachEditAt(rtf, 5, edits, [&](RichTextBox &box) {
+        const std::string made = outline(*box.document());
+        EXPECT_EQ(made, "End. h0 0 1|^Epigraph. h1 200 4|Source.Chapter Two h1 200 4");
+        RichTextBox saved;
+        saved.setTextRTF(box.TextRTF().toLatin1());
+        EXPECT_EQ(outline(*saved.document()), made);
+    });
+}
+
+// A page that begins with a table goes on beginning with it when lines go in before the first
+// text of its first cell: the break stays on the cell's first paragraph, which a save writes
+// before the table's first row. A break within a cell is one that readers of the file drop.
+TEST(RichTextBoxTest, LinesAtTheStartOfATableThatBeginsAPageKeepThePage)
+{
+    const QByteArray rtf = R"({\rtf1 End of chapter one.\par\page\trowd\cellx2000\intbl First\cell\row Last.\par})";
+    const NamedEdit edits[] = {
+        {"Enter twice", [](RichTextBox &box) { enter(box); enter(box); }},
+        {"SelText", [](RichTextBox &box) { box.setSelText("\n\n"); }},
+        {"a paste", [](RichTextBox &box) { pasteData(box, textData("\n\n")); }},
+    };
+    eachEditAt(rtf, 20, edits, [](RichTextBox &box) {
+        EXPECT_EQ(pageOutline(*box.document()).toStdString(), "End of chapter one.|^||First|Last.|");
+        const QString saved = box.TextRTF();
+        EXPECT_TRUE(saved.contains("\\page\r\n\\trowd")) << saved.toStdString();
+        EXPECT_FALSE(saved.contains("\\pagebb")) << saved.toStdString();
+    });
 }
 
 // A picture alone on the clipboard or in a drop (a screenshot tool's, an image viewer's) goes in
