@@ -53,10 +53,11 @@ QString utf8WithStrayBytes(const char *data, qsizetype size)
     return text;
 }
 
-// Whether the bytes read as UTF-8 whole, which holds for valid UTF-8 without a C1 control that
-// stands for a Windows-1252 character and without a sequence that Windows-1252 reads as well but
-// UTF-8 reads as a character Windows-1252 lacks: every line that tells then tells UTF-8, and
-// every line that can't tell leans to UTF-8. The bytes are looked at once, without a line split.
+// Whether the bytes of a file without the mark read as UTF-8 whole, which holds for valid UTF-8
+// without a C1 control that stands for a Windows-1252 character and without a sequence that
+// Windows-1252 reads as well but UTF-8 reads as a character Windows-1252 lacks: every line that
+// tells then tells UTF-8, and every line that can't tell leans to UTF-8. The bytes are looked at
+// once, without a line split.
 bool readsAsUtf8Whole(const unsigned char *bytes, qsizetype size)
 {
     for (qsizetype at = 0; at < size;) {
@@ -105,9 +106,9 @@ QString decode(const QByteArray &bytes, const LineTest &noEvidence)
     const char *data = bytes.constData() + mark;
     const auto *unsignedData = reinterpret_cast<const unsigned char *>(data);
     const qsizetype size = bytes.size() - mark;
-    if (marked)
-        return utf8WithStrayBytes(data, size);
-    if (!noEvidence && readsAsUtf8Whole(unsignedData, size))
+    // In a marked file only stray bytes tell against UTF-8.
+    if (!noEvidence
+        && (marked ? isValidUtf8(QByteArray::fromRawData(data, size)) : readsAsUtf8Whole(unsignedData, size)))
         return QString::fromUtf8(data, size);
 
     std::vector<CodePageTally::Line> lines;
@@ -121,13 +122,13 @@ QString decode(const QByteArray &bytes, const LineTest &noEvidence)
                 ++end;
             weighed = !noEvidence(QByteArrayView(data + at, end - at));
         }
-        lines.push_back(CodePageTally::scanLine(unsignedData, end, at, weighed));
+        lines.push_back(CodePageTally::scanLine(unsignedData, end, at, weighed, marked));
         if (at < size)
             at += data[at] == '\r' && at + 1 < size && data[at + 1] == '\n' ? 2 : 1;
         ends.push_back(at);
     }
     std::vector<CodePageTally::Reading> readings;
-    CodePageTally::resolve(lines, readings, -1, false);
+    CodePageTally::resolve(lines, readings, -1, marked);
 
     // Lines of one reading are decoded together.
     QString text;

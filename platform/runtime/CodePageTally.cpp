@@ -76,7 +76,8 @@ qsizetype skipPlainAscii(const unsigned char *bytes, qsizetype at, qsizetype siz
 
 }
 
-CodePageTally::Line CodePageTally::scanLine(const unsigned char *bytes, qsizetype size, qsizetype &at, bool weighed)
+CodePageTally::Line CodePageTally::scanLine(const unsigned char *bytes, qsizetype size, qsizetype &at, bool weighed,
+                                            bool marked)
 {
     Line line;
     qint64 evidence = 0;
@@ -102,7 +103,7 @@ CodePageTally::Line CodePageTally::scanLine(const unsigned char *bytes, qsizetyp
         if (length == 2 && lead == 0xC2 && bytes[at + 1] < 0xA0) {
             // A C1 control where Windows-1252 has a character is what a legacy byte pair looks
             // like in UTF-8; the five that Windows-1252 leaves undefined read as themselves.
-            if (CodePage::windows1252Byte(bytes[at + 1]) < 0)
+            if (!marked && CodePage::windows1252Byte(bytes[at + 1]) < 0)
                 ++strays;
         } else {
             const bool in = inWindows1252(bytes + at, length);
@@ -175,7 +176,7 @@ Region readRegion(const QByteArray &bytes, int lastTold, bool marked)
     std::vector<qsizetype> ends;
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
     for (qsizetype at = 0; at < bytes.size();) {
-        lines.push_back(CodePageTally::scanLine(data, bytes.size(), at));
+        lines.push_back(CodePageTally::scanLine(data, bytes.size(), at, true, marked));
         if (at < bytes.size())
             at += data[at] == '\r' && at + 1 < bytes.size() && data[at + 1] == '\n' ? 2 : 1;
         ends.push_back(at);
@@ -241,7 +242,11 @@ void CodePageTally::resolve(const std::vector<Line> &lines, std::vector<Reading>
         } else if (line.kind == Line::Unknown) {
             reading = readingBetween(before, after[i], line);
         }
-        readings[i] = marked ? Reading::Utf8 : Reading(reading);
+        // The mark is our writer's: another program's line added to the file still tells by its
+        // own bytes where they say Windows-1252.
+        if (marked)
+            reading = line.kind == Line::Windows1252 ? windows1252 : utf8;
+        readings[i] = Reading(reading);
     }
 }
 
@@ -270,7 +275,7 @@ void CodePageTally::takeLine(const unsigned char *bytes, qsizetype size)
         }
     }
     qsizetype at = 0;
-    note(scanLine(bytes, size, at));
+    note(scanLine(bytes, size, at, true, m_marked));
 }
 
 void CodePageTally::add(const char *data, qsizetype size)
@@ -307,12 +312,24 @@ void CodePageTally::add(const char *data, qsizetype size)
     }
 }
 
+bool CodePageTally::isMarked() const
+{
+    return m_marked || (!m_started && m_line.startsWith(utf8Bom));
+}
+
+QByteArray CodePageTally::openLine() const
+{
+    return !m_started && isMarked() ? m_line.mid(utf8Bom.size()) : m_line;
+}
+
 CodePageTally::Reading CodePageTally::endReading() const
 {
-    if (m_marked || (!m_started && m_line.startsWith(utf8Bom)))
-        return Reading::Utf8;
+    const QByteArray last = openLine();
     qsizetype at = 0;
-    const Line line = scanLine(reinterpret_cast<const unsigned char *>(m_line.constData()), m_line.size(), at);
+    const Line line = scanLine(reinterpret_cast<const unsigned char *>(last.constData()), last.size(), at, true,
+                               isMarked());
+    if (isMarked())
+        return line.kind == Line::Windows1252 ? Reading::Windows1252 : Reading::Utf8;
     if (tells(line))
         return Reading(readingOf(line));
     if (m_told[utf8] > 0 || m_told[windows1252] > 0)
@@ -331,8 +348,8 @@ bool CodePageTally::holdsIn(const QString &text, Reading reading) const
 {
     if (reading == Reading::Windows1252 && !CodePage::fitsWindows1252(text))
         return false;
-    const bool marked = m_marked || (!m_started && m_line.startsWith(utf8Bom));
-    const QByteArray last = !m_started && marked ? m_line.mid(utf8Bom.size()) : m_line;
+    const bool marked = isMarked();
+    const QByteArray last = openLine();
     const Region before = readRegion(last, m_lastTold, marked);
     const Region after = readRegion(last + encoded(text, reading), m_lastTold, marked);
     if (after.text != before.text + text)

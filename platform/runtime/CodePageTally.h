@@ -26,7 +26,8 @@
 // Windows-1252 characters) tells only Windows-1252: where it holds a stray byte or a C1 control, or
 // where UTF-8 would give it a character Windows-1252 lacks; else it reads as the lines around it
 // that tell, also where only one side does. A file that begins with the UTF-8 byte-order mark is
-// UTF-8 whole, its stray bytes read as their Windows-1252 characters. Lines of ASCII read the same
+// UTF-8 but for lines whose stray bytes tell Windows-1252 (another program's, added to it); a stray
+// byte of a UTF-8 line reads as its Windows-1252 character. Lines of ASCII read the same
 // either way and take no part.
 class CodePageTally
 {
@@ -44,8 +45,10 @@ public:
         bool leansUtf8 = true;
         bool noEvidence = false;
     };
-    // What the line from bytes[at] tells; at is left at its line end (CR or LF) or at size.
-    static Line scanLine(const unsigned char *bytes, qsizetype size, qsizetype &at, bool weighed = true);
+    // What the line from bytes[at] tells; at is left at its line end (CR or LF) or at size. In a
+    // marked file a C1 control is what UTF-8 says, and only stray bytes count against it.
+    static Line scanLine(const unsigned char *bytes, qsizetype size, qsizetype &at, bool weighed = true,
+                         bool marked = false);
     // Whether the valid sequence at bytes[at] does not speak for UTF-8 (see above); the bytes
     // around it are those of its line, a line end counting as none.
     static bool windows1252ReadsAsWell(const unsigned char *bytes, qsizetype at, int length, qsizetype size);
@@ -68,6 +71,9 @@ public:
 private:
     void note(const Line &line);
     void takeLine(const unsigned char *bytes, qsizetype size);
+    // Whether the file begins with the mark, and its last line, not ended yet, without the mark.
+    bool isMarked() const;
+    QByteArray openLine() const;
     Reading endReading() const;
     QByteArray encoded(const QString &text, Reading reading) const;
     bool holdsIn(const QString &text, Reading reading) const;

@@ -18,7 +18,7 @@ struct Case
 };
 
 // "garçon" and "café" in UTF-8, in Windows-1252, in UTF-8 but for one stray Windows-1252 line, in
-// UTF-8 behind a byte-order mark (also with stray bytes), Windows-1252 files in which pairs of
+// UTF-8 behind a byte-order mark (also with stray bytes and with another program's line), Windows-1252 files in which pairs of
 // characters happen to be valid UTF-8, and files two programs wrote in turn (an append goes in the
 // reading of most of the lines that tell).
 inline const Case cases[] = {
@@ -30,6 +30,8 @@ inline const Case cases[] = {
      QStringLiteral("gar\u00E7on\r\ncaf\u00E9\r\n"), false},
     {"byte-order mark and stray 1252 bytes", "\xEF\xBB\xBFgar\xE7on\r\ncaf\xE9\r\n",
      QStringLiteral("gar\u00E7on\r\ncaf\u00E9\r\n"), false},
+    {"byte-order mark and another program's 1252 line of pairs that look like utf-8",
+     "\xEF\xBB\xBFgar\xC3\xA7on\r\n\x84Spa\xDF\x93\r\n", QStringLiteral("gar\u00E7on\r\n\u201ESpa\u00DF\u201C\r\n"), false},
     {"windows-1252 with a pair that looks like utf-8", "CAF\xC9\x85\r\ngar\xE7on caf\xE9\r\n",
      QStringLiteral("CAF\u00C9\u2026\r\ngar\u00E7on caf\u00E9\r\n"), true},
     {"windows-1252 with as many such pairs as stray bytes", "CAF\xC9\x94 and caf\xE9\r\nGru\xDF\x85 Tsch\xFC\r\n",

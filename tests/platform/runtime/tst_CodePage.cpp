@@ -96,6 +96,11 @@ TEST(CodePage, DecodeReadsRealFilesAsTheyWereWritten)
         {"marked, a line of 1252 accents added by hand",
          "\xEF\xBB\xBFRECENTPATH,/home/u/\xC3\xA9" "crits caf\xC3\xA9\r\nCOMMENT,d\xE9j\xE0 vu \xE0 la cr\xE8me\r\n",
          QStringLiteral("RECENTPATH,/home/u/\u00E9crits caf\u00E9\r\nCOMMENT,d\u00E9j\u00E0 vu \u00E0 la cr\u00E8me\r\n")},
+        {"marked, a 1252 line added whose sharp s before a quote is valid UTF-8",
+         "\xEF\xBB\xBFRECENTPATH,/home/u/\xC3\xA9" "crits\r\n"
+             + windows1252("COMMENT,\xE2\x80\x9ESpa\xC3\x9F\xE2\x80\x9C und Gru\xC3\x9F\xE2\x80\xA6\r\n") + "WORDS,500\r\n",
+         QString::fromUtf8("RECENTPATH,/home/u/\xC3\xA9" "crits\r\nCOMMENT,\xE2\x80\x9ESpa\xC3\x9F\xE2\x80\x9C und "
+                           "Gru\xC3\x9F\xE2\x80\xA6\r\nWORDS,500\r\n")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CodePage::decode(c.bytes).toStdString(), c.text.toStdString()) << c.name;

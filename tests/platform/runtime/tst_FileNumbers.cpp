@@ -310,6 +310,8 @@ TEST_F(FileNumbersTest, AnAppendNeverChangesHowTheFileReads)
          QStringLiteral("?"), false},
         {"a marked file takes anything", "\xEF\xBB\xBF" "caf\xE9\r\n", {QStringLiteral("\u0092\u65E5")},
          QStringLiteral("\u0092\u65E5"), true},
+        {"an accent after a 1252 line another program left open in a marked file",
+         "\xEF\xBB\xBFgar\xC3\xA7on\r\n\x84Spa\xDF\x93", {QStringLiteral(" caf\u00E9")}, QStringLiteral(" caf\u00E9"), true},
     };
     const QString file = pathOf(QStringLiteral("log.txt"));
     for (const Case &c : cases) {
