@@ -152,7 +152,15 @@ TEST_F(PasswordScrambling, APasswordReadsBackAsTypedInTheSettingsFileOfEachRelea
     const QStringList passwords = {QStringLiteral("a1b2c3"), QStringLiteral("secret"), QStringLiteral("q1w2e3"),
                                    QStringLiteral("sEcReT"), QStringLiteral("letmein"), QStringLiteral("P@ss w0rd/#?"),
                                    QStringLiteral("two words"), QStringLiteral("\u00A3\u00E9\u20AC\u2013\u2014"),
-                                   QStringLiteral("Zz9~"), QStringLiteral("bHbH"), QStringLiteral("bIbE")};
+                                   QStringLiteral("Zz9~"), QStringLiteral("&<>\"'"), QStringLiteral("\u00E0 l'\u00E9t\u00E9 & <\u00AB\u00BB>"),
+                                   QStringLiteral("bHbH"), QStringLiteral("bIbE")};
+    // The line ends of each platform, and a last line without one.
+    const auto withLineEnds = [](QByteArray bytes, const QByteArray &lineEnd, bool lastEnded) {
+        bytes.replace("\r\n", "\n").replace("\n", lineEnd);
+        if (!lastEnded)
+            bytes.chop(lineEnd.size());
+        return bytes;
+    };
     for (const auto &f : files) {
         for (const QString &password : passwords) {
             const QString stored = gSharedEncrypt().Encrypt(password);
@@ -160,14 +168,27 @@ TEST_F(PasswordScrambling, APasswordReadsBackAsTypedInTheSettingsFileOfEachRelea
             const bool bothWays = CodePage::isValidUtf8(bytes) && CodePage::fitsWindows1252(QString::fromUtf8(bytes));
             if (f.windows1252 && bothWays && !f.settlesBothWays)
                 continue;
-            TestFiles::put(file, f.before + bytes + f.after);
-            for (int run = 1; run <= 2; ++run) {
-                cSHAREDSettings settings;
-                settings.LoadSettings(file);
-                EXPECT_EQ(gSharedDecrypt().Decrypt(settings.sGet(QStringLiteral("ProxyPwd")).toString()), password)
-                    << f.name << ", " << password.toStdString() << ", " << run;
-                EXPECT_EQ(settings.sGet(QStringLiteral("RecentPath")).toString(), f.recentPath) << f.name;
-                ASSERT_EQ(settings.SaveSettings(file), -1);
+            for (const QByteArray &lineEnd : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+                for (const bool lastEnded : {true, false}) {
+                    const std::string form = std::string(f.name) + ", " + password.toStdString() + ", "
+                                             + QByteArray(lineEnd).toPercentEncoding().toStdString()
+                                             + (lastEnded ? "" : " unended");
+                    TestFiles::put(file, withLineEnds(f.before + bytes + f.after, lineEnd, lastEnded));
+                    QByteArray saved;
+                    for (int run = 1; run <= 3; ++run) {
+                        cSHAREDSettings settings;
+                        settings.LoadSettings(file);
+                        EXPECT_EQ(gSharedDecrypt().Decrypt(settings.sGet(QStringLiteral("ProxyPwd")).toString()), password)
+                            << form << ", " << run;
+                        EXPECT_EQ(settings.sGet(QStringLiteral("RecentPath")).toString(), f.recentPath) << form;
+                        ASSERT_EQ(settings.SaveSettings(file), -1);
+                        // Once saved, a start and quit leave the file as it is.
+                        if (run > 1) {
+                            EXPECT_EQ(TestFiles::contentOf(file), saved) << form << ", " << run;
+                        }
+                        saved = TestFiles::contentOf(file);
+                    }
+                }
             }
         }
     }
