@@ -53,12 +53,12 @@ QString utf8WithStrayBytes(const char *data, qsizetype size)
     return text;
 }
 
-// Whether the bytes of a file without the mark read as UTF-8 whole, which holds for valid UTF-8
-// without a C1 control that stands for a Windows-1252 character and without a sequence that
+// Whether the bytes read as UTF-8 whole, which holds for valid UTF-8 without a C1 control that
+// stands for a Windows-1252 character (in a file without the mark) and without a sequence that
 // Windows-1252 reads as well but UTF-8 reads as a character Windows-1252 lacks: every line that
 // tells then tells UTF-8, and every line that can't tell leans to UTF-8. The bytes are looked at
 // once, without a line split.
-bool readsAsUtf8Whole(const unsigned char *bytes, qsizetype size)
+bool readsAsUtf8Whole(const unsigned char *bytes, qsizetype size, bool marked)
 {
     for (qsizetype at = 0; at < size;) {
         if (bytes[at] < 0x80) {
@@ -76,7 +76,7 @@ bool readsAsUtf8Whole(const unsigned char *bytes, qsizetype size)
         if (length <= 0)
             return false;
         if (length == 2 && bytes[at] == 0xC2 && bytes[at + 1] < 0xA0) {
-            if (CodePage::windows1252Byte(bytes[at + 1]) < 0)
+            if (!marked && CodePage::windows1252Byte(bytes[at + 1]) < 0)
                 return false;
         } else if (CodePageTally::windows1252ReadsAsWell(bytes, at, length, size)
                    && !CodePageTally::inWindows1252(bytes + at, length)) {
@@ -106,9 +106,7 @@ QString decode(const QByteArray &bytes, const LineTest &noEvidence)
     const char *data = bytes.constData() + mark;
     const auto *unsignedData = reinterpret_cast<const unsigned char *>(data);
     const qsizetype size = bytes.size() - mark;
-    // In a marked file only stray bytes tell against UTF-8.
-    if (!noEvidence
-        && (marked ? isValidUtf8(QByteArray::fromRawData(data, size)) : readsAsUtf8Whole(unsignedData, size)))
+    if (!noEvidence && readsAsUtf8Whole(unsignedData, size, marked))
         return QString::fromUtf8(data, size);
 
     std::vector<CodePageTally::Line> lines;

@@ -160,6 +160,14 @@ int readingBetween(int before, int after, const Line &line)
     return leanOf(line);
 }
 
+// The mark is our writer's: another program's line added to the file still reads as Windows-1252
+// where its own bytes tell so, or where it can't tell and UTF-8 would give it a character no text
+// of ours holds.
+int markedReading(const Line &line)
+{
+    return line.kind == Line::Windows1252 || (line.kind == Line::Unknown && !line.leansUtf8) ? windows1252 : utf8;
+}
+
 const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
 
 struct Region
@@ -242,10 +250,8 @@ void CodePageTally::resolve(const std::vector<Line> &lines, std::vector<Reading>
         } else if (line.kind == Line::Unknown) {
             reading = readingBetween(before, after[i], line);
         }
-        // The mark is our writer's: another program's line added to the file still tells by its
-        // own bytes where they say Windows-1252.
         if (marked)
-            reading = line.kind == Line::Windows1252 ? windows1252 : utf8;
+            reading = markedReading(line);
         readings[i] = Reading(reading);
     }
 }
@@ -329,7 +335,7 @@ CodePageTally::Reading CodePageTally::endReading() const
     const Line line = scanLine(reinterpret_cast<const unsigned char *>(last.constData()), last.size(), at, true,
                                isMarked());
     if (isMarked())
-        return line.kind == Line::Windows1252 ? Reading::Windows1252 : Reading::Utf8;
+        return Reading(markedReading(line));
     if (tells(line))
         return Reading(readingOf(line));
     if (m_told[utf8] > 0 || m_told[windows1252] > 0)

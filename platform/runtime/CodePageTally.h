@@ -26,7 +26,8 @@
 // Windows-1252 characters) tells only Windows-1252: where it holds a stray byte or a C1 control, or
 // where UTF-8 would give it a character Windows-1252 lacks; else it reads as the lines around it
 // that tell, also where only one side does. A file that begins with the UTF-8 byte-order mark is
-// UTF-8 but for lines whose stray bytes tell Windows-1252 (another program's, added to it); a stray
+// UTF-8 but for another program's lines added to it: a line whose stray bytes tell Windows-1252
+// (C1 controls count for nothing there), or that can't tell and doesn't lean to UTF-8; a stray
 // byte of a UTF-8 line reads as its Windows-1252 character. Lines of ASCII read the same
 // either way and take no part.
 class CodePageTally

@@ -101,6 +101,9 @@ TEST(CodePage, DecodeReadsRealFilesAsTheyWereWritten)
              + windows1252("COMMENT,\xE2\x80\x9ESpa\xC3\x9F\xE2\x80\x9C und Gru\xC3\x9F\xE2\x80\xA6\r\n") + "WORDS,500\r\n",
          QString::fromUtf8("RECENTPATH,/home/u/\xC3\xA9" "crits\r\nCOMMENT,\xE2\x80\x9ESpa\xC3\x9F\xE2\x80\x9C und "
                            "Gru\xC3\x9F\xE2\x80\xA6\r\nWORDS,500\r\n")},
+        {"marked, a 1252 line added whose only pair is a capital that UTF-8 reads as Cyrillic",
+         "\xEF\xBB\xBFRECENTPATH,/home/u/\xC3\xA9" "crits\r\n" + windows1252("COMMENT,RILEG\xC3\x92\xC2\xA0!\r\n"),
+         QString::fromUtf8("RECENTPATH,/home/u/\xC3\xA9" "crits\r\nCOMMENT,RILEG\xC3\x92\xC2\xA0!\r\n")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CodePage::decode(c.bytes).toStdString(), c.text.toStdString()) << c.name;

@@ -193,6 +193,10 @@ TEST(CodePageRealText, ShortTextsOfRealWordsReadAsWritten)
                 if (readBoth != both)
                     report(utf8First ? "utf-8 then windows-1252" : "windows-1252 then utf-8", both, readBoth);
             }
+            // A file of this program's behind the mark, then another program's lines.
+            const QString readMarked = CodePage::decode("\xEF\xBB\xBF" + text.toUtf8() + CodePage::encodeWindows1252(other));
+            if (readMarked != text + other)
+                report("marked utf-8 then windows-1252", text + other, readMarked);
         }
     }
     if (lists == 0)
