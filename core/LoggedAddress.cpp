@@ -29,11 +29,11 @@ qsizetype authorityStart(const QString &address)
 }
 
 // The address as curl reads it: the authority ends at the first "/", "?" or "#" ("\" does not end
-// it), the user name and password run to its last "@".
+// it), the user name and password run to its last "@". With no "@" past the authority that is the
+// last "@" of the address; with one, so is it, as it may end them.
 struct Reading {
     qsizetype authority = 0;       // where the authority begins
     qsizetype credentialsEnd = -1; // where the user name and password end: an "@", or -1
-    qsizetype end = 0;             // where the authority ends
     // A user name or password typed as it is may hold "/", "?" or "#": an "@" past the authority
     // may end them, and then even the host curl connects to may be a part of them.
     bool mayRunPastHost = false;
@@ -43,15 +43,14 @@ Reading readingOf(const QString &address)
 {
     Reading reading;
     reading.authority = authorityStart(address);
-    reading.end = address.size();
+    qsizetype end = address.size();
     for (const char16_t c : {u'/', u'?', u'#'}) {
         const qsizetype found = address.indexOf(QChar(c), reading.authority);
         if (found >= 0)
-            reading.end = std::min(reading.end, found);
+            end = std::min(end, found);
     }
-    reading.mayRunPastHost = address.indexOf(u'@', reading.end) >= 0;
-    const qsizetype searchFrom = reading.mayRunPastHost ? address.size() - 1 : reading.end - 1;
-    const qsizetype at = searchFrom < 0 ? -1 : address.lastIndexOf(u'@', searchFrom);
+    reading.mayRunPastHost = address.indexOf(u'@', end) >= 0;
+    const qsizetype at = address.lastIndexOf(u'@');
     if (at >= reading.authority)
         reading.credentialsEnd = at;
     return reading;
