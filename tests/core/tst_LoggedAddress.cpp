@@ -71,7 +71,7 @@ TEST(LoggedAddress, ShowsNoHostWhereAUserNameOrPasswordMayRunPastIt)
 
 // A transfer that read a part of the user name or password as the host or port, or curl repeating
 // the proxy field, names them in its reason: as typed, URL-decoded, in any case, an international
-// name in its ASCII form. Every run of three or more of their characters is masked, and a shorter
+// name in its ASCII form. Every run of four or more of their characters is masked, and a shorter
 // word of theirs where it stands alone.
 TEST(LoggedAddress, MasksEveryFormOfTheUserAndPasswordInATextAboutTheAddress)
 {
@@ -100,6 +100,7 @@ TEST(LoggedAddress, MasksEveryFormOfTheUserAndPasswordInATextAboutTheAddress)
         {"Could not resolve host: writers.example", "http://writer:pw@host/", "Could not resolve host: ***s.example"},
         // A short word of theirs within another word is none curl made of them.
         {"Failed to connect to proxy1 port 8080", "http://me:pw@host/", "Failed to connect to proxy1 port 8080"},
+        {"Could not resolve host: after.example", "http://writer:pw@host/", "Could not resolve host: after.example"},
         {"Could not resolve host: host", "", "Could not resolve host: host"},
     };
     for (const Case &c : cases)
