@@ -211,9 +211,8 @@ int utf8UnitLength(const unsigned char *bytes, qsizetype available)
 
 QString decodeWindows1252(const QByteArray &bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        text[i] = QChar(windows1252Character(static_cast<unsigned char>(bytes[i])));
+    QString text;
+    appendWindows1252(text, bytes.constData(), bytes.size());
     return text;
 }
 
