@@ -111,20 +111,7 @@ QString decode(const QByteArray &bytes, const LineTest &noEvidence)
 
     std::vector<CodePageTally::Line> lines;
     std::vector<qsizetype> ends;
-    for (qsizetype at = 0; at < size;) {
-        qsizetype end = size;
-        bool weighed = true;
-        if (noEvidence) {
-            end = at;
-            while (end < size && data[end] != '\r' && data[end] != '\n')
-                ++end;
-            weighed = !noEvidence(QByteArrayView(data + at, end - at));
-        }
-        lines.push_back(CodePageTally::scanLine(unsignedData, end, at, weighed, marked));
-        if (at < size)
-            at += data[at] == '\r' && at + 1 < size && data[at + 1] == '\n' ? 2 : 1;
-        ends.push_back(at);
-    }
+    CodePageTally::scanLines(unsignedData, size, marked, noEvidence, lines, ends);
     std::vector<CodePageTally::Reading> readings;
     CodePageTally::resolve(lines, readings, -1, marked);
 
@@ -211,9 +198,8 @@ int utf8UnitLength(const unsigned char *bytes, qsizetype available)
 
 QString decodeWindows1252(const QByteArray &bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        text[i] = QChar(windows1252Character(static_cast<unsigned char>(bytes[i])));
+    QString text;
+    appendWindows1252(text, bytes.constData(), bytes.size());
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -182,15 +183,11 @@ Region readRegion(const QByteArray &bytes, int lastTold, bool marked)
     Region region;
     std::vector<Line> lines;
     std::vector<qsizetype> ends;
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
-    for (qsizetype at = 0; at < bytes.size();) {
-        lines.push_back(CodePageTally::scanLine(data, bytes.size(), at, true, marked));
-        if (at < bytes.size())
-            at += data[at] == '\r' && at + 1 < bytes.size() && data[at + 1] == '\n' ? 2 : 1;
-        ends.push_back(at);
-        if (tells(lines.back()) && region.firstTold < 0)
-            region.firstTold = readingOf(lines.back());
-    }
+    CodePageTally::scanLines(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(), marked, {},
+                             lines, ends);
+    const auto told = std::find_if(lines.cbegin(), lines.cend(), tells);
+    if (told != lines.cend())
+        region.firstTold = readingOf(*told);
     std::vector<Reading> readings;
     CodePageTally::resolve(lines, readings, lastTold, marked);
     qsizetype start = 0;
@@ -202,6 +199,25 @@ Region readRegion(const QByteArray &bytes, int lastTold, bool marked)
     }
     return region;
 }
+}
+
+void CodePageTally::scanLines(const unsigned char *bytes, qsizetype size, bool marked,
+                              const CodePage::LineTest &noEvidence, std::vector<Line> &lines, std::vector<qsizetype> &ends)
+{
+    for (qsizetype at = 0; at < size;) {
+        qsizetype end = size;
+        bool weighed = true;
+        if (noEvidence) {
+            end = at;
+            while (end < size && !is(bytes[end], lineEnd))
+                ++end;
+            weighed = !noEvidence(QByteArrayView(bytes + at, end - at));
+        }
+        lines.push_back(scanLine(bytes, end, at, weighed, marked));
+        if (at < size)
+            at += bytes[at] == '\r' && at + 1 < size && bytes[at + 1] == '\n' ? 2 : 1;
+        ends.push_back(at);
+    }
 }
 
 bool CodePageTally::inWindows1252(const unsigned char *sequence, int length)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/CodePage.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -50,6 +52,10 @@ public:
     // marked file a C1 control is what UTF-8 says, and only stray bytes count against it.
     static Line scanLine(const unsigned char *bytes, qsizetype size, qsizetype &at, bool weighed = true,
                          bool marked = false);
+    // The lines of the bytes, each as scanLine tells it and where it ends after its line end;
+    // lines that noEvidence picks are scanned unweighed.
+    static void scanLines(const unsigned char *bytes, qsizetype size, bool marked, const CodePage::LineTest &noEvidence,
+                          std::vector<Line> &lines, std::vector<qsizetype> &ends);
     // Whether the valid sequence at bytes[at] does not speak for UTF-8 (see above); the bytes
     // around it are those of its line, a line end counting as none.
     static bool windows1252ReadsAsWell(const unsigned char *bytes, qsizetype at, int length, qsizetype size);
