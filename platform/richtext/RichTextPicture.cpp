@@ -197,21 +197,11 @@ bool RichTextPicture::insert(QTextCursor &cursor, const QMimeData &data)
 int RichTextPicture::keepSaveable(QTextCursor &cursor, int from, int to)
 {
     QTextDocument &document = *cursor.document();
-    struct Run {
-        int position;
-        int length;
-        QTextImageFormat format;
-    };
-    std::vector<Run> runs;
-    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.isImageFormat() && !format.hasProperty(RtfProperty::ImageData)
-                && fragment.position() >= from && fragment.position() < to)
-                runs.push_back({fragment.position(), fragment.length(), format.toImageFormat()});
-        }
-    }
+    const std::vector<Placed> runs = placedIn(document.findBlock(from), to, [from, to](const QTextFragment &fragment) {
+        const QTextCharFormat format = fragment.charFormat();
+        return format.isImageFormat() && !format.hasProperty(RtfProperty::ImageData) && fragment.position() >= from
+               && fragment.position() < to;
+    });
     // From the last on, so that the positions of the others stay.
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
         cursor.setPosition(run->position);
@@ -224,6 +214,20 @@ int RichTextPicture::keepSaveable(QTextCursor &cursor, int from, int to)
         }
     }
     return to;
+}
+
+std::vector<RichTextPicture::Placed> RichTextPicture::placedIn(const QTextBlock &first, int end,
+                                                              const std::function<bool(const QTextFragment &)> &takes)
+{
+    std::vector<Placed> pictures;
+    for (QTextBlock block = first; block.isValid() && block.position() < end; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (takes(fragment))
+                pictures.push_back({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
+        }
+    }
+    return pictures;
 }
 
 QByteArray RichTextPicture::bytesOf(const QTextDocument &document, const QTextImageFormat &format)

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <QTextImageFormat>
+
+#include <functional>
+#include <vector>
+
 class QByteArray;
 class QImage;
 class QMimeData;
 class QSize;
+class QTextBlock;
 class QTextCursor;
 class QTextDocument;
-class QTextImageFormat;
+class QTextFragment;
 
 // The pictures of the box as a save keeps them: PNG or JPEG bytes (a picture of another format
 // as PNG) and the size they show at. A picture that comes in pasted or dropped data goes in no
@@ -24,6 +30,14 @@ bool insert(QTextCursor &cursor, const QMimeData &data);
 // those a save could not keep (an address of the web: Qt shows its placeholder). Gives the end
 // of the paste after that.
 int keepSaveable(QTextCursor &cursor, int from, int to);
+// A picture of a document where it stands.
+struct Placed {
+    int position;
+    int length;
+    QTextImageFormat format;
+};
+// The pictures of the paragraphs from `first` on, up to `end`, that `takes` takes.
+std::vector<Placed> placedIn(const QTextBlock &first, int end, const std::function<bool(const QTextFragment &)> &takes);
 // The bytes a save writes for a picture of the document; none where it has none.
 QByteArray bytesOf(const QTextDocument &document, const QTextImageFormat &format);
 // The size of a picture's bytes in pixels; invalid where they hold none.
