@@ -75,21 +75,6 @@ QString nameOf(const QByteArray &bytes)
     return QStringLiteral("rtf-image:") + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
 }
 
-// The format of a picture of `bytes` shown at `twips`, its shown image among the document's
-// resources; none where the bytes hold no picture that can be read.
-std::optional<QTextImageFormat> pictureFormat(QTextDocument &document, QTextImageFormat format,
-                                              const QByteArray &bytes, QSize twips)
-{
-    const QImage image = RichTextPicture::shown(bytes, twips.width(), twips.height());
-    if (image.isNull())
-        return std::nullopt;
-    const QString name = nameOf(bytes);
-    document.addResource(QTextDocument::ImageResource, QUrl(name), image);
-    format.setName(name);
-    RtfProperty::setPicture(format, bytes, twips.width(), twips.height());
-    return format;
-}
-
 // A pasted picture of the box's own (a cut and a paste, a drag within the box) is the picture of
 // its name, in its size.
 std::optional<QTextImageFormat> ownPicture(const QTextDocument &document, QTextImageFormat format)
@@ -129,7 +114,7 @@ std::optional<QTextImageFormat> adopted(QTextDocument &document, QTextImageForma
         shown.setWidth(shown.height() * pixels.width() / pixels.height());
     else if (shown.height() <= 0)
         shown.setHeight(shown.width() * pixels.height() / pixels.width());
-    return pictureFormat(document, format, bytes, fitted(shown));
+    return RichTextPicture::formatOf(document, format, bytes, fitted(shown));
 }
 
 // Whether rich text holds pictures and nothing else.
@@ -177,12 +162,12 @@ bool RichTextPicture::insert(QTextCursor &cursor, const QMimeData &data)
     QTextImageFormat base;
     base.merge(cursor.charFormat());
     if (!pixels.isEmpty())
-        format = pictureFormat(*cursor.document(), base, png, fitted(pixels));
+        format = RichTextPicture::formatOf(*cursor.document(), base, png, fitted(pixels));
     if (!format) {
         const QImage image = qvariant_cast<QImage>(data.imageData());
         if (image.isNull())
             return false;
-        format = pictureFormat(*cursor.document(), base, pngOf(image), fitted(image.size()));
+        format = RichTextPicture::formatOf(*cursor.document(), base, pngOf(image), fitted(image.size()));
         if (!format)
             return false;
     }
@@ -214,6 +199,19 @@ int RichTextPicture::keepSaveable(QTextCursor &cursor, int from, int to)
         }
     }
     return to;
+}
+
+std::optional<QTextImageFormat> RichTextPicture::formatOf(QTextDocument &document, QTextImageFormat format,
+                                                          const QByteArray &bytes, QSize twips)
+{
+    const QImage image = shown(bytes, twips.width(), twips.height());
+    if (image.isNull())
+        return std::nullopt;
+    const QString name = nameOf(bytes);
+    document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    format.setName(name);
+    RtfProperty::setPicture(format, bytes, twips.width(), twips.height());
+    return format;
 }
 
 std::vector<RichTextPicture::Placed> RichTextPicture::placedIn(const QTextBlock &first, int end,

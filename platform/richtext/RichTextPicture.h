@@ -3,6 +3,7 @@
 #include <QTextImageFormat>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QByteArray;
@@ -30,6 +31,10 @@ bool insert(QTextCursor &cursor, const QMimeData &data);
 // those a save could not keep (an address of the web: Qt shows its placeholder). Gives the end
 // of the paste after that.
 int keepSaveable(QTextCursor &cursor, int from, int to);
+// The format of a picture of `bytes` shown at `twips` (in `format`'s other formats), its shown
+// image among the document's resources; none where the bytes hold no picture that can be read.
+std::optional<QTextImageFormat> formatOf(QTextDocument &document, QTextImageFormat format, const QByteArray &bytes,
+                                         QSize twips);
 // A picture of a document where it stands.
 struct Placed {
     int position;
