@@ -109,7 +109,7 @@ void RichTextMimeData::setup() const
     m_fragment = QTextDocumentFragment();
     for (RichTextPicture::Placed &picture : picturesIn(copy.begin(), 0, copy.characterCount())) {
         const QByteArray bytes = picture.format.property(RtfProperty::ImageData).toByteArray();
-        const char *type = bytes.startsWith("\xff\xd8") ? "data:image/jpeg;base64," : "data:image/png;base64,";
+        const char *type = RichTextPicture::isJpeg(bytes) ? "data:image/jpeg;base64," : "data:image/png;base64,";
         picture.format.setName(QLatin1String(type) + QLatin1String(bytes.toBase64()));
         cursor.setPosition(picture.position);
         cursor.setPosition(picture.position + picture.length, QTextCursor::KeepAnchor);

@@ -38,7 +38,7 @@ QByteArray pngOf(const QImage &image)
 // PNG and JPEG stay as they are; any other format that Qt reads becomes PNG.
 QByteArray keptBytes(QByteArray bytes)
 {
-    if (bytes.startsWith("\xff\xd8") || bytes.startsWith("\x89PNG"))
+    if (RichTextPicture::isJpeg(bytes) || bytes.startsWith("\x89PNG"))
         return bytes;
     const QImage image = QImage::fromData(bytes);
     return image.isNull() ? QByteArray() : pngOf(image);
@@ -226,6 +226,11 @@ std::vector<RichTextPicture::Placed> RichTextPicture::placedIn(const QTextBlock 
         }
     }
     return pictures;
+}
+
+bool RichTextPicture::isJpeg(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xff\xd8");
 }
 
 QByteArray RichTextPicture::bytesOf(const QTextDocument &document, const QTextImageFormat &format)

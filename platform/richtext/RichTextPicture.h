@@ -43,6 +43,8 @@ struct Placed {
 };
 // The pictures of the paragraphs from `first` on, up to `end`, that `takes` takes.
 std::vector<Placed> placedIn(const QTextBlock &first, int end, const std::function<bool(const QTextFragment &)> &takes);
+// Whether picture bytes are JPEG; those a save keeps are PNG otherwise.
+bool isJpeg(const QByteArray &bytes);
 // The bytes a save writes for a picture of the document; none where it has none.
 QByteArray bytesOf(const QTextDocument &document, const QTextImageFormat &format);
 // The size of a picture's bytes in pixels; invalid where they hold none.
