@@ -320,8 +320,8 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     QTextEdit::insertFromMimeData(source);
     // Rich text that brings nothing a save keeps (a browser's drag of a picture it names) goes in
     // as its plain text, as data without rich text does.
-    if (RichTextPicture::keepSaveable(cursor, split.from, textCursor().position()) == split.from && source->hasHtml()
-        && source->hasText()) {
+    const int pasteEnd = RichTextPicture::keepSaveable(cursor, split.from, textCursor().position());
+    if (pasteEnd == split.from && source->hasHtml() && source->hasText()) {
         QTextCursor caret = textCursor();
         caret.insertText(normalisedLineEnds(source->text()));
         setTextCursor(caret);

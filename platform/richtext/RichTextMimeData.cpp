@@ -1,5 +1,6 @@
 #include "platform/richtext/RichTextMimeData.h"
 
+#include "platform/richtext/RichTextPicture.h"
 #include "platform/richtext/RtfProperty.h"
 
 #include <QBuffer>
@@ -25,25 +26,13 @@ QStringList fragmentFormats()
     return formats;
 }
 
-struct Picture {
-    int position;
-    int length;
-    QTextImageFormat format;
-};
-
 // The pictures that a save keeps, in the paragraphs from `first` on, that overlap the range.
-std::vector<Picture> picturesIn(const QTextBlock &first, int start, int end)
+std::vector<RichTextPicture::Placed> picturesIn(const QTextBlock &first, int start, int end)
 {
-    std::vector<Picture> pictures;
-    for (QTextBlock block = first; block.isValid() && block.position() < end; block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.position() + fragment.length() > start && fragment.position() < end
-                && fragment.charFormat().hasProperty(RtfProperty::ImageData))
-                pictures.push_back({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
-        }
-    }
-    return pictures;
+    return RichTextPicture::placedIn(first, end, [start, end](const QTextFragment &fragment) {
+        return fragment.position() + fragment.length() > start && fragment.position() < end
+               && fragment.charFormat().hasProperty(RtfProperty::ImageData);
+    });
 }
 }
 
@@ -118,9 +107,9 @@ void RichTextMimeData::setup() const
     QTextCursor cursor(&copy);
     cursor.insertFragment(m_fragment);
     m_fragment = QTextDocumentFragment();
-    for (Picture &picture : picturesIn(copy.begin(), 0, copy.characterCount())) {
+    for (RichTextPicture::Placed &picture : picturesIn(copy.begin(), 0, copy.characterCount())) {
         const QByteArray bytes = picture.format.property(RtfProperty::ImageData).toByteArray();
-        const char *type = bytes.startsWith("\xff\xd8") ? "data:image/jpeg;base64," : "data:image/png;base64,";
+        const char *type = RichTextPicture::isJpeg(bytes) ? "data:image/jpeg;base64," : "data:image/png;base64,";
         picture.format.setName(QLatin1String(type) + QLatin1String(bytes.toBase64()));
         cursor.setPosition(picture.position);
         cursor.setPosition(picture.position + picture.length, QTextCursor::KeepAnchor);

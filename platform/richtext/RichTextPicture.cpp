@@ -38,7 +38,7 @@ QByteArray pngOf(const QImage &image)
 // PNG and JPEG stay as they are; any other format that Qt reads becomes PNG.
 QByteArray keptBytes(QByteArray bytes)
 {
-    if (bytes.startsWith("\xff\xd8") || bytes.startsWith("\x89PNG"))
+    if (RichTextPicture::isJpeg(bytes) || bytes.startsWith("\x89PNG"))
         return bytes;
     const QImage image = QImage::fromData(bytes);
     return image.isNull() ? QByteArray() : pngOf(image);
@@ -73,21 +73,6 @@ QSize fitted(QSizeF pixels)
 QString nameOf(const QByteArray &bytes)
 {
     return QStringLiteral("rtf-image:") + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
-}
-
-// The format of a picture of `bytes` shown at `twips`, its shown image among the document's
-// resources; none where the bytes hold no picture that can be read.
-std::optional<QTextImageFormat> pictureFormat(QTextDocument &document, QTextImageFormat format,
-                                              const QByteArray &bytes, QSize twips)
-{
-    const QImage image = RichTextPicture::shown(bytes, twips.width(), twips.height());
-    if (image.isNull())
-        return std::nullopt;
-    const QString name = nameOf(bytes);
-    document.addResource(QTextDocument::ImageResource, QUrl(name), image);
-    format.setName(name);
-    RtfProperty::setPicture(format, bytes, twips.width(), twips.height());
-    return format;
 }
 
 // A pasted picture of the box's own (a cut and a paste, a drag within the box) is the picture of
@@ -129,7 +114,7 @@ std::optional<QTextImageFormat> adopted(QTextDocument &document, QTextImageForma
         shown.setWidth(shown.height() * pixels.width() / pixels.height());
     else if (shown.height() <= 0)
         shown.setHeight(shown.width() * pixels.height() / pixels.width());
-    return pictureFormat(document, format, bytes, fitted(shown));
+    return RichTextPicture::formatOf(document, format, bytes, fitted(shown));
 }
 
 // Whether rich text holds pictures and nothing else.
@@ -177,12 +162,12 @@ bool RichTextPicture::insert(QTextCursor &cursor, const QMimeData &data)
     QTextImageFormat base;
     base.merge(cursor.charFormat());
     if (!pixels.isEmpty())
-        format = pictureFormat(*cursor.document(), base, png, fitted(pixels));
+        format = RichTextPicture::formatOf(*cursor.document(), base, png, fitted(pixels));
     if (!format) {
         const QImage image = qvariant_cast<QImage>(data.imageData());
         if (image.isNull())
             return false;
-        format = pictureFormat(*cursor.document(), base, pngOf(image), fitted(image.size()));
+        format = RichTextPicture::formatOf(*cursor.document(), base, pngOf(image), fitted(image.size()));
         if (!format)
             return false;
     }
@@ -197,21 +182,11 @@ bool RichTextPicture::insert(QTextCursor &cursor, const QMimeData &data)
 int RichTextPicture::keepSaveable(QTextCursor &cursor, int from, int to)
 {
     QTextDocument &document = *cursor.document();
-    struct Run {
-        int position;
-        int length;
-        QTextImageFormat format;
-    };
-    std::vector<Run> runs;
-    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.isImageFormat() && !format.hasProperty(RtfProperty::ImageData)
-                && fragment.position() >= from && fragment.position() < to)
-                runs.push_back({fragment.position(), fragment.length(), format.toImageFormat()});
-        }
-    }
+    const std::vector<Placed> runs = placedIn(document.findBlock(from), to, [from, to](const QTextFragment &fragment) {
+        const QTextCharFormat format = fragment.charFormat();
+        return format.isImageFormat() && !format.hasProperty(RtfProperty::ImageData) && fragment.position() >= from
+               && fragment.position() < to;
+    });
     // From the last on, so that the positions of the others stay.
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
         cursor.setPosition(run->position);
@@ -224,6 +199,38 @@ int RichTextPicture::keepSaveable(QTextCursor &cursor, int from, int to)
         }
     }
     return to;
+}
+
+std::optional<QTextImageFormat> RichTextPicture::formatOf(QTextDocument &document, QTextImageFormat format,
+                                                          const QByteArray &bytes, QSize twips)
+{
+    const QImage image = shown(bytes, twips.width(), twips.height());
+    if (image.isNull())
+        return std::nullopt;
+    const QString name = nameOf(bytes);
+    document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    format.setName(name);
+    RtfProperty::setPicture(format, bytes, twips.width(), twips.height());
+    return format;
+}
+
+std::vector<RichTextPicture::Placed> RichTextPicture::placedIn(const QTextBlock &first, int end,
+                                                              const std::function<bool(const QTextFragment &)> &takes)
+{
+    std::vector<Placed> pictures;
+    for (QTextBlock block = first; block.isValid() && block.position() < end; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (takes(fragment))
+                pictures.push_back({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
+        }
+    }
+    return pictures;
+}
+
+bool RichTextPicture::isJpeg(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xff\xd8");
 }
 
 QByteArray RichTextPicture::bytesOf(const QTextDocument &document, const QTextImageFormat &format)

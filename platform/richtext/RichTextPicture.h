@@ -1,12 +1,19 @@
 #pragma once
 
+#include <QTextImageFormat>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
 class QByteArray;
 class QImage;
 class QMimeData;
 class QSize;
+class QTextBlock;
 class QTextCursor;
 class QTextDocument;
-class QTextImageFormat;
+class QTextFragment;
 
 // The pictures of the box as a save keeps them: PNG or JPEG bytes (a picture of another format
 // as PNG) and the size they show at. A picture that comes in pasted or dropped data goes in no
@@ -24,6 +31,20 @@ bool insert(QTextCursor &cursor, const QMimeData &data);
 // those a save could not keep (an address of the web: Qt shows its placeholder). Gives the end
 // of the paste after that.
 int keepSaveable(QTextCursor &cursor, int from, int to);
+// The format of a picture of `bytes` shown at `twips` (in `format`'s other formats), its shown
+// image among the document's resources; none where the bytes hold no picture that can be read.
+std::optional<QTextImageFormat> formatOf(QTextDocument &document, QTextImageFormat format, const QByteArray &bytes,
+                                         QSize twips);
+// A picture of a document where it stands.
+struct Placed {
+    int position;
+    int length;
+    QTextImageFormat format;
+};
+// The pictures of the paragraphs from `first` on, up to `end`, that `takes` takes.
+std::vector<Placed> placedIn(const QTextBlock &first, int end, const std::function<bool(const QTextFragment &)> &takes);
+// Whether picture bytes are JPEG; those a save keeps are PNG otherwise.
+bool isJpeg(const QByteArray &bytes);
 // The bytes a save writes for a picture of the document; none where it has none.
 QByteArray bytesOf(const QTextDocument &document, const QTextImageFormat &format);
 // The size of a picture's bytes in pixels; invalid where they hold none.

@@ -4,14 +4,12 @@
 #include "platform/richtext/RtfCodePage.h"
 #include "platform/richtext/RtfProperty.h"
 
-#include <QCryptographicHash>
-#include <QImage>
+#include <QSize>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QTextTable>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -1280,26 +1278,17 @@ bool Parser::insertImage(const QByteArray &bytes, const PictureState &picture)
             shownHeight = shown(shapeHeight);
         }
     }
-    const QImage image = RichTextPicture::shown(bytes, shownWidth, shownHeight);
-    if (image.isNull())
+    QTextImageFormat base;
+    base.merge(cachedCharFormat(top().character));
+    const std::optional<QTextImageFormat> format =
+        RichTextPicture::formatOf(*m_document, base, bytes, QSize(shownWidth, shownHeight));
+    if (!format)
         return false;
     m_shapeHasPicture = m_shapeHasPicture || picture.inShape;
 
-    const QString name = QStringLiteral("rtf-image:")
-        + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
-    m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
-    QTextImageFormat format;
-    format.merge(cachedCharFormat(top().character));
-    format.setName(name);
-    format.setWidth(RtfProperty::twipsToPixels(shownWidth));
-    format.setHeight(RtfProperty::twipsToPixels(shownHeight));
-    format.setProperty(RtfProperty::ImageData, bytes);
-    format.setProperty(RtfProperty::ImageWidthTwips, shownWidth);
-    format.setProperty(RtfProperty::ImageHeightTwips, shownHeight);
-
     place();
     flushRun();
-    m_cursor.insertImage(format);
+    m_cursor.insertImage(*format);
     m_paragraphHasContent = true;
     m_swallowPar = false;
     return true;

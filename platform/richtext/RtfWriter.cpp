@@ -556,7 +556,7 @@ void Writer::writeImage(const QTextImageFormat &format)
     const QByteArray bytes = RichTextPicture::bytesOf(m_document, format);
     if (bytes.isEmpty())
         return;
-    const bool jpeg = bytes.startsWith("\xff\xd8");
+    const bool jpeg = RichTextPicture::isJpeg(bytes);
     const QSize pixels = RichTextPicture::pixelSize(bytes);
     const int width = format.hasProperty(RtfProperty::ImageWidthTwips)
         ? format.intProperty(RtfProperty::ImageWidthTwips)
