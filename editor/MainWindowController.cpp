@@ -8,6 +8,7 @@
 #include "core/cSharedWWW.h"
 #include "dialogs/cSharedFileSelect.h"
 #include "dialogs/fSHAREDAbout.h"
+#include "editor/DocumentContent.h"
 #include "editor/EditorSettings.h"
 #include "editor/frmSettings.h"
 #include "text/cSharedHTML.h"
@@ -502,6 +503,13 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
     if (!files.LoadBinaryFile(DocPath, content) && files.FileExists(DocPath)) {
         DialogHost::instance().messageBox(QStringLiteral("Unable to read ") + DocPath,
                                           int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
+        StartTimer();
+        return false;
+    }
+    // Another program's file opens nothing, as a cancelled open: no save can write over it.
+    const QString notText = DocumentContent::refusal(content);
+    if (!notText.isEmpty()) {
+        tellUnableToOpen(DocPath, notText);
         StartTimer();
         return false;
     }

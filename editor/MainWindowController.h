@@ -83,7 +83,7 @@ public:
     bool SaveFileAs(const QString &ProposedPath);
     void ClearDocument();
     // False when nothing was opened (a file that cannot be read, a folder, a device, a pipe, a
-    // socket, or a path the system refuses to look up).
+    // socket, a path the system refuses to look up, or a file of another program).
     bool OpenDocument(const QString &DocPath);
     bool WriteDocument(const QString &DocPath, const QString &Content);
     void UpdateStatusBar();
