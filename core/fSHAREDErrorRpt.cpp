@@ -243,6 +243,9 @@ void fSHAREDErrorRpt::ShowError(const QString &ErrorMessage, const QString &Help
     HelpTopic = HelpIndex;
     setBoxText(txtError, ErrorMessage);
     CommentsEntered = 0;
+    // The report shows, mails and writes the log as this run logged it so far.
+    ErrorTrap trap(QStringLiteral("ShowError"), moduleTag);
+    trap([] { gSharedLogging().WriteActionsToLog(); });
     const QString logFile = gSharedLogging().CurrentLogFilename();
     QString log;
     const cSharedFileSubs &files = gSharedFileSubs();

@@ -10,6 +10,7 @@
 #include "dialogs/fSHAREDAbout.h"
 #include "editor/DocumentContent.h"
 #include "editor/EditorSettings.h"
+#include "editor/WordTarget.h"
 #include "editor/frmSettings.h"
 #include "text/cSharedHTML.h"
 #include "internet/UpdateInstaller.h"
@@ -21,6 +22,7 @@
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/ErrorTrap.h"
+#include "platform/runtime/SystemLocale.h"
 #include "platform/forms/FormsRegistry.h"
 #include "platform/seams/MessagePump.h"
 #include "platform/richtext/RichTextBox.h"
@@ -156,8 +158,10 @@ void MainWindowController::Load(const CommandLine &commandLine)
     ApplyDefaultFormat();
     // The empty document in its default format has nothing to save. An opened one keeps its
     // first undo item, as after File > Open: an undo goes back to the file.
-    if (!opened)
+    if (!opened) {
         m_saved = m_parts.box->snapshot();
+        beginHistoryAt(m_saved);
+    }
     m_textChanged = 0;
     StartTimer();
 }
@@ -221,9 +225,13 @@ void MainWindowController::SetTarget()
     StopTimer();
     const QString reply = DialogHost::instance().inputBox(QStringLiteral("How many words do you want to write?"),
                                                           QString(), QString());
-    const double words = Vb::roundHalfEven(Vb::Val(reply));
-    if (words > 0)
-        m_targetWords = clampedTarget(words);
+    const QLocale locale = SystemLocale::current();
+    const std::optional<int32_t> words = WordTarget::fromText(reply, locale);
+    if (words && *words > 0)
+        m_targetWords = *words;
+    else if (!reply.trimmed().isEmpty())
+        DialogHost::instance().messageBox(WordTarget::refusal(reply, locale), int(MsgBox::OKOnly) | MsgBox::Exclamation,
+                                          QString());
     UpdateStatusBar();
     StartTimer();
 }
@@ -248,6 +256,9 @@ void MainWindowController::Quit()
 
 void MainWindowController::ViewLog()
 {
+    // The viewer shows what this run logged so far, not only what the buffer let through.
+    ErrorTrap trap(QStringLiteral("ViewLog"), moduleTag);
+    trap([] { gSharedLogging().WriteActionsToLog(); });
     const QString log = gSharedLogging().CurrentLogFilename();
     if (gSharedFileSubs().RunFile(log, QString()) <= 32)
         gSharedWWW().TellNotOpened(log);
@@ -319,6 +330,11 @@ void MainWindowController::TextEdited()
 {
     m_lastEditTime = Clock::instance().monotonicSeconds();
     m_textChanged = -1;
+}
+
+void MainWindowController::KeyPressed()
+{
+    m_lastEditTime = Clock::instance().monotonicSeconds();
 }
 
 void MainWindowController::BoxChanged()
@@ -421,6 +437,12 @@ void MainWindowController::undoOrRedo(bool redo)
     trap([&] { StartTimer(); });
 }
 
+void MainWindowController::beginHistoryAt(const RichTextSnapshot &first)
+{
+    m_history.clear();
+    m_history.addSnapshot(first);
+}
+
 bool MainWindowController::PromptSaveAndClear(bool Force)
 {
     if (!hasUnsavedText())
@@ -482,7 +504,7 @@ void MainWindowController::ClearDocument()
     // A failed backup stays in view until one succeeds.
     if (!m_backupFailure.isEmpty())
         setPanel(4, m_backupFailure);
-    m_history.clear();
+    beginHistoryAt(m_saved);
     // The menus say so at once: the change of the box offered them while the lists still held items.
     UpdateUndoMenus();
 }
@@ -539,7 +561,8 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
         UpdateStatusBar();
     else
         showCountOf(opened);
-    AddUndoSnapshot(true);
+    // An undo goes back to the file as it opened, also past keys typed while it loaded.
+    beginHistoryAt(m_saved);
     StartTimer();
     return true;
 }

@@ -64,8 +64,11 @@ public:
     // Tools > Settings: the options dialog, shown modally with the timer running.
     void Settings();
 
-    // Events: a change or key press of the box, a key before the box sees it, the timer's tick.
+    // Events: an edit of the document, a key press of the box, a key before the box sees it, the
+    // timer's tick. A key press is activity that puts the idle work off; only what changes the
+    // document marks it changed (moving, selecting and copying do not).
     void TextEdited();
+    void KeyPressed();
     // A change of the box's text: an edit, after which the snapshots that held the text before it
     // would bring something back again.
     void BoxChanged();
@@ -160,6 +163,8 @@ private:
     static void tellUnableToOpen(const QString &path, const QString &reason);
     bool confirmReplacingUnkeptObjects(const QString &path) const;
     void undoOrRedo(bool redo);
+    // The lists emptied, the document's first state the one an undo returns to at last.
+    void beginHistoryAt(const RichTextSnapshot &first);
     void setPanel(int index, const QString &text);
     // The panels and the caption, the count taken of the given text (the box's plain text).
     void showCountOf(const QString &text);

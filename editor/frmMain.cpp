@@ -59,7 +59,7 @@ frmMain::frmMain(QWidget *parent)
     // Key preview: the box reports every key before it acts on it.
     MainWindowController *c = m_controller.get();
     connect(m_box, &RichTextBox::KeyDown, c, &MainWindowController::KeyDown);
-    connect(m_box, &RichTextBox::KeyPress, c, [c](int) { c->TextEdited(); });
+    connect(m_box, &RichTextBox::KeyPress, c, [c](int) { c->KeyPressed(); });
     connect(m_box, &RichTextBox::Change, c, &MainWindowController::BoxChanged);
     connect(&m_timer, &QTimer::timeout, c, &MainWindowController::Tick);
 

@@ -2,9 +2,12 @@
 
 #include "core/cSHAREDSettings.h"
 #include "editor/EditorSettings.h"
+#include "editor/WordTarget.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/FormsRegistry.h"
+#include "platform/seams/DialogHost.h"
 #include "platform/seams/MessagePump.h"
+#include "platform/runtime/SystemLocale.h"
 #include "platform/runtime/Variant.h"
 #include "platform/runtime/VbConv.h"
 #include "platform/runtime/VbError.h"
@@ -96,18 +99,27 @@ void frmSettings::Form_Load()
 void frmSettings::cmdOK_Click()
 {
     using namespace EditorSettings;
+    // A word count that is no whole number is refused before anything is stored; an empty box
+    // reads 0.
+    const QLocale locale = SystemLocale::current();
+    const QString wordsText = txtWords->text();
+    const std::optional<int32_t> words =
+        wordsText.trimmed().isEmpty() ? std::optional<int32_t>(0) : WordTarget::fromText(wordsText, locale);
+    if (!words) {
+        DialogHost::instance().messageBox(WordTarget::refusal(wordsText, locale), int(MsgBox::OKOnly) | MsgBox::Exclamation,
+                                          QString());
+        return;
+    }
     const double seconds = readBox(txtSeconds);
     if (seconds < shortestInterval)
         showText(txtSeconds, Vb::numberText(shortestInterval), secondsLimit);
     else if (seconds > Seconds.largest)
         showText(txtSeconds, Vb::numberText(Seconds.largest), secondsLimit);
-    const double words = readBox(txtWords);
-    if (words <= 0)
+    const int32_t storedWords = *words > 0 ? *words : Words.fallback;
+    if (*words <= 0)
         showText(txtWords, QString::number(Words.fallback), wordsLimit);
-    else if (words > Words.largest)
-        showText(txtWords, Vb::numberText(Words.largest), wordsLimit);
     gSHAREDSettings().sSet(QString(Seconds.name), Variant(readBox(txtSeconds)));
-    gSHAREDSettings().sSet(QString(Words.name), Variant(readBox(txtWords)));
+    gSHAREDSettings().sSet(QString(Words.name), Variant(double(storedWords)));
     // Hiding ends the modal showing; the main window unloads the dialog.
     hide();
     MessagePump::doEvents();

@@ -173,6 +173,19 @@ TEST_F(fSHAREDErrorRptTest, ShowsTheErrorBesideTheLogAndLeavesWithExit)
     EXPECT_TRUE(shell.opened.isEmpty());
 }
 
+// The report shows, mails and writes the log as this run logged it: the pending lines are written first.
+TEST_F(fSHAREDErrorRptTest, TheLogShownHoldsThePendingLines)
+{
+    gSharedLogging().WriteActionsToLog();
+    writeLog("1 09:00:00, Log file created \r\n");
+    gSharedLogging().AddAction(QStringLiteral("A link that failed"));
+    showAndAct(QStringLiteral("Error 13 in setting file."), [&](QWidget *form) {
+        EXPECT_TRUE(control<QPlainTextEdit>(form, "txtLog")->toPlainText().endsWith(", A link that failed\n"))
+            << str(control<QPlainTextEdit>(form, "txtLog")->toPlainText());
+    });
+    EXPECT_TRUE(gSharedLogging().CurrentAction().isEmpty());
+}
+
 TEST_F(fSHAREDErrorRptTest, TheMailCarriesHeaderErrorAndLogEncoded)
 {
     writeLog("line one\r\n\r\nline & three #3 = x\r\n");

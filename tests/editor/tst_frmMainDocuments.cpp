@@ -3,6 +3,7 @@
 #include "core/cSHAREDSettings.h"
 #include "platform/richtext/RtfProperty.h"
 #include "platform/seams/Shell.h"
+#include "tests/support/SystemLocaleScope.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -224,25 +225,44 @@ TEST_F(DocumentsTest, PanelsShowTargetCountAndWordsToDo)
     EXPECT_EQ(panel(3), "To do: -20");
 }
 
-TEST_F(DocumentsTest, SetTargetReadsTheReplyAsANumber)
+// A whole number, its thousands grouped in the locale's way, sets the target; any other reply is
+// refused with a message and leaves the target.
+TEST_F(DocumentsTest, SetTargetReadsTheReplyAsAWholeNumber)
 {
     struct Case {
+        const char *locale;
         QString reply;
         bool cancel;
         int32_t target;
+        bool refused;
     } cases[] = {
-        {"abc", false, 500},       {"0", false, 500},       {"-5", false, 500},
-        {"", true, 500},           {"1200.5", false, 1200}, {"1201.5", false, 1202},
-        {"1 500", false, 1500},    {"9e12", false, 2147483647},
+        {"en_US", "abc", false, 500, true},         {"en_US", "0", false, 500, true},
+        {"en_US", "-5", false, 500, true},          {"en_US", "", true, 500, false},
+        {"en_US", "", false, 500, false},           {"en_US", "1200.5", false, 500, true},
+        {"en_US", "1201.5", false, 500, true},      {"en_US", "1 500", false, 1500, false},
+        {"en_US", "9e12", false, 500, true},        {"en_US", "99999999999", false, 2147483647, false},
+        {"en_US", "1,500", false, 1500, false},     {"en_US", "2.5k", false, 500, true},
+        {"en_US", "1.500", false, 500, true},       {"de_DE", "1.500", false, 1500, false},
+        {"de_DE", "1,500", false, 500, true},       {"fr_FR", "1\u202f500", false, 1500, false},
+        {"fr_FR", "1\u00a0500", false, 1500, false}, {"fr_FR", "1,500", false, 500, true},
     };
     for (const Case &t : cases) {
+        SystemLocaleScope locale(QLatin1String(t.locale));
         start();
+        type("seventy two words would be too many to type");
+        idleTick();
         dialogs().answerInputBox(t.reply, t.cancel);
+        if (t.refused)
+            dialogs().answerMessageBox(MsgBox::OK, "\"" + t.reply + "\" is not a number of words");
         c().SetTarget();
-        EXPECT_EQ(dialogs().requests().last().prompt, "How many words do you want to write?");
-        EXPECT_EQ(c().TargetWords(), t.target) << qPrintable(t.reply);
+        EXPECT_EQ(dialogs().requests().first().prompt, "How many words do you want to write?");
+        EXPECT_EQ(dialogs().pending(), 0) << qPrintable(t.reply);
+        EXPECT_EQ(dialogs().requests().size(), t.refused ? 2 : 1) << qPrintable(t.reply);
+        EXPECT_EQ(c().TargetWords(), t.target) << t.locale << " " << qPrintable(t.reply);
         EXPECT_EQ(panel(1), "Target: " + QString::number(t.target));
+        EXPECT_EQ(panel(3), "To do: " + QString::number(qint64(t.target) - 9));
         EXPECT_TRUE(window->Timer1().isActive());
+        dialogs().reset();
     }
 }
 
@@ -268,7 +288,7 @@ TEST_F(DocumentsTest, CloseClearsEveryPanelAndTheName)
     EXPECT_EQ(window->windowTitle(), "Zarnote - Unnamed");
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(panel(i), "") << i;
-    EXPECT_TRUE(c().UndoList().isEmpty());
+    EXPECT_EQ(c().UndoList(), QStringList({""}));
     EXPECT_FALSE(window->mnuUndo()->isEnabled());
     EXPECT_FALSE(window->mnuRedo()->isEnabled());
     EXPECT_TRUE(window->Timer1().isActive());

@@ -41,7 +41,7 @@ TEST_F(IdleTest, TicksWhileTypingDoNothing)
     }
     EXPECT_EQ(c().SecondsSinceBackup(), 0);
     EXPECT_EQ(panel(2), "Count: 0");
-    EXPECT_TRUE(c().UndoList().isEmpty());
+    EXPECT_EQ(c().UndoList(), QStringList({""}));
     EXPECT_TRUE(window->Timer1().isActive());
 }
 
@@ -58,12 +58,12 @@ TEST_F(IdleTest, IdleTickCountsWordsSnapshotsAndSetsTheUndoMenus)
     idleTick();
     EXPECT_EQ(panel(2), "Count: 2");
     EXPECT_EQ(panel(3), "To do: 498");
-    EXPECT_EQ(c().UndoList(), QStringList({"two words"}));
-    // Its one snapshot is what the window shows: an undo would bring nothing back.
-    EXPECT_FALSE(window->mnuUndo()->isEnabled());
+    EXPECT_EQ(c().UndoList(), QStringList({"", "two words"}));
+    // Its snapshot is what the window shows: an undo goes back to the empty document.
+    EXPECT_TRUE(window->mnuUndo()->isEnabled());
     // The text stays marked changed; the same text is not snapshotted twice.
     idleTick();
-    EXPECT_EQ(c().UndoList().size(), 1);
+    EXPECT_EQ(c().UndoList().size(), 2);
     EXPECT_EQ(c().TextChanged(), -1);
 }
 
@@ -161,13 +161,13 @@ TEST_F(IdleTest, DeletingKeysSnapshotTheTextBeforeThem)
     type("abc");
     for (int i = 0; i < 3; ++i)
         press(Qt::Key_Backspace);
-    EXPECT_EQ(c().UndoList(), QStringList({"abc", "ab", "a"}));
+    EXPECT_EQ(c().UndoList(), QStringList({"", "abc", "ab", "a"}));
     EXPECT_EQ(box().Text(), "");
     // Ctrl+X and Enter too; a plain letter does not.
     type("xy");
     press(Qt::Key_Return);
     press(Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(c().UndoList().mid(3), QStringList({"xy", "xy\n"}));
+    EXPECT_EQ(c().UndoList().mid(4), QStringList({"xy", "xy\n"}));
 }
 
 TEST_F(IdleTest, UndoBringsBackTheLastSnapshotAndRedoTheTypedText)
@@ -181,7 +181,8 @@ TEST_F(IdleTest, UndoBringsBackTheLastSnapshotAndRedoTheTypedText)
     EXPECT_EQ(c().RedoList(), QStringList({"first second"}));
     EXPECT_EQ(c().TextChanged(), 0);
     EXPECT_TRUE(window->mnuRedo()->isEnabled());
-    EXPECT_FALSE(window->mnuUndo()->isEnabled());
+    // The empty document is still to go back to.
+    EXPECT_TRUE(window->mnuUndo()->isEnabled());
     EXPECT_TRUE(window->Timer1().isActive());
     // The caret was at the end of the longer text: it goes to the end.
     EXPECT_EQ(box().SelStart(), 5);
@@ -189,7 +190,7 @@ TEST_F(IdleTest, UndoBringsBackTheLastSnapshotAndRedoTheTypedText)
     c().Redo();
     EXPECT_EQ(box().Text(), "first second");
     // Each ends the undo list with the text it brought back.
-    EXPECT_EQ(c().UndoList(), QStringList({"first", "first second"}));
+    EXPECT_EQ(c().UndoList(), QStringList({"", "first", "first second"}));
     EXPECT_TRUE(c().RedoList().isEmpty());
 }
 
@@ -228,7 +229,8 @@ TEST_F(IdleTest, TheFirstUndoAfterAPauseBringsBackTheStateBefore)
         EXPECT_EQ(box().TextRTF(), edited);
         window->mnuUndo()->trigger();
         EXPECT_EQ(box().TextRTF(), before);
-        EXPECT_FALSE(window->mnuUndo()->isEnabled());
+        // Below it only the empty document the words were typed into.
+        EXPECT_EQ(c().UndoList(), QStringList({"", "Words"}));
         window->mnuRedo()->trigger();
         EXPECT_EQ(box().TextRTF(), edited);
         window->mnuRedo()->trigger();
@@ -242,9 +244,8 @@ TEST_F(IdleTest, TheFirstUndoAfterAPauseBringsBackTheStateBefore)
 // types on, Undo is offered again and goes back to that state.
 TEST_F(IdleTest, AnUndoWithNothingToBringBackKeepsTheStateForLater)
 {
-    start();
-    type("Words");
-    idleTick();
+    TestFiles::put(path("words.txt"), "Words");
+    start(path("words.txt"));
     c().Undo();
     EXPECT_EQ(box().Text(), "Words");
     EXPECT_EQ(c().UndoList(), QStringList({"Words"}));
@@ -280,7 +281,7 @@ TEST_F(IdleTest, AnUndoAfterEditingOnFromAnUndoneStateComesBackToIt)
         ASSERT_NE(edited, one);
         window->mnuUndo()->trigger();
         EXPECT_EQ(box().TextRTF(), one);
-        EXPECT_FALSE(window->mnuUndo()->isEnabled());
+        EXPECT_EQ(c().UndoList(), QStringList({"", "One"}));
 
         // The same after a Redo.
         window->mnuRedo()->trigger();
@@ -291,7 +292,7 @@ TEST_F(IdleTest, AnUndoAfterEditingOnFromAnUndoneStateComesBackToIt)
         EXPECT_EQ(box().TextRTF(), edited);
         window->mnuUndo()->trigger();
         EXPECT_EQ(box().TextRTF(), one);
-        EXPECT_FALSE(window->mnuUndo()->isEnabled());
+        EXPECT_EQ(c().UndoList(), QStringList({"", "One"}));
 
         for (const QString &redone : {edited, four, two}) {
             EXPECT_TRUE(window->mnuRedo()->isEnabled());
@@ -314,14 +315,13 @@ TEST_F(IdleTest, UndoKeepsTheCaretWhereItWas)
     EXPECT_EQ(box().SelLength(), 0);
 }
 
-TEST_F(IdleTest, UndoWithEmptyListsDoesNothing)
+TEST_F(IdleTest, UndoWithNothingToBringBackDoesNothing)
 {
     start();
-    type("text");
     window->Timer1().stop();
     c().Undo();
     c().Redo();
-    EXPECT_EQ(box().Text(), "text");
+    EXPECT_EQ(box().Text(), "");
     EXPECT_FALSE(window->Timer1().isActive());
 }
 
@@ -335,7 +335,7 @@ TEST_F(IdleTest, AfterUndoTheExitQuestionStillComes)
     type(" second");
     c().Undo();
     idleTick();
-    EXPECT_EQ(c().UndoList(), QStringList({"first"}));
+    EXPECT_EQ(c().UndoList(), QStringList({"", "first"}));
     dialogs().answerMessageBox(MsgBox::No, "Are you sure you want to exit without saving?");
     c().Quit();
     EXPECT_EQ(dialogs().pending(), 0);

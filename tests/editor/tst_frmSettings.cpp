@@ -6,6 +6,7 @@
 #include "platform/runtime/VbConv.h"
 
 #include "tests/support/ScriptedDialogHost.h"
+#include "tests/support/SystemLocaleScope.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,8 @@ struct Shown {
 
 // Tools > Settings: a new dialog shown modally, then unloaded. The user sees the boxes, may type
 // into them and presses OK, or closes the dialog with its close box.
-Shown openDialog(const QString &seconds = {}, const QString &words = {}, bool pressOK = true)
+// A refused word count is told in a message once OK is pressed, and the dialog stays.
+Shown openDialog(const QString &seconds = {}, const QString &words = {}, bool pressOK = true, bool refused = false)
 {
     Shown shown;
     ScriptedDialogHost::installed().handleForm(
@@ -47,10 +49,13 @@ Shown openDialog(const QString &seconds = {}, const QString &words = {}, bool pr
                 box(form, "txtWords")->setText(words);
             if (pressOK)
                 form->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
-            else
+            // Refused, the dialog stays for another try; the user leaves it by the close box.
+            if (!pressOK || refused)
                 form->close();
         },
         QStringLiteral("frmSettings"));
+    if (refused)
+        ScriptedDialogHost::installed().answerMessageBox(MsgBox::OK, "\"" + words.trimmed() + "\" is not a number of words");
     auto *form = new frmSettings;
     DialogHost::instance().showModal(form);
     delete form;
@@ -91,29 +96,48 @@ TEST_F(frmSettingsTest, ShowsItsControlsWithTheirTexts)
     EXPECT_EQ(form.findChild<QLabel *>("Label4")->buddy(), box(&form, "txtWords"));
 }
 
+// The word count is a whole number, its thousands grouped in the locale's way; any other entry is
+// refused with a message, and nothing is stored until OK finds both boxes readable.
 TEST_F(frmSettingsTest, OKStoresTheBoxesAsNumbersWithinTheirLimits)
 {
+    SystemLocaleScope locale(QStringLiteral("en_US"));
     struct Case {
         const char *seconds;
         double storedSeconds;
         const char *words;
         double storedWords;
+        bool refused;
     } cases[] = {
-        {"30", 60, "0", 500},
-        {"abc", 60, "-100", 500},
-        {"", 60, "1200", 1200},
-        {"60", 60, "1 500", 1500},
-        {"90.5", 90.5, "12abc", 12},
-        {"1e3", 1000, "99999", 99999},
-        {"9e99", 32767, "1e400", 2147483647},   // beyond what the next start reads: the largest it does
-        {"-1e9", 60, "-1e99", 500},
+        {"30", 60, "0", 500, false},
+        {"abc", 60, "-100", 500, false},
+        {"", 60, "1200", 1200, false},
+        {"60", 60, "1 500", 1500, false},
+        {"90.5", 90.5, "12abc", 1500, true},
+        {"1e3", 1000, "99999", 99999, false},
+        {"9e99", 32767, "1e400", 99999, true},
+        {"-1e9", 60, "-1e99", 99999, true},
+        {"120", 120, "1,500", 1500, false},
+        {"120", 120, "2.5k", 1500, true},
+        {"120", 120, "1.500", 1500, true},
     };
     for (const Case &c : cases) {
-        openDialog(QLatin1String(c.seconds), QLatin1String(c.words));
+        const double secondsBefore = stored("Seconds").isEmpty() ? 0 : Vb::CDbl(stored("Seconds"));
+        openDialog(QLatin1String(c.seconds), QLatin1String(c.words), true, c.refused);
         EXPECT_EQ(stored("Seconds").type(), Variant::Type::Double) << c.seconds;
-        EXPECT_EQ(Vb::CDbl(stored("Seconds")), c.storedSeconds) << c.seconds;
+        EXPECT_EQ(Vb::CDbl(stored("Seconds")), c.refused ? secondsBefore : c.storedSeconds) << c.seconds;
         EXPECT_EQ(Vb::CDbl(stored("Words")), c.storedWords) << c.words;
+        EXPECT_EQ(ScriptedDialogHost::installed().pending(), 0) << c.words;
     }
+}
+
+// In the locale's way: "1.500" is the count in de_DE, one and a half in en_US.
+TEST_F(frmSettingsTest, OKReadsTheWordCountInTheLocalesWay)
+{
+    SystemLocaleScope locale(QStringLiteral("de_DE"));
+    openDialog({}, QStringLiteral("1.500"));
+    EXPECT_EQ(Vb::CDbl(stored("Words")), 1500);
+    openDialog({}, QStringLiteral("1,5"), true, true);
+    EXPECT_EQ(Vb::CDbl(stored("Words")), 1500);
     EXPECT_EQ(ScriptedDialogHost::installed().pending(), 0);
 }
 
@@ -167,7 +191,7 @@ TEST_F(frmSettingsTest, WhatOKStoresIsReadAtTheNextStart)
         int16_t startSeconds;
         const char *words;
         int32_t startWords;
-    } cases[] = {{"90.5", 90, "1200", 1200}, {"91.5", 92, "99999", 99999}, {"9e99", 32767, "1e400", 2147483647}};
+    } cases[] = {{"90.5", 90, "1200", 1200}, {"91.5", 92, "99999", 99999}, {"9e99", 32767, "1,500", 1500}};
     for (const Case &c : cases) {
         openDialog(QLatin1String(c.seconds), QLatin1String(c.words));
         ASSERT_TRUE(gSHAREDSettings().SaveSettings(file));
