@@ -245,6 +245,13 @@ TEST_F(TransferWrapperTest, NoPartOfTheUserOrPasswordReachesTheLogOrAStatus)
         {u"kqvzm"_s, u"P@sqw0rd/7e9x"_s, {}},
         {u"kqvzm"_s, u"pa?ss#wd"_s, {}},
         {u"kqvzm"_s, u"zq@kvx:9137/wd"_s, {}},
+        // A password that begins with a delimiter: "kqvzm:/" reads as a scheme.
+        {u"kqvzm"_s, u"/Gm4xq"_s, {}},
+        {u"kqvzm"_s, u"?Gm4xq"_s, {}},
+        {u"kqvzm"_s, u"#Gm4xq"_s, {}},
+        {u"kqvzm"_s, u"@Gm4xq"_s, {}},
+        {u"kqvzm"_s, u":Gm4xq"_s, {}},
+        {u"CORP\\wrzq"_s, u"/Gm4xq"_s, {}},
         {u"kqvzm"_s, u"#$%&*!"_s, {}},
         {u"kqvzm"_s, u"zq@wr%69tq/x"_s, {u"writq"_s}},
         {u"kqvzm"_s, u"p w@dqz/v"_s, {}},
@@ -270,7 +277,8 @@ TEST_F(TransferWrapperTest, NoPartOfTheUserOrPasswordReachesTheLogOrAStatus)
                                u"http:///%1@"_s + http.hostAndPort() + u"/missing.bin"_s,
                                u"%1@"_s + http.hostAndPort() + u"/missing.bin"_s,
                                u"proxy %1@127.0.0.1"_s,
-                               u"proxy http://%1@127.0.0.1"_s};
+                               u"proxy http://%1@127.0.0.1"_s,
+                               u"proxy socks5h://%1@127.0.0.1"_s};
     const QString log = gSharedLogging().CurrentLogFilename();
     for (const Secret &secret : secrets) {
         const QString credentials = secret.user + u':' + secret.password;
