@@ -7,9 +7,16 @@
 namespace {
 const QString mask = QStringLiteral("***");
 
-bool isSchemeCharacter(QChar c)
+// The schemes of the transfers and of their proxies. Before ":/" any other word may be a user name
+// whose password begins with "/" ("writer:/Secret@host"), which curl reads as a scheme it refuses
+// and names; it is read as a part of the user name and password.
+bool isTransferScheme(QStringView text)
 {
-    return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.');
+    for (const char *scheme : {"http", "https", "ftp", "socks4", "socks4a", "socks5", "socks5h"}) {
+        if (text.compare(QLatin1String(scheme), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 // Where the authority begins: after a scheme's ":" and the slashes that follow it (curl takes one
@@ -19,9 +26,8 @@ qsizetype authorityStart(const QString &address)
 {
     qsizetype start = 0;
     const qsizetype colon = address.indexOf(u':');
-    if (colon > 0 && address.at(0).unicode() < 128 && address.at(0).isLetter()
-        && std::all_of(address.cbegin(), address.cbegin() + colon, isSchemeCharacter)
-        && colon + 1 < address.size() && address.at(colon + 1) == u'/')
+    if (colon > 0 && isTransferScheme(QStringView(address).left(colon)) && colon + 1 < address.size()
+        && address.at(colon + 1) == u'/')
         start = colon + 1;
     while (start < address.size() && address.at(start) == u'/')
         ++start;

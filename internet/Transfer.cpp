@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -288,14 +289,25 @@ void Transfer::downloadFtp()
         fail(QStringLiteral("No address specified"));
         return;
     }
-    // The user part's own "@" escaped, so that the control reads the host after the last one too.
-    QString host = url.mid(hostStart, p - hostStart);
-    if (at >= start)
-        host.prepend(QString(userPart).replace(QLatin1Char('@'), QLatin1String("%40")) + u'@');
+    // The user name (to the user part's first ":"), the password and the host go to the control
+    // as parts of their own, each encoded: what they hold, decoded or not, stays theirs.
+    QUrl server;
+    server.setScheme(QStringLiteral("ftp"));
+    server.setAuthority(url.mid(hostStart, p - hostStart));
+    if (at >= start) {
+        const qsizetype colon = userPart.indexOf(u':');
+        server.setUserName(userPart.left(colon), QUrl::TolerantMode);
+        if (colon >= 0)
+            server.setPassword(userPart.mid(colon + 1), QUrl::TolerantMode);
+    }
+    if (server.host().isEmpty()) {
+        fail(QStringLiteral("No address specified"));
+        return;
+    }
     const QString remotePath = url.mid(p).replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString folder = gSharedFileSubs().PathOnly(remotePath);
     const QString name = gSharedFileSubs().FileOnly(remotePath);
-    const QString address = QStringLiteral("FTP://") + host;
+    const QString address = server.toString(QUrl::FullyEncoded);
     trap([&] { control().Execute(address, QStringLiteral("CD ") + folder); });
     if (!trap([&] { control().Execute(address, QStringLiteral("GET ") + name, m_targetFile); })) {
         fail(failedText);

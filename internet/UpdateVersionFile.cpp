@@ -3,24 +3,26 @@
 #include <QRegularExpression>
 
 namespace {
-QString withoutCr(QString line)
+// A server may write its lines with CR LF, LF or CR.
+QStringList linesOf(const QString &reply)
 {
-    return line.remove(u'\r');
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    return reply.split(lineEnd);
 }
 }
 
 UpdateVersionFile UpdateVersionFile::read(const QString &DataString)
 {
     UpdateVersionFile file;
-    const QStringList lines = DataString.split(u'\n');
+    const QStringList lines = linesOf(DataString);
     if (lines.size() < 2)
         return file;
-    file.versionRead = UpdateVersion::read(withoutCr(lines.at(0)).trimmed(), file.version);
-    file.downloadUrl = withoutCr(lines.at(1)).trimmed();
+    file.versionRead = UpdateVersion::read(lines.at(0).trimmed(), file.version);
+    file.downloadUrl = lines.at(1).trimmed();
     file.downloadUrl.replace(QStringLiteral("@@@"), file.version.compact());
     if (lines.size() > 2) {
         static const QRegularExpression digestLine(QStringLiteral("^sha256=([0-9A-Fa-f]{64})$"));
-        const QRegularExpressionMatch match = digestLine.match(withoutCr(lines.at(2)).trimmed());
+        const QRegularExpressionMatch match = digestLine.match(lines.at(2).trimmed());
         if (match.hasMatch())
             file.sha256 = match.captured(1).toLower();
     }
@@ -38,7 +40,7 @@ QString UpdateVersionFile::whyNoReply(const QString &reply)
         return QStringLiteral("the reply is empty");
     if (reply.contains(QStringLiteral("<html"), Qt::CaseInsensitive))
         return QStringLiteral("the reply is an HTML page");
-    if (!UpdateVersion::isVersionText(reply.section(u'\n', 0, 0)))
+    if (!UpdateVersion::isVersionText(linesOf(reply).constFirst()))
         return QStringLiteral("the reply's first line is no version");
     return {};
 }

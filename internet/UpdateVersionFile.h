@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The version file on the update server, LF-ended lines (a CR anywhere in them is ignored):
+// The version file on the update server, its lines ended by CR LF, LF or CR:
 //   1. the newest version, "1.0.4b";
 //   2. the installer's address, in which every "@@@" stands for the compact version ("104b");
 //   3. optionally "sha256=" and the installer's SHA-256 digest in 64 hexadecimal digits.

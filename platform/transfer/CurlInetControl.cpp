@@ -65,12 +65,14 @@ void CurlInetControl::Execute(const QString &url, const QString &operation, cons
                             && (verb == QLatin1String("CD") || verb == QLatin1String("CLOSE")
                                 || (verb == QLatin1String("GET") && !argument.isEmpty()));
     if (ftpCommand) {
-        const QString host = address.authority();
-        const bool sameSession = host.compare(m_ftpHost, Qt::CaseInsensitive) == 0;
+        // Kept as parsed, user name, password and host each in its place: a decoded "/" of a
+        // password must not make a host of the user name.
+        const QUrl server = address.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+        const bool sameSession = server == m_ftpServer;
         if (StillExecuting() && !(sameSession && (m_ftpFile.isOpen() || !m_ftpQueue.isEmpty())))
             throw VbError(StillExecutingLastRequest, source, QStringLiteral("Still executing last request"));
         if (!sameSession) {
-            m_ftpHost = host;
+            m_ftpServer = server;
             m_ftpFolder = QStringLiteral("/");
         }
         m_ftpQueue.append({verb, argument, localPath});
@@ -97,7 +99,7 @@ void CurlInetControl::runFtpQueue()
         } else if (command.verb == QLatin1String("CLOSE")) {
             postState(Disconnecting);
             postState(Disconnected);
-            m_ftpHost.clear();
+            m_ftpServer.clear();
             m_ftpFolder = QStringLiteral("/");
         } else {
             // Only a regular file takes the download: a FIFO would hold the window until a reader
@@ -111,7 +113,7 @@ void CurlInetControl::runFtpQueue()
                 postState(Error);
                 continue;
             }
-            QUrl remote(QStringLiteral("ftp://") + m_ftpHost);
+            QUrl remote = m_ftpServer;
             remote.setPath(m_ftpFolder + command.argument);
             startTransfer(remote.toEncoded());
         }
@@ -360,7 +362,7 @@ void CurlInetControl::Cancel()
     if (m_ftpFile.isOpen())
         m_ftpFile.close();
     m_ftpQueue.clear();
-    m_ftpHost.clear();
+    m_ftpServer.clear();
     m_ftpFolder = QStringLiteral("/");
     // Bytes dropped unread make the body incomplete: the reader hears of the cancel, not of an end.
     const bool dropsBytes = unread() > 0;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QTimer>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -77,8 +78,9 @@ private:
     qsizetype m_bodyRead = 0;
     qint64 m_arrived = 0; // body bytes received in all, to tell a reader that more came
 
-    // The FTP session: its host, current folder, the commands waiting and the file being written.
-    QString m_ftpHost;
+    // The FTP session: its server (user, password, host and port), current folder, the commands
+    // waiting and the file being written.
+    QUrl m_ftpServer;
     QString m_ftpFolder = QStringLiteral("/");
     QList<FtpCommand> m_ftpQueue;
     QFile m_ftpFile;

@@ -23,6 +23,8 @@ TEST(LoggedAddress, DropsTheUserAndPasswordOnly)
         {"http:/me:pw@host/", "http:/host/"},
         {"http:///me:pw@host/x", "http:///host/x"},
         {"writer:s3cret-pw@127.0.0.1:3128", "127.0.0.1:3128"},
+        {"socks5h://me:pw@127.0.0.1:1080", "socks5h://127.0.0.1:1080"},
+        {"HTTPS://me:pw@host/", "HTTPS://host/"},
         {"proxy1:8080", "proxy1:8080"},
         {"", ""},
     };
@@ -64,6 +66,11 @@ TEST(LoggedAddress, ShowsNoHostWhereAUserNameOrPasswordMayRunPastIt)
         {"writer:pa/ss@proxy1:8080", "***"},
         {"writer:p?s#s@proxy1:8080", "***"},
         {"host/path?next=http://a:b@c/", "***"},
+        // A password that begins with "/" makes a scheme of the user name, one no transfer takes.
+        {"kqvzm:/Gm4xq@127.0.0.1:8080", "***"},
+        {"kqvzm://Gm4xq@127.0.0.1:8080", "***"},
+        {"kqvzm:/Gm4xq@127.0.0.1:8080/setup.exe", "***"},
+        {"socks5://kqvzm:/Gm4xq@127.0.0.1:1080", "socks5://***"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(LoggedAddress::of(c.address).toStdString(), c.logged.toStdString()) << c.address.toStdString();
@@ -102,6 +109,9 @@ TEST(LoggedAddress, MasksEveryFormOfTheUserAndPasswordInATextAboutTheAddress)
         {"Failed to connect to proxy1 port 8080", "http://me:pw@host/", "Failed to connect to proxy1 port 8080"},
         {"Could not resolve host: after.example", "http://writer:pw@host/", "Could not resolve host: after.example"},
         {"Could not resolve host: host", "", "Could not resolve host: host"},
+        {"Unsupported proxy scheme for 'kqvzm:/Gm4xq@127.0.0.1:1'", "kqvzm:/Gm4xq@127.0.0.1:1",
+         "Unsupported proxy scheme for '***@127.0.0.1:1'"},
+        {"Protocol \"kqvzm\" not supported", "kqvzm:/Gm4xq@127.0.0.1:1/x", "Protocol \"***\" not supported"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(LoggedAddress::inText(c.text, c.address).toStdString(), c.shown.toStdString())

@@ -78,10 +78,14 @@ TEST(UpdateVersionFileTest, ReadsVersionAddressAndOptionalDigest)
     EXPECT_EQ(plain.downloadUrl, u"https://h/setup103.exe"_s);
     EXPECT_TRUE(plain.sha256.isEmpty());
 
-    const UpdateVersionFile crlf = UpdateVersionFile::read(u" 1.0.3a \r\nhttps://h/setup@@@.exe\r\nsha256="_s + digest + u"\r\n"_s);
-    EXPECT_EQ(crlf.version.text(), u"1.0.3a"_s) << "blanks and CR around the version are not part of it";
-    EXPECT_EQ(crlf.downloadUrl, u"https://h/setup103a.exe"_s);
-    EXPECT_EQ(crlf.sha256, digest.toLower());
+    // CR LF, LF and CR end a line alike; blanks around a line are not part of it.
+    for (const QString &end : {u"\r\n"_s, u"\n"_s, u"\r"_s}) {
+        const UpdateVersionFile file = UpdateVersionFile::read(u" 1.0.3a "_s + end + u"https://h/setup@@@.exe"_s + end
+                                                               + u"sha256="_s + digest + end);
+        EXPECT_EQ(file.version.text(), u"1.0.3a"_s) << end.toStdString();
+        EXPECT_EQ(file.downloadUrl, u"https://h/setup103a.exe"_s) << end.toStdString();
+        EXPECT_EQ(file.sha256, digest.toLower()) << end.toStdString();
+    }
 
     for (const QString &third : {u"sha256=abc"_s, u"sha1="_s + digest.left(40), u"sha256="_s + digest + u"0"_s})
         EXPECT_TRUE(UpdateVersionFile::read(u"1.0.3\nu\n"_s + third).sha256.isEmpty()) << third.toStdString();
@@ -107,6 +111,8 @@ TEST(UpdateVersionFileTest, RepliesThatTellNothing)
         {u"1.0.x\nx"_s, true},
         {u"1.0.3\nhttps://h/a.exe"_s, false},
         {u" 1.0.3a\r\n"_s, false},
+        {u"1.0\r1.0.3\rhttps://h/a.exe"_s, true},
+        {u"1.0.3\rhttps://h/a.exe"_s, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(UpdateVersionFile::isNoReply(c.reply), c.noReply) << c.reply.toStdString();

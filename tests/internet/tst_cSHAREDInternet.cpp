@@ -187,6 +187,79 @@ TEST_F(TransferWrapperTest, AnFtpUserPartWithABackslashLogsInToTheHostAfterItsLa
     EXPECT_FALSE(decoyReceived.contains("<- ")) << decoyReceived.constData();
 }
 
+// A "%2F", "%3F", "%23", "%40" or "%3A" in the user part is a "/", "?", "#", "@" or ":" of the user
+// name or password: decoded once, it stays theirs and goes to the host after the user part, never
+// makes another host of a part of them. An FTP download (each "\" of its path a "/"), an FTP or HTTP
+// page, an HTTP download and a proxy alike; the decoy server, named before the encoded "/", hears
+// nothing.
+TEST_F(TransferWrapperTest, AnEncodedDelimiterInTheUserPartStaysInTheUserNameOrPassword)
+{
+    QTemporaryDir ftpRoot;
+    QTemporaryDir decoyRoot;
+    for (QTemporaryDir *folder : {&ftpRoot, &decoyRoot, &root})
+        QDir(folder->path()).mkpath(QStringLiteral("pub"));
+    TestFiles::put(ftpRoot.filePath(QStringLiteral("pub/setup.exe")), file);
+    TestFiles::put(decoyRoot.filePath(QStringLiteral("pub/setup.exe")), "the decoy's installer");
+    TestFiles::put(root.filePath(QStringLiteral("pub/setup.exe")), file);
+    const QString decoyLog = local.filePath(QStringLiteral("decoy.log"));
+    LoopbackServer decoy;
+    ASSERT_TRUE(decoy.startFtp(decoyRoot.path(), {}, {}, decoyLog));
+    const QString decoyPort = QString::number(decoy.port());
+    const struct {
+        QString userPart, user, password;
+    } cases[] = {
+        {u"writer:Sec%2Fret9"_s, u"writer"_s, u"Sec/ret9"_s},
+        {u"writer:Sec%3Fret9"_s, u"writer"_s, u"Sec?ret9"_s},
+        {u"writer:Sec%23ret9"_s, u"writer"_s, u"Sec#ret9"_s},
+        {u"writer:%2FSecret9"_s, u"writer"_s, u"/Secret9"_s},
+        {u"wr%2Fi%3Ft%23er:Secret9"_s, u"wr/i?t#er"_s, u"Secret9"_s},
+        {u"wr%40it%3Aer:p%40ss%3ASec%2Fret9"_s, u"wr@it:er"_s, u"p@ss:Sec/ret9"_s},
+        {u"127.0.0.1:"_s + decoyPort + u"%2FSecret9"_s, u"127.0.0.1"_s, decoyPort + u"/Secret9"_s},
+        {u"127.0.0.1%3A"_s + decoyPort + u"%2F:Secret9"_s, u"127.0.0.1:"_s + decoyPort + u"/"_s, u"Secret9"_s},
+        {u"CORP\\writer:Sec%2Fret9"_s, u"CORP\\writer"_s, u"Sec/ret9"_s},
+    };
+    wrapper.ApplyProxy();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.userPart.toStdString());
+        LoopbackServer server;
+        const QString serverLog = local.filePath(QString::number(&c - cases) + QStringLiteral(".log"));
+        ASSERT_TRUE(server.startFtp(ftpRoot.path(), c.user, c.password, serverLog));
+        const QString ftp = u"ftp://"_s + c.userPart + u'@' + server.hostAndPort();
+        for (const QString &path : {u"/pub/setup.exe"_s, u"\\pub\\setup.exe"_s}) {
+            TestFiles::put(target, "an older file");
+            EXPECT_TRUE(get(ftp + path)) << path.toStdString();
+            EXPECT_EQ(TestFiles::contentOf(target), file) << path.toStdString();
+        }
+        EXPECT_EQ(wrapper.OpenURL(ftp + u"/pub/setup.exe"_s, false), gSharedHTML().ByteArrayToString(file));
+        const QString received = QString::fromUtf8(TestFiles::contentOf(serverLog));
+        // One login or more (curl may keep the connection), each as the user typed.
+        EXPECT_TRUE(received.contains(u"<- USER "_s + c.user + u'\n')) << qPrintable(received);
+        EXPECT_EQ(received.count(u"<- USER "_s), received.count(u"<- USER "_s + c.user + u'\n')) << qPrintable(received);
+
+        // The HTTP server repeats the request's headers: the host it was sent to, the credentials.
+        const QString http = u"http://"_s + c.userPart + u'@' + this->http.hostAndPort();
+        const QString headers = wrapper.OpenURL(http + u"/headers"_s, false);
+        EXPECT_TRUE(headers.contains(u"Host: "_s + this->http.hostAndPort())) << qPrintable(headers);
+        const QString basic = QString::fromLatin1((c.user + u':' + c.password).toUtf8().toBase64());
+        EXPECT_TRUE(headers.contains(u"Authorization: Basic "_s + basic)) << qPrintable(headers);
+        EXPECT_TRUE(get(http + u"/pub/setup.exe"_s));
+        EXPECT_EQ(TestFiles::contentOf(target), file);
+
+        // A proxy typed with the user part takes exactly these credentials.
+        LoopbackServer proxy;
+        ASSERT_TRUE(proxy.startCheckingProxy(root.path(), c.user, c.password));
+        gSHAREDSettings().sSet(u"ProxyType"_s, int16_t(2));
+        gSHAREDSettings().sSet(u"ProxyServer"_s, c.userPart + u"@127.0.0.1"_s);
+        gSHAREDSettings().sSet(u"ProxyPort"_s, QString::number(proxy.port()));
+        wrapper.ApplyProxy();
+        EXPECT_EQ(wrapper.OpenURL(url(u"/page.html"_s), false), gSharedHTML().ByteArrayToString(page));
+        gSHAREDSettings().DeleteAllSettings();
+        wrapper.ApplyProxy();
+    }
+    const QByteArray decoyReceived = TestFiles::contentOf(decoyLog);
+    EXPECT_FALSE(decoyReceived.contains("<- ")) << decoyReceived.constData();
+}
+
 // Through an HTTP proxy an FTP address is an HTTP request on the wire: a refused reply is neither
 // the download nor the page, and the log says why as for any refused reply.
 TEST_F(TransferWrapperTest, FtpThroughAProxyThatRefusesIsNoDownloadAndTheLogSaysWhy)
@@ -245,6 +318,13 @@ TEST_F(TransferWrapperTest, NoPartOfTheUserOrPasswordReachesTheLogOrAStatus)
         {u"kqvzm"_s, u"P@sqw0rd/7e9x"_s, {}},
         {u"kqvzm"_s, u"pa?ss#wd"_s, {}},
         {u"kqvzm"_s, u"zq@kvx:9137/wd"_s, {}},
+        // A password that begins with a delimiter: "kqvzm:/" reads as a scheme.
+        {u"kqvzm"_s, u"/Gm4xq"_s, {}},
+        {u"kqvzm"_s, u"?Gm4xq"_s, {}},
+        {u"kqvzm"_s, u"#Gm4xq"_s, {}},
+        {u"kqvzm"_s, u"@Gm4xq"_s, {}},
+        {u"kqvzm"_s, u":Gm4xq"_s, {}},
+        {u"CORP\\wrzq"_s, u"/Gm4xq"_s, {}},
         {u"kqvzm"_s, u"#$%&*!"_s, {}},
         {u"kqvzm"_s, u"zq@wr%69tq/x"_s, {u"writq"_s}},
         {u"kqvzm"_s, u"p w@dqz/v"_s, {}},
@@ -270,7 +350,8 @@ TEST_F(TransferWrapperTest, NoPartOfTheUserOrPasswordReachesTheLogOrAStatus)
                                u"http:///%1@"_s + http.hostAndPort() + u"/missing.bin"_s,
                                u"%1@"_s + http.hostAndPort() + u"/missing.bin"_s,
                                u"proxy %1@127.0.0.1"_s,
-                               u"proxy http://%1@127.0.0.1"_s};
+                               u"proxy http://%1@127.0.0.1"_s,
+                               u"proxy socks5h://%1@127.0.0.1"_s};
     const QString log = gSharedLogging().CurrentLogFilename();
     for (const Secret &secret : secrets) {
         const QString credentials = secret.user + u':' + secret.password;

@@ -219,9 +219,9 @@ TEST_F(TransferFormTest, FtpAddressesSplitIntoHostFolderAndNameAndFinishOnlyWhen
         recorder.events.clear();
         form.DownloadFile(address, target, true);
         EXPECT_EQ(control->executed,
-                  (QStringList{QStringLiteral("FTP://ftp.server1|CD /pub/"),
-                               QStringLiteral("FTP://ftp.server1|GET a.zip|") + target,
-                               QStringLiteral("FTP://ftp.server1|CLOSE")}))
+                  (QStringList{QStringLiteral("ftp://ftp.server1|CD /pub/"),
+                               QStringLiteral("ftp://ftp.server1|GET a.zip|") + target,
+                               QStringLiteral("ftp://ftp.server1|CLOSE")}))
             << address.toStdString();
         QCoreApplication::processEvents();
         EXPECT_TRUE(recorder.events.isEmpty());
@@ -235,7 +235,7 @@ TEST_F(TransferFormTest, FtpAddressesSplitIntoHostFolderAndNameAndFinishOnlyWhen
 }
 
 // The user part runs to the host part's last "@", a "\" in it included: the commands go to the
-// host after it, and no folder holds a word of the user part.
+// host after it, and no folder holds a word of the user part. The control gets each part encoded.
 TEST_F(TransferFormTest, AnFtpUserPartStaysWithTheHostAfterItsLastAt)
 {
     const struct {
@@ -244,12 +244,16 @@ TEST_F(TransferFormTest, AnFtpUserPartStaysWithTheHostAfterItsLastAt)
         QString folder;
     } cases[] = {
         {QStringLiteral("ftp://host1:P\\writer:Secret9@host2:21/pub/setup.exe"),
-         QStringLiteral("FTP://host1:P\\writer:Secret9@host2:21"), QStringLiteral("/pub/")},
-        {QStringLiteral("ftp:\\\\CORP\\writer:Secret9@host2\\pub\\setup.exe"), QStringLiteral("FTP://CORP\\writer:Secret9@host2"),
+         QStringLiteral("ftp://host1:P%5Cwriter:Secret9@host2:21"), QStringLiteral("/pub/")},
+        {QStringLiteral("ftp:\\\\CORP\\writer:Secret9@host2\\pub\\setup.exe"), QStringLiteral("ftp://CORP%5Cwriter:Secret9@host2"),
          QStringLiteral("/pub/")},
-        {QStringLiteral("ftp.corp\\writer:p@ss@host2/pub/setup.exe"), QStringLiteral("FTP://ftp.corp\\writer:p%40ss@host2"),
+        {QStringLiteral("ftp.corp\\writer:p@ss@host2/pub/setup.exe"), QStringLiteral("ftp://ftp.corp%5Cwriter:p%40ss@host2"),
          QStringLiteral("/pub/")},
-        {QStringLiteral("ftp://host2/pub/a@b/setup.exe"), QStringLiteral("FTP://host2"), QStringLiteral("/pub/a@b/")},
+        {QStringLiteral("ftp://host2/pub/a@b/setup.exe"), QStringLiteral("ftp://host2"), QStringLiteral("/pub/a@b/")},
+        {QStringLiteral("ftp://wr%40iter:Sec%2Fret9:x@host2/pub/setup.exe"),
+         QStringLiteral("ftp://wr%40iter:Sec%2Fret9:x@host2"), QStringLiteral("/pub/")},
+        {QStringLiteral("ftp://writer:pw@bücher.example/pub/setup.exe"),
+         QStringLiteral("ftp://writer:pw@xn--bcher-kva.example"), QStringLiteral("/pub/")},
         {QStringLiteral("ftp://CORP\\writer:Secret?9@host2/pub/setup.exe"), QString(), QString()},
         {QStringLiteral("ftp://CORP\\writer:Secret9@/pub/setup.exe"), QString(), QString()},
     };

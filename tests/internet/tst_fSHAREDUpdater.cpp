@@ -129,6 +129,9 @@ TEST_F(fSHAREDUpdaterTest, CheckOutcomes)
         {"newer letter", u"1.0.0a\r\nhttps://h/setup@@@.exe\r\n"_s, true, u"Version 1.0.0A is available!"_s, QString(), stamp},
         {"same, with blanks and CR", u" 1.0.0 \r\nhttps://h/setup@@@.exe\r\n"_s, false, u"You're up to date!"_s,
          u"Latest available version is 1.0.0"_s, today},
+        {"newer, CR line ends", u"1.0.1\rhttps://h/setup@@@.exe\r"_s, true, u"Version 1.0.1 is available!"_s, QString(), stamp},
+        {"same, CR line ends", u"1.0.0\rhttps://h/setup@@@.exe"_s, false, u"You're up to date!"_s,
+         u"Latest available version is 1.0.0"_s, today},
         {"older", u"0.9.9\nhttps://h/a.exe"_s, false, u"You're up to date!"_s, u"Latest available version is 0.9.9"_s, today},
         {"html page", u"<html><body>Moved</body></html>\n"_s, false, u"Could not retrieve update status"_s, failed, u"<absent>"_s},
         {"not found", std::nullopt, false, u"Could not retrieve update status"_s, failed, u"<absent>"_s},
@@ -585,6 +588,10 @@ TEST_F(fSHAREDUpdaterTest, AReplyThatIsNoVersionFileLogsWhy)
         {"no version", u"/versions/Zarnote_current.txt"_s, "Zarnote\nhttps://h/setup.exe\n",
          u"the reply's first line is no version"_s},
         {"no installer", u"/versions/Zarnote_current.txt"_s, "1.0.1\r\n\r\n", u"the reply's second line names no installer"_s},
+        {"no version, CR line ends", u"/versions/Zarnote_current.txt"_s, "1.0\r1.0.1\rhttps://h/setup.exe\r",
+         u"the reply's first line is no version"_s},
+        {"no installer, CR line ends", u"/versions/Zarnote_current.txt"_s, "1.0.1\r\rhttps://h/setup.exe\r",
+         u"the reply's second line names no installer"_s},
         {"refused", u"/status/500/versions/Zarnote_current.txt"_s, "9.9.9\nhttps://h/setup.exe\n", QString()},
     };
     const QTemporaryDir logFolder;

@@ -370,6 +370,37 @@ TEST_F(CurlInetControlFtpTest, QueuedCommandsWriteTheFileBeforeItsCompletion)
     EXPECT_FALSE(control.StillExecuting());
 }
 
+// The session's address holds the user name and password encoded: a "/", "?", "#", "@" or ":" they
+// hold stays theirs, and the commands go to the host after them, never to one the user name names
+// (the fixture's anonymous server, in the second case).
+TEST_F(CurlInetControlFtpTest, TheUserNameAndPasswordStayAsTheAddressEncodesThem)
+{
+    const QString anonymousPort = QString::number(ftp.port());
+    const struct {
+        QString userInfo, user, password;
+    } cases[] = {
+        {QStringLiteral("writer:Sec%2Fret9"), QStringLiteral("writer"), QStringLiteral("Sec/ret9")},
+        {QStringLiteral("127.0.0.1:") + anonymousPort + QStringLiteral("%2FSecret9"), QStringLiteral("127.0.0.1"),
+         anonymousPort + QStringLiteral("/Secret9")},
+        {QStringLiteral("wr%40it%3Aer:p%3Fs%23s"), QStringLiteral("wr@it:er"), QStringLiteral("p?s#s")},
+    };
+    const QString local = target.filePath(QStringLiteral("a.zip"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.userInfo.toStdString());
+        const QString commands = target.filePath(QString::number(&c - cases) + QStringLiteral(".log"));
+        LoopbackServer server;
+        ASSERT_TRUE(server.startFtp(root.path(), c.user, c.password, commands));
+        const QString address = QStringLiteral("ftp://") + c.userInfo + QLatin1Char('@') + server.hostAndPort();
+        recorder.states.clear();
+        control.Execute(address, QStringLiteral("GET /pub/sub folder/a file.zip"), local);
+        control.Execute(address, QStringLiteral("CLOSE"));
+        ASSERT_TRUE(pumpUntil([&] { return recorder.saw(InetControl::Disconnected); }));
+        EXPECT_TRUE(recorder.saw(InetControl::ResponseCompleted));
+        EXPECT_EQ(TestFiles::contentOf(local), bytes);
+        EXPECT_TRUE(TestFiles::contentOf(commands).contains(("<- USER " + c.user + u'\n').toUtf8()));
+    }
+}
+
 TEST_F(CurlInetControlFtpTest, MissingRemoteFileAndUnwritableTargetAreErrors)
 {
     const QString host = QStringLiteral("ftp://") + ftp.hostAndPort();
