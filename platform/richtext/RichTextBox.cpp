@@ -154,20 +154,23 @@ void RichTextBox::keepPagesFinite()
         document()->setPageSize(QSizeF(page.width(), pageHeight));
 }
 
-// Where paragraphs wrap at the box's width only a table or a picture has a width of its own that
-// can be wider than the box. Without one the bar across stays off, whatever the layout of a long
-// text reports while it goes on a step at a time. A picture's format stays in the document's list
-// of formats after the picture is gone, which only leaves the bar free to show as before.
+// Where paragraphs wrap at the box's width only a table, a picture or a paragraph's indents can lay
+// the text out wider than the box. Without one the bar across stays off, whatever the layout of a
+// long text reports while it goes on a step at a time.
 void RichTextBox::scrollAcrossOnlyWhatIsWide()
 {
-    bool mayBeWide = lineWrapMode() != WidgetWidth || !document()->rootFrame()->childFrames().isEmpty();
-    if (!mayBeWide) {
-        const QList<QTextFormat> formats = document()->allFormats();
-        mayBeWide = std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) { return f.isImageFormat(); });
-    }
+    const bool mayBeWide = lineWrapMode() != WidgetWidth || !document()->rootFrame()->childFrames().isEmpty()
+                           || m_wideFormats.mayBeWiderThan(*document(), viewport()->width());
     const Qt::ScrollBarPolicy policy = mayBeWide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     if (horizontalScrollBarPolicy() != policy)
         setHorizontalScrollBarPolicy(policy);
+}
+
+// Indents that leave room in a wide box may not in a narrow one.
+void RichTextBox::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    scrollAcrossOnlyWhatIsWide();
 }
 
 namespace {

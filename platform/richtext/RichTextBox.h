@@ -2,6 +2,7 @@
 
 #include "platform/richtext/RichTextPageBreaks.h"
 #include "platform/richtext/RichTextSnapshot.h"
+#include "platform/richtext/RichTextWideFormats.h"
 
 #include <QTextCursor>
 #include <QTextEdit>
@@ -117,6 +118,7 @@ protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     class Quiet;
@@ -169,4 +171,5 @@ private:
     mutable std::optional<RichTextSnapshot> m_snapshot;   // the content, until it changes
     int m_lostKinds = 0;
     RichTextPageBreaks m_pageBreaks;
+    RichTextWideFormats m_wideFormats;
 };
