@@ -403,6 +403,27 @@ void beginTablesAfterTheirParagraph(QTextCursor &cursor, QTextFrame *root, int f
 }
 }
 
+namespace {
+// An edit that splits the paragraph a table follows (Enter at its end, a line end pasted or set)
+// leaves the new empty line in the block that marks where the table begins: that is a line of the
+// text, and shows as one.
+void showLinesMadeBeforeTables(QTextDocument &document, int from, int added)
+{
+    for (QTextBlock block = document.findBlock(from).next(); block.isValid() && block.position() <= from + added;
+         block = block.next()) {
+        const QTextTable *table = QTextCursor(block.next()).currentTable();
+        if (block.length() != 1 || document.characterAt(block.position()) != QChar(RichPlainText::frameStart)
+            || !table || table == QTextCursor(block).currentTable() || table->firstPosition() <= from + added
+            || RtfProperty::shownBeforeTable(block.blockFormat()))
+            continue;
+        QTextBlockFormat shown = block.blockFormat();
+        RtfProperty::setShownBeforeTable(shown);
+        QTextCursor(block).setBlockFormat(shown);
+        RichTextSnapshot::markChanged(document, block.position(), 0);
+    }
+}
+}
+
 void RichTextBox::keepTableBreaks(int from, int to)
 {
     QTextCursor cursor(document());
@@ -415,6 +436,7 @@ void RichTextBox::keepTableBreaks(int from, int to)
 void RichTextBox::contentsChanged(int from, int removed, int added)
 {
     m_pageBreaks.changed(*document(), from, removed, added);
+    showLinesMadeBeforeTables(*document(), from, added);
     // Also format changes and the box's own: a snapshot holds the formats.
     RichTextSnapshot::markChanged(*document(), from, added);
     m_snapshot.reset();
