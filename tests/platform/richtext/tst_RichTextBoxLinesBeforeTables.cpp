@@ -1,49 +1,16 @@
 #include "platform/richtext/RichTextBox.h"
+#include "tests/support/ShownLines.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QTextBlock>
-#include <QTextFrame>
-#include <QTextTable>
 
 #include <functional>
-#include <vector>
 
 namespace {
-// What the window shows of the text, top to bottom: each paragraph laid out as a line of its own
-// ("|" between them) and "T" for each table. A block that the layout puts over a table, or beside
-// it, shows no line.
-QString shown(RichTextBox &box)
-{
-    QAbstractTextDocumentLayout *layout = box.document()->documentLayout();
-    struct Item {
-        QString text;
-        QRectF rect;
-        bool table;
-    };
-    std::vector<Item> items;
-    QTextFrame *root = box.document()->rootFrame();
-    for (auto it = root->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame *frame = it.currentFrame())
-            items.push_back({QStringLiteral("T"), layout->frameBoundingRect(frame), true});
-        else
-            items.push_back({it.currentBlock().text(), layout->blockBoundingRect(it.currentBlock()), false});
-    }
-    QStringList lines;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const bool clearAbove = i == 0 || items[i].rect.top() >= items[i - 1].rect.center().y();
-        const bool clearBelow = i + 1 == items.size() || items[i].rect.bottom() <= items[i + 1].rect.center().y();
-        if (items[i].table || (clearAbove && clearBelow && items[i].rect.height() > 0))
-            lines << items[i].text;
-    }
-    return lines.join(u'|');
-}
-
 void press(RichTextBox &box, int key, const QString &text)
 {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -107,14 +74,14 @@ TEST(RichTextBoxTest, TheLinesBeforeATableAreAsManyInTheWindowTheTextAndTheFile)
         if (t.edit)
             t.edit(box);
         QApplication::processEvents();
-        EXPECT_EQ(shown(box).toStdString(), t.shown.toStdString());
+        EXPECT_EQ(shownLines(box).toStdString(), t.shown.toStdString());
         EXPECT_EQ(box.Text().toStdString(), t.text.toStdString());
         RichTextBox saved;
         saved.resize(400, 300);
         saved.show();
         saved.setTextRTF(box.TextRTF().toLatin1());
         QApplication::processEvents();
-        EXPECT_EQ(shown(saved).toStdString(), t.shown.toStdString());
+        EXPECT_EQ(shownLines(saved).toStdString(), t.shown.toStdString());
         EXPECT_EQ(saved.Text().toStdString(), t.text.toStdString());
     }
 }
