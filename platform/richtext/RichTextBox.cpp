@@ -237,8 +237,8 @@ RichTextBox::SplitPoint RichTextBox::splitPoint(const QTextCursor &range) const
 // last, where the caret stands and the page's first text is to go. The break of a table's first
 // paragraph is the table's and stays there: the table still begins the page. What is left of a
 // later paragraph that the range reached into begins a paragraph again, and keeps that
-// paragraph's break, or that of a paragraph the range took away on its way. An edit that makes no paragraph joins the range's paragraphs into the first,
-// as a deletion does.
+// paragraph's break, or that of a paragraph the range took away on its way. An edit that makes no
+// paragraph joins the range's paragraphs into the first, as a deletion does.
 QTextBlock RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
 {
     const QTextBlock first = document()->findBlock(split.from);
