@@ -154,20 +154,23 @@ void RichTextBox::keepPagesFinite()
         document()->setPageSize(QSizeF(page.width(), pageHeight));
 }
 
-// Where paragraphs wrap at the box's width only a table or a picture has a width of its own that
-// can be wider than the box. Without one the bar across stays off, whatever the layout of a long
-// text reports while it goes on a step at a time. A picture's format stays in the document's list
-// of formats after the picture is gone, which only leaves the bar free to show as before.
+// Where paragraphs wrap at the box's width only a table, a picture or a paragraph's indents can lay
+// the text out wider than the box. Without one the bar across stays off, whatever the layout of a
+// long text reports while it goes on a step at a time.
 void RichTextBox::scrollAcrossOnlyWhatIsWide()
 {
-    bool mayBeWide = lineWrapMode() != WidgetWidth || !document()->rootFrame()->childFrames().isEmpty();
-    if (!mayBeWide) {
-        const QList<QTextFormat> formats = document()->allFormats();
-        mayBeWide = std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) { return f.isImageFormat(); });
-    }
+    const bool mayBeWide = lineWrapMode() != WidgetWidth || !document()->rootFrame()->childFrames().isEmpty()
+                           || m_wideFormats.mayBeWiderThan(*document(), viewport()->width());
     const Qt::ScrollBarPolicy policy = mayBeWide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     if (horizontalScrollBarPolicy() != policy)
         setHorizontalScrollBarPolicy(policy);
+}
+
+// Indents that leave room in a wide box may not in a narrow one.
+void RichTextBox::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    scrollAcrossOnlyWhatIsWide();
 }
 
 namespace {
@@ -221,8 +224,10 @@ RichTextBox::SplitPoint RichTextBox::splitPoint(const QTextCursor &range) const
     const bool beginsParagraph = range.selectionStart() == block.position();
     const bool textAfter = range.selectionEnd() < end.position() + end.length() - 1;
     const bool broken = RtfProperty::pageBreakBefore(block.blockFormat());
-    return {range.selectionStart(), beginsParagraph, broken, beginsParagraph && textAfter && broken,
-            end != block && RtfProperty::pageBreakBefore(end.blockFormat())};
+    bool breakAfter = false;
+    for (QTextBlock later = block; later != end && !breakAfter; later = later.next())
+        breakAfter = RtfProperty::pageBreakBefore(later.next().blockFormat());
+    return {range.selectionStart(), beginsParagraph, broken, beginsParagraph && textAfter && broken, breakAfter};
 }
 
 // A new paragraph takes no page break from the one it was split from; the break stays where it
@@ -232,8 +237,8 @@ RichTextBox::SplitPoint RichTextBox::splitPoint(const QTextCursor &range) const
 // last, where the caret stands and the page's first text is to go. The break of a table's first
 // paragraph is the table's and stays there: the table still begins the page. What is left of a
 // later paragraph that the range reached into begins a paragraph again, and keeps that
-// paragraph's break. An edit that makes no paragraph joins the range's paragraphs into the first,
-// as a deletion does.
+// paragraph's break, or that of a paragraph the range took away on its way. An edit that makes no
+// paragraph joins the range's paragraphs into the first, as a deletion does.
 QTextBlock RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
 {
     const QTextBlock first = document()->findBlock(split.from);
@@ -398,6 +403,27 @@ void beginTablesAfterTheirParagraph(QTextCursor &cursor, QTextFrame *root, int f
 }
 }
 
+namespace {
+// An edit that splits the paragraph a table follows (Enter at its end, a line end pasted or set)
+// leaves the new empty line in the block that marks where the table begins: that is a line of the
+// text, and shows as one.
+void showLinesMadeBeforeTables(QTextDocument &document, int from, int added)
+{
+    for (QTextBlock block = document.findBlock(from).next(); block.isValid() && block.position() <= from + added;
+         block = block.next()) {
+        const QTextTable *table = QTextCursor(block.next()).currentTable();
+        if (block.length() != 1 || document.characterAt(block.position()) != QChar(RichPlainText::frameStart)
+            || !table || table == QTextCursor(block).currentTable() || table->firstPosition() <= from + added
+            || RtfProperty::shownBeforeTable(block.blockFormat()))
+            continue;
+        QTextBlockFormat shown = block.blockFormat();
+        RtfProperty::setShownBeforeTable(shown);
+        QTextCursor(block).setBlockFormat(shown);
+        RichTextSnapshot::markChanged(document, block.position(), 0);
+    }
+}
+}
+
 void RichTextBox::keepTableBreaks(int from, int to)
 {
     QTextCursor cursor(document());
@@ -409,6 +435,8 @@ void RichTextBox::keepTableBreaks(int from, int to)
 
 void RichTextBox::contentsChanged(int from, int removed, int added)
 {
+    m_pageBreaks.changed(*document(), from, removed, added);
+    showLinesMadeBeforeTables(*document(), from, added);
     // Also format changes and the box's own: a snapshot holds the formats.
     RichTextSnapshot::markChanged(*document(), from, added);
     m_snapshot.reset();
@@ -852,46 +880,17 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
 
 // Qt's own edit by a key, with what it would lose kept. Qt gives what is typed in a paragraph whose
 // text a key took away the format of the paragraph before it; it keeps the format of its own
-// text, as word processors do. A key that takes away an empty line (Delete on it, Backspace on it
-// or at the start of the paragraph after it) leaves the paragraph after it its formats, as Qt
-// does; where the line began a page, the text that now begins the page takes the break, which Qt
-// takes away with the line.
+// text, as word processors do.
 void RichTextBox::editByKey(QKeyEvent *event)
 {
     const QTextCursor before = textCursor();
     const QTextBlock start = document()->findBlock(before.selectionStart());
     const int startPosition = start.position();
     const std::optional<QTextCharFormat> own = textFormatOf(start);
-    const QTextBlock blank = start.length() == 1 ? start : start.previous();
-    const bool blankMayGo = !before.hasSelection() && (blank == start || before.position() == startPosition)
-                            && blank.isValid() && blank.length() == 1 && blank.next().isValid()
-                            && RtfProperty::pageBreakBefore(blank.blockFormat());
-    const int blankPosition = blankMayGo ? blank.position() : -1;
-    const QString textAfter = blankMayGo ? blank.next().text() : QString();
-    const int breaks = blankMayGo ? pageBreaksUpTo(blank.next(), 3) : 0;
-    const int blocks = document()->blockCount();
     QTextEdit::keyPressEvent(event);
     QTextCursor after = textCursor();
     if (own && after.position() == startPosition && after.block().length() == 1)
         after.setBlockCharFormat(*own);
-    if (!blankMayGo || document()->blockCount() != blocks - 1)
-        return;
-    // One of the three paragraphs went: where the two left hold the breaks they held, an empty
-    // line with a break still stands before the text (an empty line before it went instead).
-    const QTextBlock now = document()->findBlock(blankPosition);
-    QTextCursor cursor(document());
-    if (now.position() == blankPosition && now.text() == textAfter && pageBreaksUpTo(now, 2) < breaks)
-        setPageBreakOf(cursor, now, true);
-}
-
-// The page breaks of a paragraph and of those before it, count paragraphs in all.
-int RichTextBox::pageBreaksUpTo(const QTextBlock &block, int count)
-{
-    int breaks = 0;
-    QTextBlock at = block;
-    for (int i = 0; i < count && at.isValid(); ++i, at = at.previous())
-        breaks += RtfProperty::pageBreakBefore(at.blockFormat()) ? 1 : 0;
-    return breaks;
 }
 
 // The format of a paragraph's first character; none where it begins with no text (it is empty, or a

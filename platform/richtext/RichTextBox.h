@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/richtext/RichTextPageBreaks.h"
 #include "platform/richtext/RichTextSnapshot.h"
+#include "platform/richtext/RichTextWideFormats.h"
 
 #include <QTextCursor>
 #include <QTextEdit>
@@ -116,13 +118,14 @@ protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     class Quiet;
 
     // Where an edit of a range begins, whether its paragraph has a page break, whether the edit
     // begins that paragraph with text after the range (that text is to go on beginning the page),
-    // and whether the range reaches into a later paragraph with a break. The paragraphs an edit
+    // and whether the range reaches into a later paragraph with a break, or across one. The paragraphs an edit
     // makes come in the formats of these two, so without a break there they have none to drop.
     struct SplitPoint {
         int from;
@@ -158,7 +161,6 @@ private:
     static bool isUndoRedoKey(const QKeyEvent &event);
     void insertParagraph(QKeyEvent *event);
     void editByKey(QKeyEvent *event);
-    static int pageBreaksUpTo(const QTextBlock &block, int count);
     static std::optional<QTextCharFormat> textFormatOf(const QTextBlock &block);
 
     QString m_shadow; // the raw text as last seen, to tell content changes from format changes
@@ -168,4 +170,6 @@ private:
     int m_lostObjects = 0;
     mutable std::optional<RichTextSnapshot> m_snapshot;   // the content, until it changes
     int m_lostKinds = 0;
+    RichTextPageBreaks m_pageBreaks;
+    RichTextWideFormats m_wideFormats;
 };

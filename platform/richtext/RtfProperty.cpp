@@ -55,6 +55,16 @@ bool RtfProperty::pageBreakBefore(const QTextBlockFormat &format)
     return format.boolProperty(PageBreakBefore);
 }
 
+void RtfProperty::setShownBeforeTable(QTextBlockFormat &format)
+{
+    format.setBackground(QBrush());
+}
+
+bool RtfProperty::shownBeforeTable(const QTextBlockFormat &format)
+{
+    return format.hasProperty(QTextFormat::BackgroundBrush) || format.hasProperty(QTextFormat::PageBreakPolicy);
+}
+
 void RtfProperty::setIndents(QTextBlockFormat &format, int left, int first, int right)
 {
     format.setProperty(LeftIndentTwips, left);

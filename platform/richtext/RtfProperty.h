@@ -61,6 +61,12 @@ void setPicture(QTextImageFormat &format, const QByteArray &bytes, int widthTwip
 void setPageBreakBefore(QTextBlockFormat &format, bool on);
 bool pageBreakBefore(const QTextBlockFormat &format);
 
+// Qt lays out no line for an empty paragraph just before a table unless it has a page-break policy
+// or a background. An empty paragraph that is a line of the text there gets a background of no
+// brush, which draws nothing; an empty block there without one only marks where the table begins.
+void setShownBeforeTable(QTextBlockFormat &format);
+bool shownBeforeTable(const QTextBlockFormat &format);
+
 // The text of a letter page with margins of an inch (6.5 inches): the width of a table without
 // widths of its own, and the widest a pasted picture goes in.
 inline constexpr int pageTextTwips = 9360;

@@ -1519,15 +1519,21 @@ void Parser::enterCell()
         m_rowEnded = true;
     }
     if (!m_table) {
-        // A table begins in the block after the paragraph before it, not in an empty one of its
-        // own: that would be one line more in the text. Qt shows no line for an empty block before
-        // a table, so an empty paragraph keeps that block after it, but for the one alone between
-        // two tables, which is the block after the first.
+        // A table begins in the block of the paragraph before it, not in an empty one of its own:
+        // that would be one line more in the text. An empty paragraph there is shown as a line,
+        // which Qt would not lay out; but for the one alone between two tables, which is the block
+        // after the first.
         if (m_paragraphHasContent)
             endParagraph();
         const QTextBlock before = m_cursor.block().previous();
-        if (m_cursor.block().length() == 1 && before.isValid() && (before.length() > 1 || before.position() == m_afterLeftTable))
+        if (m_cursor.block().length() == 1 && before.isValid() && (before.length() > 1 || before.position() == m_afterLeftTable)) {
             m_cursor.deletePreviousChar();
+        } else if (m_cursor.block().length() == 1 && before.isValid() && !QTextCursor(before).currentTable()) {
+            QTextBlockFormat shown = before.blockFormat();
+            RtfProperty::setShownBeforeTable(shown);
+            m_cursor.deletePreviousChar();
+            m_cursor.setBlockFormat(shown);
+        }
         QTextTableFormat format;
         format.setCellPadding(2);
         format.setCellSpacing(0);

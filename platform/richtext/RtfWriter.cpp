@@ -78,12 +78,14 @@ private:
 };
 
 // A block that only marks where a table begins holds no paragraph. The document ends it with
-// U+FDD0, as it ends an empty cell; the mark's next block stands in the table it begins.
+// U+FDD0, as it ends an empty cell; the mark's next block stands in the table it begins. An empty
+// paragraph shown there is one.
 bool isFrameMark(const QTextBlock &block, const QTextTable *around)
 {
     constexpr char16_t beginningOfFrame = 0xfdd0;
     return block.length() == 1 && block.document()->characterAt(block.position()) == QChar(beginningOfFrame)
-           && block.next().isValid() && QTextCursor(block.next()).currentTable() != around;
+           && block.next().isValid() && QTextCursor(block.next()).currentTable() != around
+           && !RtfProperty::shownBeforeTable(block.blockFormat());
 }
 
 // The bullet or number that the window shows before a list item; none outside a list, nor for

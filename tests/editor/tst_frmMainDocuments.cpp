@@ -655,9 +655,8 @@ TEST_F(DocumentsTest, TablesAndPicturesCountAndSaveAsPlainText)
 
 // Paragraphs between tables, before the first and after the last, empty or not, come back as many
 // as they were through every save and reopen: a line of the text each, one paragraph of the file
-// each, and every save writes what the first wrote. An empty paragraph right before a table keeps
-// an empty line after it in the text, as the box shows no line for the block a table begins after;
-// alone between two tables it is that block, which keeps them apart.
+// each, and every save writes what the first wrote. An empty paragraph right before a table is
+// one line too; alone between two tables it is the block that keeps them apart.
 TEST_F(DocumentsTest, ParagraphsAroundTablesStayAsManyThroughSavesAndReopens)
 {
     const auto table = [](const char *cell) {
@@ -683,7 +682,7 @@ TEST_F(DocumentsTest, ParagraphsAroundTablesStayAsManyThroughSavesAndReopens)
         {{}, {"One", "Two", "Three", "Four"}, {}, "\nFirst\nOne\nTwo\nThree\nFour\nSecond\n"},
         {{}, {"One"}, {}, "\nFirst\nOne\nSecond\n"},
         {{}, {""}, {}, "\nFirst\n\nSecond\n"},
-        {{"Title", ""}, {"One", ""}, {}, "Title\n\n\nFirst\nOne\n\n\nSecond\n"},
+        {{"Title", ""}, {"One", ""}, {}, "Title\n\nFirst\nOne\n\nSecond\n"},
     };
     for (const Case &t : cases) {
         SCOPED_TRACE(t.text);

@@ -453,8 +453,7 @@ TEST(RtfReaderTest, TablesInEachWritersForm)
 
     // The paragraphs between two tables, or before a table, are the blocks before it in the
     // document, the last of them the block in which the table begins: no empty block comes after
-    // them, however many there are. Qt shows no line for an empty block before a table, so an
-    // empty last paragraph keeps that block after it; alone between two tables it is that block.
+    // them, however many there are, and an empty last one among them is shown as a line.
     const char *betweenTables[] = {
         R"({\rtf1 \trowd\cellx900\intbl a\cell\row\pard %1\par\trowd\cellx900\intbl b\cell\row\pard after})",
         R"({\rtf1 {\trowd\cellx900\intbl{{\pard\intbl a\par}\cell}\intbl\row}{\pard %1\par}{\trowd\cellx900\intbl{{\pard\intbl b\par}\cell}\intbl\row}{\pard after\par}})",
@@ -463,13 +462,12 @@ TEST(RtfReaderTest, TablesInEachWritersForm)
     const QList<QStringList> paragraphs = {{""}, {"x"}, {"x", "y"}, {"", ""}, {"", "y"}, {"x", ""}, {"x", "", "z"}, {"x", "y", "z", "w"}};
     for (const char *form : betweenTables) {
         for (const QStringList &between : paragraphs) {
-            const bool emptyLast = between.size() > 1 && between.last().isEmpty();
             QTextDocument doc;
             RtfReader::read(QString::fromLatin1(form).arg(between.join(QStringLiteral("\\par "))).toLatin1(), &doc);
             EXPECT_EQ(RichPlainText::of(doc, doc.toRawText()).toStdString(),
-                      ("\na\n" + between.join(u'\n') + (emptyLast ? "\n" : "") + "\nb\nafter").toStdString())
+                      ("\na\n" + between.join(u'\n') + "\nb\nafter").toStdString())
                 << form << " " << between.join(u',').toStdString();
-            EXPECT_EQ(doc.blockCount(), 4 + between.size() + int(emptyLast)) << form;
+            EXPECT_EQ(doc.blockCount(), 4 + between.size()) << form;
         }
     }
     const struct {
