@@ -2,6 +2,7 @@
 #include "platform/richtext/RtfProperty.h"
 #include "platform/runtime/VbError.h"
 #include "platform/forms/WindowUpdateLock.h"
+#include "tests/support/PasteDrop.h"
 #include "tests/support/ScriptedDialogHost.h"
 
 #include <gtest/gtest.h>
@@ -109,24 +110,6 @@ QString pageOutline(const QTextDocument &doc)
         paragraphs << (RtfProperty::pageBreakBefore(block.blockFormat()) ? QStringLiteral("^") : QString()) + block.text();
     }
     return paragraphs.join(u'|');
-}
-
-void pasteData(RichTextBox &box, QMimeData *data)
-{
-    QApplication::clipboard()->setMimeData(data);
-    box.paste();
-    QApplication::clipboard()->clear();
-}
-
-// Drops at the caret, as a drag from elsewhere that ends there.
-void dropData(RichTextBox &box, QMimeData *data)
-{
-    const std::unique_ptr<QMimeData> dropped(data);
-    const QPoint at = box.cursorRect().center();
-    QDragEnterEvent drag(at, Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box.viewport(), &drag);
-    QDropEvent drop(at, Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box.viewport(), &drop);
 }
 
 QMimeData *textData(const QString &text)
