@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QTextImageFormat>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextTable>
@@ -136,4 +137,34 @@ TEST_F(PastedDocumentsTest, APastedHeadingIsSavedAsItShows)
         EXPECT_EQ(heading.begin().fragment().charFormat().fontPointSize(), std::nearbyint(shownPoints * 2) / 2);
         window.reset();
     }
+}
+
+// A phone's screenshot pasted into the document goes in within the page's text, both ways and
+// within the document's indents, and is saved and opened again so.
+TEST_F(PastedDocumentsTest, APastedScreenshotFitsThePage)
+{
+    start(path("shot.rtf"));
+    window->show();
+    type(QStringLiteral("See"));
+    QImage shot(1080, 2340, QImage::Format_RGB32);
+    shot.fill(QColor(20, 120, 80));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    shot.save(&buffer, "PNG");
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    QApplication::clipboard()->setMimeData(data);
+    box().paste();
+    QApplication::clipboard()->clear();
+    c().Save();
+    ASSERT_TRUE(c().OpenDocument(path("shot.rtf")));
+    QTextCursor picture(box().document());
+    picture.setPosition(4);
+    const QTextImageFormat format = picture.charFormat().toImageFormat();
+    ASSERT_TRUE(format.isValid());
+    // The page's text less the document's first-line and right indents.
+    EXPECT_LE(format.intProperty(RtfProperty::ImageWidthTwips), 9360 - 200 - 150);
+    EXPECT_EQ(format.intProperty(RtfProperty::ImageHeightTwips), RtfProperty::pageTextHeightTwips);
+    EXPECT_EQ(format.intProperty(RtfProperty::ImageWidthTwips), 5982);
 }

@@ -6,6 +6,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QGlyphRun>
@@ -382,5 +384,111 @@ TEST(PastedFormatsSavedTest, TableBordersAndGapsReadInEachWritersForm)
         RichTextBox again;
         again.setTextRTF(saved.toLatin1());
         EXPECT_EQ(again.TextRTF(), saved);
+    }
+}
+
+namespace {
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The shown sizes in twips of the document's pictures.
+std::vector<QSize> pictureSizes(const QTextDocument &doc)
+{
+    std::vector<QSize> sizes;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat())
+                sizes.emplace_back(format.intProperty(RtfProperty::ImageWidthTwips),
+                                   format.intProperty(RtfProperty::ImageHeightTwips));
+        }
+    }
+    return sizes;
+}
+}
+
+// A pasted or dropped picture goes in no larger than the room it has, both ways, keeping its
+// shape: the text of a page (its width within the paragraph's indents, its height) or of a cell.
+TEST(PastedFormatsSavedTest, PicturesFitThePageOrTheirCell)
+{
+    QImage phone(1080, 2340, QImage::Format_RGB32);
+    phone.fill(QColor(30, 90, 160));
+    QImage banner(4000, 100, QImage::Format_RGB32);
+    banner.fill(Qt::darkGreen);
+    const auto imageData = [](const QImage &image) {
+        auto *data = new QMimeData;
+        data->setImageData(image);
+        return data;
+    };
+    const auto pngData = [](const QImage &image) {
+        auto *data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), pngOf(image));
+        return data;
+    };
+    // A web page's or Google Docs' picture copied with its text, in a data address.
+    const auto htmlData = [](const QImage &image) {
+        auto *data = new QMimeData;
+        data->setHtml(QStringLiteral("<meta charset='utf-8'><p>See <img src=\"data:image/png;base64,%1\" width=\"%2\" "
+                                     "height=\"%3\"> here.</p>")
+                          .arg(QString::fromLatin1(pngOf(image).toBase64()))
+                          .arg(image.width())
+                          .arg(image.height()));
+        data->setText(QStringLiteral("See  here."));
+        return data;
+    };
+    // A browser's Copy Image: the picture, and an <img> of its address.
+    const auto copyImage = [](const QImage &image) {
+        auto *data = new QMimeData;
+        data->setImageData(image);
+        data->setHtml(QStringLiteral("<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
+                                     "<img src=\"https://example.org/shot.png\" alt=\"\">"));
+        return data;
+    };
+    const struct Form {
+        const char *what;
+        std::function<QMimeData *(const QImage &)> data;
+    } forms[] = {{"image data", imageData}, {"PNG bytes", pngData}, {"HTML", htmlData}, {"a browser's Copy Image", copyImage}};
+    const struct Place {
+        const char *what;
+        QByteArray rtf;
+        int width; // of the text the picture goes in, in twips
+    } places[] = {
+        {"a paragraph indented as the document's are", "{\\rtf1\\pard\\li50\\ri150\\fi150 Text.\\par}", 9360 - 200 - 150},
+        {"a paragraph without indents", "{\\rtf1 Text.\\par}", 9360},
+        {"a cell of half a page", "{\\rtf1\\trowd\\trgaph108\\cellx4680\\cellx9360\\pard\\intbl Text.\\cell Two\\cell\\row}",
+         4680 - 2 * 108},
+    };
+    RichTextBox box;
+    box.resize(500, 400);
+    box.show();
+    for (const QImage &image : {phone, banner}) {
+        for (const Place &place : places) {
+            for (const Form &form : forms) {
+                for (const auto &[how, insert] : inserts) {
+                    SCOPED_TRACE(std::to_string(image.width()) + " x " + std::to_string(image.height()) + " " + form.what
+                                 + " " + how + " into " + place.what);
+                    box.setTextRTF(place.rtf);
+                    box.setSelStart(int(box.Text().indexOf(QStringLiteral("Text."))) + 5);
+                    insert(box, form.data(image));
+                    const std::vector<QSize> sizes = pictureSizes(*box.document());
+                    ASSERT_EQ(sizes.size(), 1u);
+                    const QSize twips = sizes[0];
+                    EXPECT_LE(twips.width(), place.width);
+                    EXPECT_LE(twips.height(), RtfProperty::pageTextHeightTwips);
+                    // It fills the room one way, and keeps its shape.
+                    EXPECT_TRUE(twips.width() == place.width || twips.height() == RtfProperty::pageTextHeightTwips)
+                        << twips.width() << " x " << twips.height();
+                    EXPECT_NEAR(double(twips.width()) / twips.height(), double(image.width()) / image.height(),
+                                double(image.width()) / image.height() / 100);
+                    EXPECT_EQ(pictureSizes(*reopened(box)->document()), sizes);
+                }
+            }
+        }
     }
 }
