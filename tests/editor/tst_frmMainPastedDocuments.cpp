@@ -1,6 +1,7 @@
 #include "tests/editor/MainWindowFixture.h"
 
 #include "platform/richtext/RtfProperty.h"
+#include "tests/support/PictureData.h"
 
 #include <gtest/gtest.h>
 
@@ -148,12 +149,8 @@ TEST_F(PastedDocumentsTest, APastedScreenshotFitsThePage)
     type(QStringLiteral("See"));
     QImage shot(1080, 2340, QImage::Format_RGB32);
     shot.fill(QColor(20, 120, 80));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    shot.save(&buffer, "PNG");
     auto *data = new QMimeData;
-    data->setData(QStringLiteral("image/png"), png);
+    data->setData(QStringLiteral("image/png"), imageBytes(shot));
     QApplication::clipboard()->setMimeData(data);
     box().paste();
     QApplication::clipboard()->clear();

@@ -1,6 +1,7 @@
 #include "platform/richtext/RichTextBox.h"
 #include "platform/richtext/RtfProperty.h"
 #include "tests/support/PasteDrop.h"
+#include "tests/support/PictureData.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,28 @@ const QString browserTable = QStringLiteral(
     "<tbody><tr><th style=\"padding: 4px; width: 60px;\">Name</th><th style=\"padding: 4px; width: 40px;\">Age</th></tr>"
     "<tr><td style=\"padding: 4px; border: 2px solid rgb(200, 0, 0);\">Ann</td><td style=\"padding: 4px;\">42</td></tr>"
     "</tbody></table>");
+// As Google Docs copies a table: each side's border and the padding, in points.
+const QString googleDocsTable = QStringLiteral(
+    "<meta charset=\"utf-8\"><b style=\"font-weight:normal;\" id=\"docs-internal-guid-7c8d9e0f\"><div dir=\"ltr\" "
+    "style=\"margin-left:0pt;\" align=\"left\"><table style=\"border:none;border-collapse:collapse;\"><colgroup>"
+    "<col width=\"100\" /><col width=\"80\" /></colgroup><tbody><tr style=\"height:0pt\">%1%2</tr>"
+    "<tr style=\"height:0pt\">%3%4</tr></tbody></table></div></b>")
+    .arg(QStringLiteral("<td style=\"border-left:solid #000000 1pt;border-right:solid #000000 1pt;border-bottom:solid #000000 1pt;"
+    "border-top:solid #000000 1pt;vertical-align:top;padding:5pt 5pt 5pt 5pt;overflow:hidden;overflow-wrap:break-word;\">"
+    "<p dir=\"ltr\" style=\"line-height:1.2;margin-top:0pt;margin-bottom:0pt;\"><span style=\"font-size:11pt;"
+    "font-family:Arial,sans-serif;color:#000000;background-color:transparent;\">%1</span></p></td>").arg(QStringLiteral("Name")),
+         QStringLiteral("<td style=\"border-left:solid #000000 1pt;border-right:solid #000000 1pt;border-bottom:solid #000000 1pt;"
+    "border-top:solid #000000 1pt;vertical-align:top;padding:5pt 5pt 5pt 5pt;overflow:hidden;overflow-wrap:break-word;\">"
+    "<p dir=\"ltr\" style=\"line-height:1.2;margin-top:0pt;margin-bottom:0pt;\"><span style=\"font-size:11pt;"
+    "font-family:Arial,sans-serif;color:#000000;background-color:transparent;\">%1</span></p></td>").arg(QStringLiteral("Age")),
+         QStringLiteral("<td style=\"border-left:solid #000000 1pt;border-right:solid #000000 1pt;border-bottom:solid #000000 1pt;"
+    "border-top:solid #000000 1pt;vertical-align:top;padding:5pt 5pt 5pt 5pt;overflow:hidden;overflow-wrap:break-word;\">"
+    "<p dir=\"ltr\" style=\"line-height:1.2;margin-top:0pt;margin-bottom:0pt;\"><span style=\"font-size:11pt;"
+    "font-family:Arial,sans-serif;color:#000000;background-color:transparent;\">%1</span></p></td>").arg(QStringLiteral("Ann")),
+         QStringLiteral("<td style=\"border-left:solid #000000 1pt;border-right:solid #000000 1pt;border-bottom:solid #000000 1pt;"
+    "border-top:solid #000000 1pt;vertical-align:top;padding:5pt 5pt 5pt 5pt;overflow:hidden;overflow-wrap:break-word;\">"
+    "<p dir=\"ltr\" style=\"line-height:1.2;margin-top:0pt;margin-bottom:0pt;\"><span style=\"font-size:11pt;"
+    "font-family:Arial,sans-serif;color:#000000;background-color:transparent;\">%1</span></p></td>").arg(QStringLiteral("42")));
 
 // Each cell of the document's tables as the window shows it: its text, the lines it takes, the
 // pixels between its edges and its text, and its borders (width, style, colour) top, left, bottom,
@@ -304,6 +327,8 @@ TEST(PastedFormatsSavedTest, PastedTablesAreSavedAsTheyShow)
     } cases[] = {
         {"LibreOffice's table", libreOfficeTable, "\\trgaph0", 16},
         {"a browser's table", browserTable, "\\trgaph60", 16},
+        // Qt shows neither the borders nor the padding in points of Google Docs' cells.
+        {"Google Docs' table", googleDocsTable, "\\trgaph0", 0},
     };
     RichTextBox box;
     box.resize(500, 400);
@@ -388,27 +413,12 @@ TEST(PastedFormatsSavedTest, TableBordersAndGapsReadInEachWritersForm)
 }
 
 namespace {
-QByteArray pngOf(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // The shown sizes in twips of the document's pictures.
 std::vector<QSize> pictureSizes(const QTextDocument &doc)
 {
     std::vector<QSize> sizes;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (format.isImageFormat())
-                sizes.emplace_back(format.intProperty(RtfProperty::ImageWidthTwips),
-                                   format.intProperty(RtfProperty::ImageHeightTwips));
-        }
-    }
+    for (const Picture &picture : picturesOf(doc))
+        sizes.emplace_back(picture.widthTwips, picture.heightTwips);
     return sizes;
 }
 }
@@ -428,7 +438,7 @@ TEST(PastedFormatsSavedTest, PicturesFitThePageOrTheirCell)
     };
     const auto pngData = [](const QImage &image) {
         auto *data = new QMimeData;
-        data->setData(QStringLiteral("image/png"), pngOf(image));
+        data->setData(QStringLiteral("image/png"), imageBytes(image));
         return data;
     };
     // A web page's or Google Docs' picture copied with its text, in a data address.
@@ -436,7 +446,7 @@ TEST(PastedFormatsSavedTest, PicturesFitThePageOrTheirCell)
         auto *data = new QMimeData;
         data->setHtml(QStringLiteral("<meta charset='utf-8'><p>See <img src=\"data:image/png;base64,%1\" width=\"%2\" "
                                      "height=\"%3\"> here.</p>")
-                          .arg(QString::fromLatin1(pngOf(image).toBase64()))
+                          .arg(QString::fromLatin1(imageBytes(image).toBase64()))
                           .arg(image.width())
                           .arg(image.height()));
         data->setText(QStringLiteral("See  here."));
