@@ -2,6 +2,11 @@
 
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <vector>
 
 namespace {
 // Without the declaration Qt gives a run the colour around it, as "inherit" asks (and "unset" and
@@ -9,10 +14,10 @@ namespace {
 QString resolvedDeclarations(QString css)
 {
     static const QRegularExpression inherited(
-        QStringLiteral(R"((?<![\w-])(color|background(?:-color)?)\s*:\s*(inherit|unset|currentcolor)\s*(?:!important\s*)?(;|(?=["'}])|$))"),
+        QStringLiteral(R"((?<![\w-])(color|background(?:-color)?)\s*:\s*(inherit|unset|currentcolor|revert|revert-layer)\s*(?:!important\s*)?(;|(?=["'}])|$))"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression none(
-        QStringLiteral(R"((?<![\w-])(background(?:-color)?)\s*:\s*(initial|unset|currentcolor)\b)"),
+        QStringLiteral(R"((?<![\w-])(background(?:-color)?)\s*:\s*(initial|unset|currentcolor|revert|revert-layer)\b)"),
         QRegularExpression::CaseInsensitiveOption);
     css.replace(none, QStringLiteral("\\1: transparent"));
     QString kept;
@@ -68,4 +73,38 @@ std::unique_ptr<QMimeData> PastedColours::resolvedData(const QMimeData &data)
         copy->setData(format, data.data(format));
     copy->setHtml(resolvedHtml);
     return copy;
+}
+
+void PastedColours::clearInvalid(QTextCursor &cursor, int from, int to)
+{
+    const auto invalid = [](const QTextCharFormat &format, QTextFormat::Property property) {
+        return format.hasProperty(property) && !format.brushProperty(property).color().isValid();
+    };
+    struct Run {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock block = cursor.document()->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            const bool foreground = invalid(format, QTextFormat::ForegroundBrush);
+            const bool background = invalid(format, QTextFormat::BackgroundBrush);
+            if (!(foreground || background) || fragment.position() + fragment.length() <= from || fragment.position() >= to)
+                continue;
+            if (foreground)
+                format.clearProperty(QTextFormat::ForegroundBrush);
+            if (background)
+                format.clearProperty(QTextFormat::BackgroundBrush);
+            runs.push_back({fragment.position(), fragment.length(), format});
+        }
+    }
+    for (const Run &run : runs) {
+        cursor.setPosition(run.position);
+        cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
+    }
 }

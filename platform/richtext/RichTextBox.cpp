@@ -328,6 +328,7 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     // Rich text that brings nothing a save keeps (a browser's drag of a picture it names) goes in
     // as its plain text, as data without rich text does.
     const int pasteEnd = RichTextPicture::keepSaveable(cursor, split.from, textCursor().position());
+    PastedColours::clearInvalid(cursor, split.from, pasteEnd);
     if (pasteEnd == split.from && source->hasHtml() && source->hasText()) {
         QTextCursor caret = textCursor();
         caret.insertText(normalisedLineEnds(source->text()));

@@ -36,7 +36,8 @@ enum class Cmd {
     AlignLeft, AlignCenter, AlignRight, AlignJustify,
     TabPosition, BarTab, TabRight, TabCenter, TabDecimal, TabLeader,
     Page, PageBreakBefore, Section,
-    TableRow, CellEdge, RowGap, CellBorderSide, ParagraphBorder, BorderStyle, BorderWidth, BorderColor, InTable, TableDepth, Cell, Row, NestedCell, NestedRow, TableEnd,
+    TableRow, CellEdge, InTable, TableDepth, Cell, Row, NestedCell, NestedRow, TableEnd,
+    RowGap, CellBorderSide, OtherBorder, BorderStyle, BorderWidth, BorderColor,
     Field, FieldInstruction, FieldResult,
     Footnote, FootnoteMark, Annotation, ListText,
     Numbering, NumberStyle, NumberStart, NumberBefore, NumberAfter,
@@ -85,14 +86,14 @@ const std::unordered_map<std::string_view, Word> &words()
         {"page", {Cmd::Page}}, {"pagebb", {Cmd::PageBreakBefore}}, {"sect", {Cmd::Section}},
         {"trowd", {Cmd::TableRow}}, {"cellx", {Cmd::CellEdge}}, {"intbl", {Cmd::InTable}},
         {"trgaph", {Cmd::RowGap}},
-        // The border words after a side of a cell are that side's; after a paragraph's, they are
-        // no cell's.
+        // The border words after a side of a cell are that side's; after a paragraph's or a row's,
+        // they are no cell's.
         {"clbrdrt", {Cmd::CellBorderSide, 0}}, {"clbrdrl", {Cmd::CellBorderSide, 1}},
         {"clbrdrb", {Cmd::CellBorderSide, 2}}, {"clbrdrr", {Cmd::CellBorderSide, 3}},
-        {"brdrt", {Cmd::ParagraphBorder}}, {"brdrl", {Cmd::ParagraphBorder}}, {"brdrb", {Cmd::ParagraphBorder}},
-        {"brdrr", {Cmd::ParagraphBorder}}, {"box", {Cmd::ParagraphBorder}}, {"brdrbtw", {Cmd::ParagraphBorder}},
-        {"trbrdrt", {Cmd::ParagraphBorder}}, {"trbrdrl", {Cmd::ParagraphBorder}}, {"trbrdrb", {Cmd::ParagraphBorder}},
-        {"trbrdrr", {Cmd::ParagraphBorder}}, {"trbrdrh", {Cmd::ParagraphBorder}}, {"trbrdrv", {Cmd::ParagraphBorder}},
+        {"brdrt", {Cmd::OtherBorder}}, {"brdrl", {Cmd::OtherBorder}}, {"brdrb", {Cmd::OtherBorder}},
+        {"brdrr", {Cmd::OtherBorder}}, {"box", {Cmd::OtherBorder}}, {"brdrbtw", {Cmd::OtherBorder}},
+        {"trbrdrt", {Cmd::OtherBorder}}, {"trbrdrl", {Cmd::OtherBorder}}, {"trbrdrb", {Cmd::OtherBorder}},
+        {"trbrdrr", {Cmd::OtherBorder}}, {"trbrdrh", {Cmd::OtherBorder}}, {"trbrdrv", {Cmd::OtherBorder}},
         {"brdrnone", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_None}},
         {"brdrnil", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_None}},
         {"brdrs", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Solid}},
@@ -1056,7 +1057,7 @@ void Parser::command(const Word &word, bool hasParam, int param)
             m_rowGap = std::clamp(param, 0, maxIndentTwips);
         break;
     case Cmd::CellBorderSide: m_borderSide = int(word.character); break;
-    case Cmd::ParagraphBorder: m_borderSide = -1; break;
+    case Cmd::OtherBorder: m_borderSide = -1; break;
     case Cmd::BorderStyle:
         if (m_borderSide >= 0)
             m_nextCellBorders[size_t(m_borderSide)].style = int(word.character);

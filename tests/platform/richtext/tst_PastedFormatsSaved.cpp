@@ -222,6 +222,11 @@ TEST(PastedFormatsSavedTest, ColourWordsShowAndSaveAsTheColourAround)
                         "background-color: unset }</style></head><body><p style=\"color:#008000\"><span class=\"c1\">one"
                         "</span> <span class=\"c2\">two</span></p></body></html>"),
          "one two in 008000"},
+        {"colours of a web page's variables and of a later CSS",
+         QStringLiteral("<p style=\"color: #ff0000\">a <span style=\"background-color: var(--mark)\">b</span> "
+                        "<span style=\"color: var(--accent, blue)\">c</span> <span style=\"color: revert\">d</span> "
+                        "<span style=\"background-color: revert-layer\">e</span></p>"),
+         "a b  in ff0000|c| d e in ff0000"},
         {"the words as text",
          QStringLiteral("<p>Write <code>color: inherit;</code> here.</p>"),
          "Write color: inherit; here."},
