@@ -34,13 +34,16 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 #include <limits>
 
 #include <sys/stat.h>
@@ -644,6 +647,29 @@ void MainWindowController::reportWordCountFailure(const VbError &error)
         gSharedHTML().Initialise();
 }
 
+namespace {
+// The runs of paragraphs outside tables, from the first one's start to the last one's end.
+std::vector<std::pair<int, int>> pageParagraphs(const QTextDocument &document)
+{
+    std::vector<std::pair<int, int>> runs;
+    bool open = false;
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid()) {
+            open = false;
+            continue;
+        }
+        const int end = block.position() + block.length() - 1;
+        if (open)
+            runs.back().second = end;
+        else
+            runs.emplace_back(block.position(), end);
+        open = true;
+    }
+    return runs;
+}
+}
+
 void MainWindowController::ApplyDefaultFormat()
 {
     // Qt paints only from the event loop, so the half-formatted text is never shown and the box
@@ -653,11 +679,17 @@ void MainWindowController::ApplyDefaultFormat()
     box->setSelStart(0);
     // The length without a copy of the whole text: one character less than the document counts.
     box->setSelLength(box->document()->characterCount() - 1);
-    box->setSelIndent(200);
-    box->setSelRightIndent(150);
-    box->setSelHangingIndent(-150);
     box->setSelFontName(QStringLiteral("Palatino"));
     box->setSelFontSize(10);
+    // The indents are the page's: a cell is no page, and its text keeps the room it has.
+    for (const auto &[from, to] : pageParagraphs(*box->document())) {
+        box->setSelStart(from);
+        box->setSelLength(to - from);
+        box->setSelIndent(200);
+        box->setSelRightIndent(150);
+        box->setSelHangingIndent(-150);
+    }
+    box->setSelStart(0);
     box->setSelLength(0);
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/richtext/RichPlainText.h"
 
+#include "platform/richtext/PastedColours.h"
+#include "platform/richtext/PastedHeading.h"
 #include "platform/richtext/RichTextMimeData.h"
 #include "platform/richtext/RichTextPicture.h"
 #include "platform/richtext/RtfProperty.h"
@@ -322,10 +324,16 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     const QTextBlockFormat endFormat = end.blockFormat();
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    QTextEdit::insertFromMimeData(source);
+    // HTML's words for no colour would show and save as black.
+    const std::unique_ptr<QMimeData> resolved = PastedColours::resolvedData(*source);
+    QTextEdit::insertFromMimeData(resolved ? resolved.get() : source);
+    const QTextBlock first = document()->findBlock(split.from);
+    if (split.beginsParagraph && (!textAfter || first != document()->findBlock(textCursor().position())))
+        PastedHeading::keepFirst(cursor, *source, first);
     // Rich text that brings nothing a save keeps (a browser's drag of a picture it names) goes in
     // as its plain text, as data without rich text does.
     const int pasteEnd = RichTextPicture::keepSaveable(cursor, split.from, textCursor().position());
+    PastedColours::clearInvalid(cursor, split.from, pasteEnd);
     if (pasteEnd == split.from && source->hasHtml() && source->hasText()) {
         QTextCursor caret = textCursor();
         caret.insertText(normalisedLineEnds(source->text()));

@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
@@ -23,8 +24,6 @@
 
 namespace {
 const QString pngFormat = QStringLiteral("image/png");
-// No page is taller than 22 inches, and a file's picture shows at most that large.
-constexpr double maxPictureTwips = 31680;
 
 QByteArray pngOf(const QImage &image)
 {
@@ -58,15 +57,36 @@ QByteArray dataAddressBytes(const QString &address)
     return QByteArray::fromPercentEncoding(data);
 }
 
-// The size a picture of so many pixels goes in at, in twips: no wider than the text of a page and
-// no taller than a page, keeping its shape.
-QSize fitted(QSizeF pixels)
+// The room a picture has in a paragraph, in twips: as wide as the paragraph's narrowest line within
+// the text of a page or of its cell, and as tall as the text of a page.
+QSize roomIn(const QTextBlock &block)
 {
-    const double width = RtfProperty::pixelsToTwips(pixels.width());
-    const double height = RtfProperty::pixelsToTwips(pixels.height());
-    const double scale = std::min({1.0, RtfProperty::pageTextTwips / std::max(width, 1.0),
-                                   maxPictureTwips / std::max(height, 1.0)});
-    return {int(std::nearbyint(width * scale)), int(std::nearbyint(height * scale))};
+    double width = RtfProperty::pageTextTwips;
+    if (const QTextTable *table = QTextCursor(block).currentTable()) {
+        const QTextTableCell cell = table->cellAt(block.position());
+        const QList<int> edges = RtfProperty::cellEdges(table->format(), table->columns());
+        const int last = std::min(cell.column() + cell.columnSpan(), int(edges.size())) - 1;
+        width = edges[last] - (cell.column() > 0 ? edges[cell.column() - 1] : 0)
+                - 2.0 * RtfProperty::cellPaddingTwips(table->format(), cell.format().toTableCellFormat());
+    }
+    const QTextBlockFormat format = block.blockFormat();
+    const int left = RtfProperty::leftIndent(format);
+    width -= std::max(left, left + RtfProperty::firstIndent(format)) + double(RtfProperty::rightIndent(format));
+    // A line narrower than a pixel still shows one.
+    return {int(std::max(width, double(RtfProperty::pixelsToTwips(1)))), RtfProperty::pageTextHeightTwips};
+}
+
+// The size a picture shown at so many twips goes in at: within the room, keeping its shape.
+QSize fitted(QSizeF twips, QSize room)
+{
+    const double scale = std::min({1.0, room.width() / std::max(twips.width(), 1.0),
+                                   room.height() / std::max(twips.height(), 1.0)});
+    return {int(std::nearbyint(twips.width() * scale)), int(std::nearbyint(twips.height() * scale))};
+}
+
+QSizeF twipsOf(QSizeF pixels)
+{
+    return {double(RtfProperty::pixelsToTwips(pixels.width())), double(RtfProperty::pixelsToTwips(pixels.height()))};
 }
 
 // A picture's resource is named by its bytes.
@@ -94,7 +114,7 @@ std::optional<QTextImageFormat> ownPicture(const QTextDocument &document, QTextI
 
 // The box's own form of a pasted picture, in the size the paste gives it; none where a save would
 // have nothing to keep of it.
-std::optional<QTextImageFormat> adopted(QTextDocument &document, QTextImageFormat format)
+std::optional<QTextImageFormat> adopted(QTextDocument &document, QTextImageFormat format, QSize room)
 {
     // A copy of the box names each picture by its bytes.
     QByteArray bytes = keptBytes(dataAddressBytes(format.name()));
@@ -114,7 +134,7 @@ std::optional<QTextImageFormat> adopted(QTextDocument &document, QTextImageForma
         shown.setWidth(shown.height() * pixels.width() / pixels.height());
     else if (shown.height() <= 0)
         shown.setHeight(shown.width() * pixels.height() / pixels.width());
-    return RichTextPicture::formatOf(document, format, bytes, fitted(shown));
+    return RichTextPicture::formatOf(document, format, bytes, fitted(twipsOf(shown), room));
 }
 
 // Whether rich text holds pictures and nothing else.
@@ -161,13 +181,14 @@ bool RichTextPicture::insert(QTextCursor &cursor, const QMimeData &data)
     std::optional<QTextImageFormat> format;
     QTextImageFormat base;
     base.merge(cursor.charFormat());
+    const QSize room = roomIn(cursor.document()->findBlock(cursor.selectionStart()));
     if (!pixels.isEmpty())
-        format = RichTextPicture::formatOf(*cursor.document(), base, png, fitted(pixels));
+        format = RichTextPicture::formatOf(*cursor.document(), base, png, fitted(twipsOf(pixels), room));
     if (!format) {
         const QImage image = qvariant_cast<QImage>(data.imageData());
         if (image.isNull())
             return false;
-        format = RichTextPicture::formatOf(*cursor.document(), base, pngOf(image), fitted(image.size()));
+        format = RichTextPicture::formatOf(*cursor.document(), base, pngOf(image), fitted(twipsOf(image.size()), room));
         if (!format)
             return false;
     }
@@ -191,7 +212,8 @@ int RichTextPicture::keepSaveable(QTextCursor &cursor, int from, int to)
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
         cursor.setPosition(run->position);
         cursor.setPosition(run->position + run->length, QTextCursor::KeepAnchor);
-        if (const std::optional<QTextImageFormat> own = adopted(document, run->format)) {
+        const QSize room = roomIn(document.findBlock(run->position));
+        if (const std::optional<QTextImageFormat> own = adopted(document, run->format, room)) {
             cursor.setCharFormat(*own);
         } else {
             cursor.removeSelectedText();

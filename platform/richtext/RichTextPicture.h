@@ -17,7 +17,8 @@ class QTextFragment;
 
 // The pictures of the box as a save keeps them: PNG or JPEG bytes (a picture of another format
 // as PNG) and the size they show at. A picture that comes in pasted or dropped data goes in no
-// wider than the text of a page, keeping its shape, as word processors put it in.
+// larger than the text of a page, or of its cell, within its paragraph's indents, keeping its
+// shape, as word processors put it in.
 namespace RichTextPicture {
 // Whether the data holds a picture, as a screenshot tool or an image viewer leaves it.
 bool holdsOne(const QMimeData &data);

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QTextBlockFormat>
 #include <QTextImageFormat>
+#include <QTextTableCellFormat>
 #include <QTextTableFormat>
 
 #include <algorithm>
@@ -186,4 +187,21 @@ QList<int> RtfProperty::cellEdges(const QTextTableFormat &format)
         edges.append(edge);
     }
     return edges;
+}
+
+QList<int> RtfProperty::cellEdges(const QTextTableFormat &format, int columns)
+{
+    QList<int> edges = cellEdges(format);
+    if (edges.size() == columns)
+        return edges;
+    edges.clear();
+    for (int c = 1; c <= columns; ++c)
+        edges.append(int(qint64(pageTextTwips) * c / columns));
+    return edges;
+}
+
+int RtfProperty::cellPaddingTwips(const QTextTableFormat &table, const QTextTableCellFormat &cell)
+{
+    const double padding = cell.hasProperty(QTextFormat::TableCellLeftPadding) ? cell.leftPadding() : table.cellPadding();
+    return std::max(pixelsToTwips(padding), 0);
 }

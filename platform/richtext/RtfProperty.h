@@ -6,6 +6,7 @@
 class QByteArray;
 class QTextBlockFormat;
 class QTextImageFormat;
+class QTextTableCellFormat;
 class QTextTableFormat;
 
 // Format properties that keep what RTF states in twips exactly (the layout works in pixels) and
@@ -48,6 +49,12 @@ QList<TabStop> tabStops(const QTextBlockFormat &format);
 // The cell edges of a table in twips; set with the column widths that show them.
 void setCellEdges(QTextTableFormat &format, const QList<int> &edges);
 QList<int> cellEdges(const QTextTableFormat &format);
+// The cell edges of a table of so many columns as a save writes them: its own, or for a table
+// without widths of its own, shares of the width of a page's text.
+QList<int> cellEdges(const QTextTableFormat &format, int columns);
+// The room between a cell's edge and its text on either side, in twips: the cell's own padding
+// where it states one, the table's otherwise.
+int cellPaddingTwips(const QTextTableFormat &table, const QTextTableCellFormat &cell);
 
 // Sets the indents of a paragraph in twips (\li, \fi, \ri) and the layout margins that show them.
 void setIndents(QTextBlockFormat &format, int left, int first, int right);
@@ -67,9 +74,10 @@ bool pageBreakBefore(const QTextBlockFormat &format);
 void setShownBeforeTable(QTextBlockFormat &format);
 bool shownBeforeTable(const QTextBlockFormat &format);
 
-// The text of a letter page with margins of an inch (6.5 inches): the width of a table without
-// widths of its own, and the widest a pasted picture goes in.
+// The text of a letter page with margins of an inch (6.5 by 9 inches): the width of a table
+// without widths of its own, and the widest and tallest a pasted picture goes in.
 inline constexpr int pageTextTwips = 9360;
+inline constexpr int pageTextHeightTwips = 12960;
 
 // Twips to layout pixels: 1440 twips an inch at the screen's logical resolution.
 double twipsToPixels(int twips);

@@ -37,6 +37,7 @@ enum class Cmd {
     TabPosition, BarTab, TabRight, TabCenter, TabDecimal, TabLeader,
     Page, PageBreakBefore, Section,
     TableRow, CellEdge, InTable, TableDepth, Cell, Row, NestedCell, NestedRow, TableEnd,
+    RowGap, CellBorderSide, OtherBorder, BorderStyle, BorderWidth, BorderColor,
     Field, FieldInstruction, FieldResult,
     Footnote, FootnoteMark, Annotation, ListText,
     Numbering, NumberStyle, NumberStart, NumberBefore, NumberAfter,
@@ -84,6 +85,33 @@ const std::unordered_map<std::string_view, Word> &words()
         {"tlth", {Cmd::TabLeader, 4}}, {"tleq", {Cmd::TabLeader, 5}}, {"tlmdot", {Cmd::TabLeader, 6}},
         {"page", {Cmd::Page}}, {"pagebb", {Cmd::PageBreakBefore}}, {"sect", {Cmd::Section}},
         {"trowd", {Cmd::TableRow}}, {"cellx", {Cmd::CellEdge}}, {"intbl", {Cmd::InTable}},
+        {"trgaph", {Cmd::RowGap}},
+        // The border words after a side of a cell are that side's; after a paragraph's or a row's,
+        // they are no cell's.
+        {"clbrdrt", {Cmd::CellBorderSide, 0}}, {"clbrdrl", {Cmd::CellBorderSide, 1}},
+        {"clbrdrb", {Cmd::CellBorderSide, 2}}, {"clbrdrr", {Cmd::CellBorderSide, 3}},
+        {"brdrt", {Cmd::OtherBorder}}, {"brdrl", {Cmd::OtherBorder}}, {"brdrb", {Cmd::OtherBorder}},
+        {"brdrr", {Cmd::OtherBorder}}, {"box", {Cmd::OtherBorder}}, {"brdrbtw", {Cmd::OtherBorder}},
+        {"trbrdrt", {Cmd::OtherBorder}}, {"trbrdrl", {Cmd::OtherBorder}}, {"trbrdrb", {Cmd::OtherBorder}},
+        {"trbrdrr", {Cmd::OtherBorder}}, {"trbrdrh", {Cmd::OtherBorder}}, {"trbrdrv", {Cmd::OtherBorder}},
+        {"brdrnone", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_None}},
+        {"brdrnil", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_None}},
+        {"brdrs", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Solid}},
+        {"brdrth", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Solid}},
+        {"brdrhair", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Solid}},
+        {"brdrsh", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Solid}},
+        {"brdrdb", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Double}},
+        {"brdrtriple", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Double}},
+        {"brdrdot", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Dotted}},
+        {"brdrdash", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Dashed}},
+        {"brdrdashsm", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Dashed}},
+        {"brdrdashd", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_DotDash}},
+        {"brdrdashdd", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_DotDotDash}},
+        {"brdrengrave", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Groove}},
+        {"brdremboss", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Ridge}},
+        {"brdrinset", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Inset}},
+        {"brdroutset", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Outset}},
+        {"brdrw", {Cmd::BorderWidth}}, {"brdrcf", {Cmd::BorderColor}},
         {"itap", {Cmd::TableDepth}}, {"cell", {Cmd::Cell}}, {"row", {Cmd::Row}},
         {"nestcell", {Cmd::NestedCell}}, {"nestrow", {Cmd::NestedRow}}, {"abiendtable", {Cmd::TableEnd}},
         {"field", {Cmd::Field}}, {"fldinst", {Cmd::FieldInstruction}}, {"fldrslt", {Cmd::FieldResult}},
@@ -209,6 +237,14 @@ struct FontEntry {
     QString name;
     int codePage = 0; // 0: the document's code page
 };
+
+// A border of a side of a cell as a row states it.
+struct CellBorder {
+    int style = QTextFrameFormat::BorderStyle_None;
+    int twips = 0;
+    int color = 0;
+};
+using CellBorders = std::array<CellBorder, 4>; // top, left, bottom, right
 
 struct PictureState {
     Blip blip = Blip::None;
@@ -398,6 +434,7 @@ private:
     void endCell();
     void endRow();
     void leaveTable();
+    void setBorders(QTextTableCell cell, const CellBorders &borders) const;
 
     QTextCharFormat charFormat(const CharState &state) const;
     const QTextCharFormat &cachedCharFormat(const CharState &state);
@@ -473,6 +510,11 @@ private:
     bool m_inCell = false;   // the cursor stands in the cell at m_row, m_column
     std::array<int, maxColumns> m_cellEdges{};
     int m_edgeCount = 0;
+    // The borders of the row's cells, and those stated for the cell whose edge comes next.
+    std::array<CellBorders, maxColumns> m_cellBorders{};
+    CellBorders m_nextCellBorders{};
+    int m_borderSide = -1; // the side of the next cell that border words describe
+    int m_rowGap = -1;     // \trgaph of the row; none stated
     bool m_swallowPar = false;
 
     QByteArray m_bytes;
@@ -996,11 +1038,37 @@ void Parser::command(const Word &word, bool hasParam, int param)
                 endParagraph();
             m_rowOpen = true;
             m_edgeCount = 0;
+            m_cellBorders = {};
+            m_nextCellBorders = {};
+            m_borderSide = -1;
+            m_rowGap = -1;
         }
         break;
     case Cmd::CellEdge:
-        if (body && m_edgeCount < maxColumns)
+        if (body && m_edgeCount < maxColumns) {
+            m_cellBorders[size_t(m_edgeCount)] = m_nextCellBorders;
             m_cellEdges[size_t(m_edgeCount++)] = std::clamp(param, 0, 4 * maxIndentTwips);
+        }
+        m_nextCellBorders = {};
+        m_borderSide = -1;
+        break;
+    case Cmd::RowGap:
+        if (body)
+            m_rowGap = std::clamp(param, 0, maxIndentTwips);
+        break;
+    case Cmd::CellBorderSide: m_borderSide = int(word.character); break;
+    case Cmd::OtherBorder: m_borderSide = -1; break;
+    case Cmd::BorderStyle:
+        if (m_borderSide >= 0)
+            m_nextCellBorders[size_t(m_borderSide)].style = int(word.character);
+        break;
+    case Cmd::BorderWidth:
+        if (m_borderSide >= 0)
+            m_nextCellBorders[size_t(m_borderSide)].twips = std::clamp(param, 0, 255);
+        break;
+    case Cmd::BorderColor:
+        if (m_borderSide >= 0)
+            m_nextCellBorders[size_t(m_borderSide)].color = std::max(param, 0);
         break;
     case Cmd::InTable:
         if (body && m_paragraphHasContent && !m_inCell)
@@ -1534,9 +1602,12 @@ void Parser::enterCell()
             m_cursor.deletePreviousChar();
             m_cursor.setBlockFormat(shown);
         }
+        // The room between a cell's edge and its text is the row's gap; a file's borders are its
+        // cells' own.
         QTextTableFormat format;
-        format.setCellPadding(2);
+        format.setCellPadding(m_rowGap >= 0 ? RtfProperty::twipsToPixels(m_rowGap) : 2);
         format.setCellSpacing(0);
+        format.setBorder(0);
         format.setBorderCollapse(true);
         if (m_edgeCount > 0)
             RtfProperty::setCellEdges(format, QList<int>(m_cellEdges.begin(), m_cellEdges.begin() + m_edgeCount));
@@ -1559,9 +1630,36 @@ void Parser::enterCell()
         else
             m_column = m_table->columns() - 1;
     }
-    m_cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
+    const QTextTableCell cell = m_table->cellAt(m_row, m_column);
+    if (m_column < m_edgeCount)
+        setBorders(cell, m_cellBorders[size_t(m_column)]);
+    m_cursor = cell.lastCursorPosition();
     m_inCell = true;
     m_blockFromParagraphEnd = false;
+}
+
+void Parser::setBorders(QTextTableCell cell, const CellBorders &borders) const
+{
+    static constexpr std::array<std::array<QTextFormat::Property, 3>, 4> sides{{
+        {QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellTopBorderBrush},
+        {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellLeftBorderBrush},
+        {QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellBottomBorderBrush},
+        {QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle, QTextFormat::TableCellRightBorderBrush},
+    }};
+    QTextTableCellFormat format = cell.format().toTableCellFormat();
+    bool any = false;
+    for (size_t side = 0; side < sides.size(); ++side) {
+        const CellBorder &border = borders[side];
+        if (border.style == QTextFrameFormat::BorderStyle_None || border.twips <= 0)
+            continue;
+        const QColor color = size_t(border.color) < m_colors.size() ? m_colors[size_t(border.color)] : QColor();
+        format.setProperty(sides[side][0], RtfProperty::twipsToPixels(border.twips));
+        format.setProperty(sides[side][1], border.style);
+        format.setProperty(sides[side][2], QBrush(color.isValid() ? color : QColor(Qt::black)));
+        any = true;
+    }
+    if (any)
+        cell.setFormat(format);
 }
 
 // The rows of the table that begins here, as the input shows them: each \row counts, and the

@@ -48,10 +48,12 @@ private:
     int fontIndex(const QString &family);
     int colorIndex(const QBrush &brush, bool add);
     QString familyOf(const QTextCharFormat &format) const;
+    double pointsOf(const QTextCharFormat &format) const;
     RunState stateOf(const QTextCharFormat &format);
     void writeHeader();
     void writeFrame(const QTextFrame *frame);
     void writeTable(const QTextTable *table);
+    void writeCellBorders(const QTextTableFormat &table, const QTextTableCellFormat &cell);
     void writePageBreak(bool before);
     void writeBlock(const QTextBlock &block, bool inTable);
     void writeParagraphFormat(const QTextBlock &block, const QString &marker, bool inTable);
@@ -155,6 +157,11 @@ void Writer::writeFrame(const QTextFrame *frame)
             markBreak = RtfProperty::pageBreakBefore(block.blockFormat());
             continue;
         }
+        // The document ends with a paragraph after a table, which Qt needs and every reader makes
+        // again: written, it would be a line more than the text had where it came from.
+        if (afterTable && block.length() == 1 && !block.next().isValid()
+            && !RtfProperty::pageBreakBefore(block.blockFormat()))
+            continue;
         afterTable = false;
         writePageBreak(RtfProperty::pageBreakBefore(block.blockFormat()));
         writeBlock(block, false);
@@ -182,17 +189,16 @@ void Writer::writePageBreak(bool before)
 void Writer::writeTable(const QTextTable *table)
 {
     const int columns = table->columns();
-    QList<int> edges = RtfProperty::cellEdges(table->format());
-    if (edges.size() != columns) {
-        // A table without widths of its own shares the width of a page's text.
-        edges.clear();
-        for (int c = 1; c <= columns; ++c)
-            edges.append(RtfProperty::pageTextTwips * c / columns);
-    }
+    const QList<int> edges = RtfProperty::cellEdges(table->format(), columns);
+    const QTextTableFormat format = table->format();
     for (int r = 0; r < table->rows(); ++r) {
-        m_out += "\\trowd\\trgaph108";
-        for (const int edge : edges)
-            word("cellx", edge);
+        // The gap is the room between a cell's edge and its text, as the window gives it.
+        m_out += "\\trowd";
+        word("trgaph", RtfProperty::cellPaddingTwips(format, table->cellAt(r, 0).format().toTableCellFormat()));
+        for (int c = 0; c < columns; ++c) {
+            writeCellBorders(format, table->cellAt(r, c).format().toTableCellFormat());
+            word("cellx", edges[c]);
+        }
         m_out += "\r\n";
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
@@ -212,6 +218,67 @@ void Writer::writeTable(const QTextTable *table)
             }
         }
         m_out += "\\row\r\n";
+    }
+}
+
+// A side of a cell and its border as the window draws it: the cell's own, or the table's.
+struct CellSide {
+    const char *word;
+    QTextFormat::Property width;
+    QTextFormat::Property style;
+    QTextFormat::Property brush;
+};
+
+constexpr CellSide cellSides[] = {
+    {"\\clbrdrt", QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellTopBorderBrush},
+    {"\\clbrdrl", QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellLeftBorderBrush},
+    {"\\clbrdrb", QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellBottomBorderBrush},
+    {"\\clbrdrr", QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle, QTextFormat::TableCellRightBorderBrush},
+};
+
+struct Border {
+    double width;
+    QTextFrameFormat::BorderStyle style;
+    QBrush brush;
+};
+
+Border borderOf(const QTextTableFormat &table, const QTextTableCellFormat &cell, const CellSide &side)
+{
+    return {cell.hasProperty(side.width) ? cell.doubleProperty(side.width) : table.border(),
+            cell.hasProperty(side.style) ? QTextFrameFormat::BorderStyle(cell.intProperty(side.style)) : table.borderStyle(),
+            cell.hasProperty(side.brush) ? cell.brushProperty(side.brush) : table.borderBrush()};
+}
+
+const char *borderStyleWord(QTextFrameFormat::BorderStyle style)
+{
+    switch (style) {
+    case QTextFrameFormat::BorderStyle_None: break;
+    case QTextFrameFormat::BorderStyle_Dotted: return "\\brdrdot";
+    case QTextFrameFormat::BorderStyle_Dashed: return "\\brdrdash";
+    case QTextFrameFormat::BorderStyle_Solid: return "\\brdrs";
+    case QTextFrameFormat::BorderStyle_Double: return "\\brdrdb";
+    case QTextFrameFormat::BorderStyle_DotDash: return "\\brdrdashd";
+    case QTextFrameFormat::BorderStyle_DotDotDash: return "\\brdrdashdd";
+    case QTextFrameFormat::BorderStyle_Groove: return "\\brdrengrave";
+    case QTextFrameFormat::BorderStyle_Ridge: return "\\brdremboss";
+    case QTextFrameFormat::BorderStyle_Inset: return "\\brdrinset";
+    case QTextFrameFormat::BorderStyle_Outset: return "\\brdroutset";
+    }
+    return nullptr;
+}
+
+void Writer::writeCellBorders(const QTextTableFormat &table, const QTextTableCellFormat &cell)
+{
+    for (const CellSide &side : cellSides) {
+        const Border border = borderOf(table, cell, side);
+        const char *style = borderStyleWord(border.style);
+        if (!(border.width > 0) || !style)
+            continue;
+        m_out += side.word;
+        m_out += style;
+        word("brdrw", std::clamp(RtfProperty::pixelsToTwips(border.width), 1, 255));
+        if (const int color = colorIndex(border.brush, false))
+            word("brdrcf", color);
     }
 }
 
@@ -242,10 +309,10 @@ QRgb onPage(const QColor &color)
 }
 
 // Colour-table index of a brush; 0 (automatic) for no colour, which a fully transparent brush is
-// too (other programs' rich text says "none" so).
+// too (other programs' rich text says "none" so), and an invalid colour.
 int Writer::colorIndex(const QBrush &brush, bool add)
 {
-    if (brush.style() == Qt::NoBrush || brush.color().alpha() == 0)
+    if (brush.style() == Qt::NoBrush || !brush.color().isValid() || brush.color().alpha() == 0)
         return 0;
     const QRgb rgb = onPage(brush.color());
     for (size_t i = 0; i < m_colors.size(); ++i) {
@@ -261,6 +328,11 @@ int Writer::colorIndex(const QBrush &brush, bool add)
 void Writer::collectTables()
 {
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        if (const QTextTable *table = QTextCursor(block).currentTable()) {
+            const QTextTableCellFormat cell = table->cellAt(block.position()).format().toTableCellFormat();
+            for (const CellSide &side : cellSides)
+                colorIndex(borderOf(table->format(), cell, side).brush, true);
+        }
         // A list item's marker is written in the item's own format, before its text.
         if (markerOf(block) != Marker::None)
             collectFormat(block.charFormat());
@@ -283,13 +355,23 @@ void Writer::collectFormat(const QTextCharFormat &format)
         colorIndex(format.background(), true);
 }
 
+// The size a run shows at. HTML's sizes (h1 to h6, <big>, <small>, <font size>) are steps from the
+// document's font, which Qt shows whatever size the run states.
+double Writer::pointsOf(const QTextCharFormat &format) const
+{
+    const double body = m_document.defaultFont().pointSizeF();
+    if (format.hasProperty(QTextFormat::FontSizeAdjustment)) {
+        static constexpr std::array<double, 7> steps{0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+        return steps[size_t(std::clamp(format.intProperty(QTextFormat::FontSizeAdjustment) + 2, 0, 6))] * body;
+    }
+    return format.fontPointSize() > 0 ? format.fontPointSize() : body;
+}
+
 RunState Writer::stateOf(const QTextCharFormat &format)
 {
     RunState state;
     state.font = fontIndex(familyOf(format));
-    double points = format.fontPointSize();
-    if (points <= 0)
-        points = m_document.defaultFont().pointSizeF();
+    const double points = pointsOf(format);
     state.halfPoints = points > 0 ? int(std::nearbyint(points * 2)) : 24;
     state.bold = format.fontWeight() >= QFont::DemiBold;
     state.italic = format.fontItalic();

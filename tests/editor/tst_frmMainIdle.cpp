@@ -372,7 +372,12 @@ TEST_F(IdleTest, UndoAndRedoKeepARichDocumentWhole)
     box().setSelStart(0);
     box().setSelLength(int(box().Text().size()));
     EXPECT_EQ(box().SelFontName(), "Palatino");
-    EXPECT_EQ(box().SelIndent(), 200);
+    // The indents are the page's; the cells keep their own.
+    for (const auto &[text, indent] : {std::pair{"A writer's note", 200}, std::pair{"Name", 0}, std::pair{"A picture", 200}}) {
+        box().setSelStart(int(box().Text().indexOf(QLatin1String(text))));
+        box().setSelLength(0);
+        EXPECT_EQ(box().SelIndent(), indent) << text;
+    }
 }
 
 // Undo and redo mark the text unchanged, yet leaving asks while the document differs in anything

@@ -2,6 +2,8 @@
 #include "platform/richtext/RtfProperty.h"
 #include "platform/runtime/VbError.h"
 #include "platform/forms/WindowUpdateLock.h"
+#include "tests/support/PasteDrop.h"
+#include "tests/support/PictureData.h"
 #include "tests/support/ScriptedDialogHost.h"
 
 #include <gtest/gtest.h>
@@ -111,24 +113,6 @@ QString pageOutline(const QTextDocument &doc)
     return paragraphs.join(u'|');
 }
 
-void pasteData(RichTextBox &box, QMimeData *data)
-{
-    QApplication::clipboard()->setMimeData(data);
-    box.paste();
-    QApplication::clipboard()->clear();
-}
-
-// Drops at the caret, as a drag from elsewhere that ends there.
-void dropData(RichTextBox &box, QMimeData *data)
-{
-    const std::unique_ptr<QMimeData> dropped(data);
-    const QPoint at = box.cursorRect().center();
-    QDragEnterEvent drag(at, Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box.viewport(), &drag);
-    QDropEvent drop(at, Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box.viewport(), &drop);
-}
-
 QMimeData *textData(const QString &text)
 {
     auto *data = new QMimeData;
@@ -175,43 +159,12 @@ QByteArray pictureRtf()
     return "{\\pict\\pngblip " + png.toHex() + "}";
 }
 
-QByteArray imageBytes(const QImage &image, const char *format = "PNG")
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 QMimeData *formsData(const std::vector<std::pair<QString, QByteArray>> &forms)
 {
     auto *data = new QMimeData;
     for (const auto &[format, bytes] : forms)
         data->setData(format, bytes);
     return data;
-}
-
-// The pictures of a document: their bytes as a save keeps them, and their shown size in twips.
-struct Picture {
-    QByteArray bytes;
-    int widthTwips;
-    int heightTwips;
-};
-
-std::vector<Picture> picturesOf(const QTextDocument &doc)
-{
-    std::vector<Picture> pictures;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            for (int i = 0; format.isImageFormat() && i < it.fragment().length(); ++i)
-                pictures.push_back({format.property(RtfProperty::ImageData).toByteArray(),
-                                    format.intProperty(RtfProperty::ImageWidthTwips),
-                                    format.intProperty(RtfProperty::ImageHeightTwips)});
-        }
-    }
-    return pictures;
 }
 
 // The data on the clipboard as another program reads it: each of its formats as bytes.
