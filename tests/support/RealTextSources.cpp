@@ -131,7 +131,7 @@ QList<RealTextSources::Catalog> RealTextSources::isoCodesCatalogs()
     return catalogs;
 }
 
-QStringList RealTextSources::manualPageLines(const QString &folder, int count)
+QStringList RealTextSources::manualPageLines(const QString &folder, qsizetype count)
 {
     QStringList paths;
     QDirIterator files(folder, {QStringLiteral("*.gz")}, QDir::Files, QDirIterator::Subdirectories);
@@ -142,7 +142,20 @@ QStringList RealTextSources::manualPageLines(const QString &folder, int count)
     }
     paths.sort();
     QStringList lines;
-    for (const QString &path : paths.mid(0, count))
-        lines += decodedLines(gunzipped(contentOf(path), path), "UTF-8", path, std::numeric_limits<qsizetype>::max());
+    const qsizetype step = std::max<qsizetype>(1, paths.size() / count);
+    for (qsizetype i = 0; i < paths.size(); i += step)
+        lines += decodedLines(gunzipped(contentOf(paths.at(i)), paths.at(i)), "UTF-8", paths.at(i), std::numeric_limits<qsizetype>::max());
+    return lines;
+}
+
+QStringList RealTextSources::copyrightLines()
+{
+    QStringList lines;
+    const QDir docs(QStringLiteral("/usr/share/doc"));
+    for (const QString &package : docs.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString path = docs.filePath(package + QStringLiteral("/copyright"));
+        if (QFileInfo::exists(path))
+            lines += linesOf(path, "UTF-8", std::numeric_limits<qsizetype>::max());
+    }
     return lines;
 }

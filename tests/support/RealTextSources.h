@@ -21,7 +21,9 @@ struct Catalog
 };
 QList<Catalog> isoCodesCatalogs();
 
-// The lines of the first count gzip'd manual pages of a folder such as /usr/share/man/ja, in file
-// name order, read as UTF-8.
-QStringList manualPageLines(const QString &folder, int count);
+// The lines of gzip'd manual pages of a folder such as /usr/share/man/ja, read as UTF-8: of a
+// folder of more than count pages, every so many in file name order.
+QStringList manualPageLines(const QString &folder, qsizetype count);
+// The lines of the packages' copyright files, read as UTF-8.
+QStringList copyrightLines();
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
@@ -34,6 +35,27 @@ bool beyondAscii(const Text &text)
 bool fitsWindows1252(const Text &text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](const QString &line) { return CodePage::fitsWindows1252(line); });
+}
+
+// Whether a line of the text, in Windows-1252, is UTF-8 of other Windows-1252 characters (real
+// text read wrong once, "mÃ­nimo"): both readings are Windows-1252 text, and no rule can tell them.
+bool readsBothWays(const Text &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](const QString &line) {
+        const QByteArray bytes = CodePage::encodeWindows1252(line);
+        return beyondAscii(line) && CodePage::fitsWindows1252(line) && CodePage::isValidUtf8(bytes)
+               && CodePage::fitsWindows1252(QString::fromUtf8(bytes));
+    });
+}
+
+QList<Text> windows1252Texts(const QList<Text> &texts)
+{
+    QList<Text> fitting;
+    for (const Text &text : texts) {
+        if (fitsWindows1252(text))
+            fitting << text;
+    }
+    return fitting;
 }
 
 struct Language
@@ -190,7 +212,8 @@ QList<Language> languages()
     constexpr int sampledWords = 20000;
     constexpr int madeTexts = 1000;
     constexpr int catalogTexts = 100;
-    constexpr int manualTexts = 600;
+    constexpr int manualPages = 150;
+    constexpr int manualTexts = 300;
     QList<Language> languages;
     for (const WordList &list : wordLists) {
         const QString path = QLatin1String(list.path);
@@ -214,10 +237,14 @@ QList<Language> languages()
         if (!texts.isEmpty())
             languages << Language {QStringLiteral("iso-codes ") + catalog.language, texts};
     }
-    // Lines of the pages in a row, and their words: the runs of characters beyond ASCII.
+    // Lines of manual pages of every language in a row, and their words: the runs of characters
+    // beyond ASCII.
     const QRegularExpression runs(QStringLiteral("[^\\x{0}-\\x{7F}]+"));
-    for (const char *folder : {"ja", "zh_CN", "zh_TW"}) {
-        const QStringList lines = RealTextSources::manualPageLines(QStringLiteral("/usr/share/man/") + QLatin1String(folder), 60);
+    const QDir manuals(QStringLiteral("/usr/share/man"));
+    for (const QString &folder : manuals.entryList({QStringLiteral("[a-z][a-z]*")}, QDir::Dirs, QDir::Name)) {
+        if (folder.startsWith(QStringLiteral("man")))
+            continue;
+        const QStringList lines = RealTextSources::manualPageLines(manuals.filePath(folder), manualPages);
         QStringList words;
         for (const QString &line : lines) {
             for (const QRegularExpressionMatch &run : runs.globalMatch(line))
@@ -226,8 +253,22 @@ QList<Language> languages()
         const QList<Text> texts = textsOfEntries(lines, true, manualTexts) + textsOfEntries(words, false, manualTexts)
                                   + charactersAlone(lines, manualTexts);
         if (!texts.isEmpty())
-            languages << Language {QStringLiteral("manual pages ") + QLatin1String(folder), texts};
+            languages << Language {QStringLiteral("manual pages ") + folder, texts};
     }
+    // Each line of the copyright files beyond ASCII, alone: names of every script, U+FEFF at the
+    // start of a line.
+    QStringList notices = RealTextSources::copyrightLines();
+    notices.removeIf([](const QString &line) { return !beyondAscii(line); });
+    notices.sort();
+    notices.removeDuplicates();
+    Language copyright {QStringLiteral("copyright files"), {}};
+    for (const QString &line : std::as_const(notices))
+        copyright.texts << Text {line};
+    if (!copyright.texts.isEmpty())
+        languages << copyright;
+    // Text once read in the wrong code page is no text of its language in any shape.
+    for (Language &language : languages)
+        language.texts.removeIf(readsBothWays);
     return languages;
 }
 
@@ -373,9 +414,23 @@ File fileOf(Shape shape, const Text &text, const Text &other, unsigned at, const
     return file;
 }
 
-QString shown(QString text)
+// The text on one line, its line ends as " | " and characters that show nothing by their numbers.
+QString shown(const QString &text)
 {
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral(" | ")).replace(u'\r', QStringLiteral(" | ")).replace(u'\n', QStringLiteral(" | "));
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\r' || c == u'\n') {
+            shown += QStringLiteral(" | ");
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == CodePage::byteOrderMark) {
+            shown += QStringLiteral("<U+%1>").arg(unsigned(c), 4, 16, QLatin1Char('0'));
+        } else {
+            shown += text.at(i);
+        }
+    }
+    return shown;
 }
 
 struct Count
@@ -384,14 +439,18 @@ struct Count
     qint64 wrong = 0;
     qint64 appends = 0;
     qint64 appendsWrong = 0;
-    qint64 bothWays = 0;    // Windows-1252 files whose bytes are UTF-8 throughout as well
+    qint64 bothWays = 0;    // Windows-1252 files that are UTF-8 throughout as well
     QStringList examples;
 
-    void note(const QString &example)
+    void note(const QString &example, bool append)
     {
-        if (examples.size() < 3)
+        if ((append ? m_appendExamples : m_readExamples)++ < 3)
             examples << example;
     }
+
+private:
+    int m_readExamples = 0;
+    int m_appendExamples = 0;
 };
 
 // What an append of the line does to the file: it reads back after the file's lines as they read
@@ -425,12 +484,8 @@ TEST(CodePageRealText, TextOfEveryScriptReadsAsWrittenInEveryShape)
 
     QList<Text> western;    // Windows-1252 texts of the languages written in it
     for (const Language &language : all) {
-        if (writtenInWindows1252(language)) {
-            for (const Text &text : language.texts) {
-                if (fitsWindows1252(text))
-                    western << text;
-            }
-        }
+        if (writtenInWindows1252(language))
+            western += windows1252Texts(language.texts);
     }
     ASSERT_FALSE(western.isEmpty());
 
@@ -441,15 +496,7 @@ TEST(CodePageRealText, TextOfEveryScriptReadsAsWrittenInEveryShape)
         const QString script = scriptOf(language);
         ++languagesOf[script];
         std::array<Count, shapeCount> &count = counts[script];
-        QList<Text> others;
-        if (writtenInWindows1252(language)) {
-            for (const Text &text : language.texts) {
-                if (fitsWindows1252(text))
-                    others << text;
-            }
-        } else {
-            others = western;
-        }
+        const QList<Text> others = writtenInWindows1252(language) ? windows1252Texts(language.texts) : western;
         std::mt19937 random(11);
         for (qsizetype n = 0; n < language.texts.size(); ++n) {
             const Text &text = language.texts.at(n);
@@ -463,19 +510,22 @@ TEST(CodePageRealText, TextOfEveryScriptReadsAsWrittenInEveryShape)
                     continue;
                 const File file = fileOf(shape, text, other, at, end);
                 const QString read = CodePage::decode(file.bytes);
+                // A file that begins with U+FEFF begins with the mark.
+                const QString expected = shape != Marked && shape != MarkedThenWindows1252 && file.text.startsWith(QChar(CodePage::byteOrderMark))
+                                             ? file.text.mid(1) : file.text;
                 ++count[s].files;
                 const QString where = language.name + QStringLiteral(": ");
                 if (shape == Windows1252 && CodePage::isValidUtf8(file.bytes)) {
                     ++count[s].bothWays;
-                } else if (read != file.text) {
+                } else if (read != expected) {
                     ++count[s].wrong;
-                    count[s].note(where + shown(file.text) + QStringLiteral(" read as ") + shown(read));
+                    count[s].note(where + shown(expected) + QStringLiteral(" read as ") + shown(read), false);
                 }
                 ++count[s].appends;
                 const QString fault = appendFault(file.bytes, read, appended);
                 if (!fault.isEmpty()) {
                     ++count[s].appendsWrong;
-                    count[s].note(where + shown(file.text) + QStringLiteral(", then ") + shown(appended) + QStringLiteral(": ") + fault);
+                    count[s].note(where + shown(file.text) + QStringLiteral(", then ") + shown(appended) + QStringLiteral(": ") + fault, true);
                 }
             }
         }
@@ -494,7 +544,7 @@ TEST(CodePageRealText, TextOfEveryScriptReadsAsWrittenInEveryShape)
             std::cout << "  " << shapeNames[s] << ": " << count.wrong << " of " << count.files << " read wrong, "
                       << count.appendsWrong << " appends wrong";
             if (count.bothWays > 0)
-                std::cout << ", " << count.bothWays << " valid UTF-8 as well";
+                std::cout << ", " << count.bothWays << " UTF-8 throughout as well";
             std::cout << "\n";
             for (const QString &example : count.examples)
                 std::cout << "    " << example.toStdString() << "\n";
@@ -508,6 +558,6 @@ TEST(CodePageRealText, TextOfEveryScriptReadsAsWrittenInEveryShape)
     }
     // Such a file reads as UTF-8, as it must: the share the README states.
     const double share = double(bothWays) / double(qMax<qint64>(legacy, 1));
-    std::cout << bothWays << " of " << legacy << " Windows-1252 texts are valid UTF-8 as well (" << share * 100 << " %)\n";
+    std::cout << bothWays << " of " << legacy << " Windows-1252 texts are UTF-8 throughout as well (" << share * 100 << " %)\n";
     EXPECT_LT(share, 0.001);
 }
