@@ -1,7 +1,13 @@
-// Reading text files: 20 MB of ASCII, Latin, Cyrillic and CJK text in UTF-8, of Windows-1252 and
-// of UTF-8 with a Windows-1252 line now and then, through the code page's decode, each beside the
-// same bytes through QString::fromUtf8 alone.
+// Reading text files: 20 MB of ASCII, Latin, Cyrillic, Vietnamese and CJK text in UTF-8 (one of
+// CJK whose lines Windows-1252 would read as well), of Windows-1252 and of UTF-8 with a
+// Windows-1252 line now and then, through the code page's decode, each beside the same bytes
+// through QString::fromUtf8 alone. Appends of 4,000 to 32,000 characters that neither reading
+// keeps whole show that judging them grows with their length.
+//
+// The reference is the build before the line-by-line rule (06fad8f): build this file against its
+// CodePage and CodePageTally too, and run the two in turn.
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/CodePageTally.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +16,7 @@
 namespace {
 constexpr qsizetype fileSize = 20 * 1000 * 1000;
 
-enum class Kind { Ascii, Latin, Cyrillic, Cjk, Windows1252, Mixed };
+enum class Kind { Ascii, Latin, Cyrillic, Vietnamese, Cjk, CjkUnsure, Windows1252, Mixed };
 
 QStringList vocabulary(Kind kind)
 {
@@ -32,10 +38,18 @@ QStringList vocabulary(Kind kind)
                               "\u0443\u0442\u0440\u043E \u0442\u0438\u0448\u0438\u043D\u0430 \u0440\u0435\u043A\u0430 "
                               "\u2014 \u00AB\u0434\u0430\u00BB")
             .split(u' ');
+    case Kind::Vietnamese:
+        return QStringLiteral("v\u00E0 c\u1EE7a l\u00E0 c\u00F3 \u0111\u01B0\u1EE3c trong m\u1ED9t nh\u1EEFng "
+                              "d\u1ED7 g\u1ED7 ch\u00F4n t\u00E0 ng\u01B0\u1EDDi kh\u00F4ng \u0111\u00E3 "
+                              "n\u00E0y c\u00E1c")
+            .split(u' ');
     case Kind::Cjk:
         return QStringLiteral("\u6211\u4EEC \u7684 \u6587\u672C\uFF0C \u597D\u3002 \u7A97\u6237 \u4FE1 \u82B1\u56ED "
                               "\u65E9\u6668 \u5B89\u9759 \u6CB3\u6D41 \u300C\u662F\u300D")
             .split(u' ');
+    case Kind::CjkUnsure:
+        // Characters whose UTF-8 Windows-1252 reads as a small letter and closing punctuation.
+        return QStringLiteral("\u65E0 \u4EC5 \u9ED1 \u9ED2 \uC5D4 \u65E0\u4EC5 \u9ED1\u65E0").split(u' ');
     }
     return {};
 }
@@ -67,6 +81,19 @@ void Decode(benchmark::State &state, Kind kind)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
+// An append to a Windows-1252 log whose open line can't tell, of Chinese that neither reading keeps
+// and pairs that would make the line speak for UTF-8: judged character by character.
+void AppendThatFitsNeitherReading(benchmark::State &state)
+{
+    const QByteArray bytes("caf\xE9\r\nd\xE1\xBB\x97");
+    const QString text = QStringLiteral("\u4EC5.\u00C3\u00A9 ").repeated(state.range(0) / 5);
+    CodePageTally tally;
+    tally.add(bytes.constData(), bytes.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tally.bytesFor(text));
+    state.SetComplexityN(text.size());
+}
+
 void FromUtf8(benchmark::State &state, Kind kind)
 {
     const QByteArray bytes = fileOf(kind);
@@ -81,12 +108,17 @@ BENCHMARK_CAPTURE(Decode, latin, Kind::Latin)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FromUtf8, latin, Kind::Latin)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Decode, cyrillic, Kind::Cyrillic)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FromUtf8, cyrillic, Kind::Cyrillic)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Decode, vietnamese, Kind::Vietnamese)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FromUtf8, vietnamese, Kind::Vietnamese)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Decode, cjk, Kind::Cjk)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FromUtf8, cjk, Kind::Cjk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Decode, cjkUnsure, Kind::CjkUnsure)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FromUtf8, cjkUnsure, Kind::CjkUnsure)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Decode, windows1252, Kind::Windows1252)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FromUtf8, windows1252, Kind::Windows1252)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Decode, mixed, Kind::Mixed)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FromUtf8, mixed, Kind::Mixed)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppendThatFitsNeitherReading)->RangeMultiplier(2)->Range(4000, 32000)->Unit(benchmark::kMillisecond)->Complexity();
 }
 
 BENCHMARK_MAIN();

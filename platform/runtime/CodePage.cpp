@@ -2,8 +2,11 @@
 
 #include "platform/runtime/CodePageTally.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -31,12 +34,26 @@ bool isContinuation(unsigned char byte)
 
 const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
 
+// UTF-8 of text: Qt's decoder takes a U+FEFF that begins the bytes for a mark and drops it, but
+// the mark is gone before the text is decoded, so one here is the text's own.
+void appendUtf8(QString &text, const char *data, qsizetype size)
+{
+    if (size >= 3 && std::memcmp(data, utf8Bom.constData(), 3) == 0) {
+        text += QChar(CodePage::byteOrderMark);
+        data += 3;
+        size -= 3;
+    }
+    if (text.isEmpty())
+        text = QString::fromUtf8(data, size);
+    else
+        text += QString::fromUtf8(data, size);
+}
+
 // The valid runs as UTF-8, each stray byte as its Windows-1252 character.
-QString utf8WithStrayBytes(const char *data, qsizetype size)
+void appendUtf8WithStrayBytes(QString &text, const char *data, qsizetype size)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(data);
-    QString text;
-    text.reserve(size);
+    text.reserve(text.size() + size);
     qsizetype run = 0;
     qsizetype at = 0;
     while (at < size) {
@@ -45,20 +62,15 @@ QString utf8WithStrayBytes(const char *data, qsizetype size)
             at += length;
             continue;
         }
-        text += QString::fromUtf8(data + run, at - run);
+        appendUtf8(text, data + run, at - run);
         text += QChar(windows1252Character(bytes[at]));
         run = ++at;
     }
-    text += QString::fromUtf8(data + run, size - run);
-    return text;
+    appendUtf8(text, data + run, size - run);
 }
 
-// Whether the bytes read as UTF-8 whole, which holds for valid UTF-8 without a C1 control that
-// stands for a Windows-1252 character (in a file without the mark) and without a sequence that
-// Windows-1252 reads as well but UTF-8 reads as a character Windows-1252 lacks: every line that
-// tells then tells UTF-8, and every line that can't tell leans to UTF-8. The bytes are looked at
-// once, without a line split.
-bool readsAsUtf8Whole(const unsigned char *bytes, qsizetype size, bool marked)
+// Whether the bytes are valid UTF-8, ASCII eight bytes at a time.
+bool isValidUtf8Run(const unsigned char *bytes, qsizetype size)
 {
     for (qsizetype at = 0; at < size;) {
         if (bytes[at] < 0x80) {
@@ -66,8 +78,11 @@ bool readsAsUtf8Whole(const unsigned char *bytes, qsizetype size, bool marked)
             while (at + 8 <= size) {
                 quint64 word;
                 std::memcpy(&word, bytes + at, 8);
-                if (word & 0x8080808080808080ull)
+                const quint64 high = word & 0x8080808080808080ull;
+                if (high) {
+                    at += std::countr_zero(qFromLittleEndian(high)) / 8;
                     break;
+                }
                 at += 8;
             }
             continue;
@@ -75,13 +90,6 @@ bool readsAsUtf8Whole(const unsigned char *bytes, qsizetype size, bool marked)
         const int length = CodePage::utf8UnitLength(bytes + at, size - at);
         if (length <= 0)
             return false;
-        if (length == 2 && bytes[at] == 0xC2 && bytes[at + 1] < 0xA0) {
-            if (!marked && CodePage::windows1252Byte(bytes[at + 1]) < 0)
-                return false;
-        } else if (CodePageTally::windows1252ReadsAsWell(bytes, at, length, size)
-                   && !CodePageTally::inWindows1252(bytes + at, length)) {
-            return false;
-        }
         at += length;
     }
     return true;
@@ -106,14 +114,23 @@ QString decode(const QByteArray &bytes, const LineTest &noEvidence)
     const char *data = bytes.constData() + mark;
     const auto *unsignedData = reinterpret_cast<const unsigned char *>(data);
     const qsizetype size = bytes.size() - mark;
-    if (!noEvidence && readsAsUtf8Whole(unsignedData, size, marked))
-        return QString::fromUtf8(data, size);
+    if (!noEvidence && isValidUtf8Run(unsignedData, size)) {
+        QString text;
+        appendUtf8(text, data, size);
+        return text;
+    }
 
     std::vector<CodePageTally::Line> lines;
     std::vector<qsizetype> ends;
     CodePageTally::scanLines(unsignedData, size, marked, noEvidence, lines, ends);
+    using Mode = CodePageTally::Mode;
+    // A stored password that only Windows-1252 reads as one marks an older program's file, valid
+    // UTF-8 by chance: its other lines read line by line too.
+    const bool byLines = std::any_of(lines.cbegin(), lines.cend(), [](const auto &line) {
+        return line.strayBytes || line.alphabet == CodePageTally::Line::ReadsAsWindows1252;
+    });
     std::vector<CodePageTally::Reading> readings;
-    CodePageTally::resolve(lines, readings, -1, marked);
+    CodePageTally::resolve(lines, readings, -1, marked ? Mode::Marked : byLines ? Mode::ByLines : Mode::Utf8Throughout);
 
     // Lines of one reading are decoded together.
     QString text;
@@ -128,11 +145,9 @@ QString decode(const QByteArray &bytes, const LineTest &noEvidence)
         if (readings[i] == CodePageTally::Reading::Windows1252)
             appendWindows1252(text, run, runSize);
         else if (strays)
-            text += utf8WithStrayBytes(run, runSize);
-        else if (text.isEmpty())
-            text = QString::fromUtf8(run, runSize);
+            appendUtf8WithStrayBytes(text, run, runSize);
         else
-            text += QString::fromUtf8(run, runSize);
+            appendUtf8(text, run, runSize);
         runStart = ends[i];
         strays = false;
     }
@@ -141,7 +156,9 @@ QString decode(const QByteArray &bytes, const LineTest &noEvidence)
 
 QString decodeUtf8WithStrayBytes(const QByteArray &bytes)
 {
-    return utf8WithStrayBytes(bytes.constData(), bytes.size());
+    QString text;
+    appendUtf8WithStrayBytes(text, bytes.constData(), bytes.size());
+    return text;
 }
 
 QByteArray encode(const QString &text)
@@ -151,14 +168,7 @@ QByteArray encode(const QString &text)
 
 bool isValidUtf8(const QByteArray &bytes)
 {
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
-    for (qsizetype at = 0; at < bytes.size();) {
-        const int length = utf8UnitLength(data + at, bytes.size() - at);
-        if (length <= 0)
-            return false;
-        at += length;
-    }
-    return true;
+    return isValidUtf8Run(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
 }
 
 int utf8UnitLength(const unsigned char *bytes, qsizetype available)

@@ -6,16 +6,18 @@
 
 #include <functional>
 
-// The code page of the byte boundary: UTF-8 out; in, line by line as CodePageTally tells from the
-// bytes: UTF-8, UTF-8 with stray Windows-1252 bytes, or Windows-1252, so no character of a legacy
-// line is lost and no character of a UTF-8 line changes, whoever wrote the file's other lines.
+// The code page of the byte boundary: UTF-8 out; in, UTF-8 where the bytes are valid UTF-8
+// throughout, else line by line as CodePageTally tells from the bytes: UTF-8, UTF-8 with stray
+// Windows-1252 bytes, or Windows-1252, so no character of a legacy line is lost and no character of
+// a UTF-8 line changes, whoever wrote the file's other lines.
 namespace CodePage {
 // Written first, it marks a file as UTF-8, so that reading it needs no guess; decode drops it.
 inline constexpr char16_t byteOrderMark = 0xFEFF;
 
 // Which lines of a file (each without its line end: CR LF, LF or CR) are no evidence for UTF-8 (a
-// scrambled password): such a line tells only where it can't be UTF-8 of Windows-1252
-// characters, and else reads as the lines around it.
+// scrambled password, whose characters are those of Windows-1252's bytes 0x81 to 0xDF): such a
+// line reads in the one reading that gives only those characters, else tells only where it can't
+// be UTF-8 of Windows-1252 characters, and else reads as the lines around it.
 using LineTest = std::function<bool(QByteArrayView line)>;
 
 QString decode(const QByteArray &bytes, const LineTest &noEvidence = {});

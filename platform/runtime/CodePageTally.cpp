@@ -2,7 +2,10 @@
 
 #include "platform/runtime/CodePage.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -12,15 +15,15 @@ using Reading = CodePageTally::Reading;
 constexpr int utf8 = int(Reading::Utf8);
 constexpr int windows1252 = int(Reading::Windows1252);
 
-// What a byte is in Windows-1252: a letter or digit, a small letter, or punctuation that may
+// What a byte is in Windows-1252: a letter, a small letter, a digit, or punctuation that may
 // follow the last letter of a word (closing quotes and guillemets, dashes, the ellipsis, the
 // no-break space), of which the dashes and the apostrophe may also join it to the next.
-enum ByteClass : unsigned char { letter = 1, small = 2, endsAWord = 4, joinsWords = 8, lineEnd = 16 };
+enum ByteClass : unsigned char { letter = 1, small = 2, endsAWord = 4, joinsWords = 8, lineEnd = 16, digit = 32 };
 
 constexpr std::array<unsigned char, 256> byteClasses = [] {
     std::array<unsigned char, 256> classes {};
     for (int b = '0'; b <= '9'; ++b)
-        classes[b] = letter;
+        classes[b] = digit;
     for (int b = 'A'; b <= 'Z'; ++b)
         classes[b] = letter;
     for (int b = 'a'; b <= 'z'; ++b)
@@ -58,7 +61,9 @@ char32_t codePointOf(const unsigned char *bytes, int length)
 }
 
 
-// Eight bytes at a time, the ASCII before the next high byte or line end.
+// Eight bytes at a time, the ASCII before the next high byte or line end: where a word holds one,
+// the scan goes on from the first, so no byte is looked at twice. (A borrow may flag a byte above
+// a CR or LF, never one below it.)
 qsizetype skipPlainAscii(const unsigned char *bytes, qsizetype at, qsizetype size)
 {
     constexpr quint64 ones = 0x0101010101010101ull;
@@ -68,25 +73,49 @@ qsizetype skipPlainAscii(const unsigned char *bytes, qsizetype at, qsizetype siz
         std::memcpy(&word, bytes + at, 8);
         const quint64 cr = word ^ (ones * '\r');
         const quint64 lf = word ^ (ones * '\n');
-        if ((word | ((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs)
-            break;
+        const quint64 flagged = (word | ((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs;
+        if (flagged)
+            return at + std::countr_zero(qFromLittleEndian(flagged)) / 8;
         at += 8;
     }
+    while (at < size && bytes[at] < 0x80 && !is(bytes[at], lineEnd))
+        ++at;
     return at;
 }
 
+// Whether a character is one a stored password holds: the scrambler raises the Windows-1252 code of
+// each typed character (printable ASCII, Latin-1 letters written as entities) by a fixed offset.
+bool inPasswordAlphabet(int windows1252Code)
+{
+    return windows1252Code >= 0x81 && windows1252Code <= 0xDF;
 }
 
-CodePageTally::Line CodePageTally::scanLine(const unsigned char *bytes, qsizetype size, qsizetype &at, bool weighed,
-                                            bool marked)
+}
+
+namespace {
+// What a line's bytes tell so far, so that a line can be scanned on as bytes are added to it.
+struct LineScan
 {
-    Line line;
     qint64 evidence = 0;
+    qint64 strong = 0;
     qint64 strays = 0;
     bool high = false;
     bool fits = true;
     bool leans = true;
-    while (at < size) {
+    bool strayBytes = false;
+    bool utf8Password = true;
+    bool windows1252Password = true;
+
+    // Scans the units that begin before stop, the bytes up to size around them; at is left at the
+    // line end (CR or LF), at size, or at the first unit at or past stop.
+    void run(const unsigned char *bytes, qsizetype size, qsizetype &at, qsizetype stop, bool weighed, bool marked);
+    Line line(bool weighed) const;
+};
+
+void LineScan::run(const unsigned char *bytes, qsizetype size, qsizetype &at, qsizetype stop, bool weighed,
+                   bool marked)
+{
+    while (at < stop) {
         const unsigned char lead = bytes[at];
         if (lead < 0x80) {
             if (is(lead, lineEnd))
@@ -97,39 +126,69 @@ CodePageTally::Line CodePageTally::scanLine(const unsigned char *bytes, qsizetyp
         high = true;
         const int length = CodePage::utf8UnitLength(bytes + at, size - at);
         if (length <= 0) {
+            strayBytes = true;
+            utf8Password = false;
+            windows1252Password = windows1252Password && inPasswordAlphabet(lead);
             ++strays;
             ++at;
             continue;
         }
+        for (int k = 0; k < length; ++k)
+            windows1252Password = windows1252Password && inPasswordAlphabet(bytes[at + k]);
+        const char32_t c = codePointOf(bytes + at, length);
+        utf8Password = utf8Password && c < 0x10000 && inPasswordAlphabet(CodePage::windows1252Byte(char16_t(c)));
         if (length == 2 && lead == 0xC2 && bytes[at + 1] < 0xA0) {
             // A C1 control where Windows-1252 has a character is what a legacy byte pair looks
             // like in UTF-8; the five that Windows-1252 leaves undefined read as themselves.
             if (!marked && CodePage::windows1252Byte(bytes[at + 1]) < 0)
                 ++strays;
         } else {
-            const bool in = inWindows1252(bytes + at, length);
+            const bool in = CodePageTally::inWindows1252(bytes + at, length);
             fits = fits && in;
             // A letter of the other Latin alphabets after a letter is as plausible as one of ours.
             leans = leans && (in || (length == 2 && (lead == 0xC4 || lead == 0xC5) && at > 0 && is(bytes[at - 1], letter)));
-            if (weighed && !CodePageTally::windows1252ReadsAsWell(bytes, at, length, size))
+            if (weighed && !CodePageTally::windows1252ReadsAsWell(bytes, at, length, size)) {
                 ++evidence;
+                // UTF-8 of a character of ours is what Windows-1252 text never holds ("Ã©"): such a
+                // line is UTF-8, whatever stray bytes another program put in it.
+                if (in)
+                    ++strong;
+            }
         }
         at += length;
     }
+}
+
+Line LineScan::line(bool weighed) const
+{
+    Line line;
     if (!high)
         return line;
+    line.strayBytes = strayBytes;
     line.leansUtf8 = weighed ? leans : fits;
     line.noEvidence = !weighed;
-    if (!weighed)
+    if (!weighed) {
         line.kind = strays > 0 || !fits ? Line::Windows1252 : Line::Unknown;
-    else if (strays > evidence || (strays == evidence && strays > 0 && !fits))
+        if (utf8Password != windows1252Password)
+            line.alphabet = utf8Password ? Line::ReadsAsUtf8 : Line::ReadsAsWindows1252;
+    } else if (strong == 0 && (strays > evidence || (strays == evidence && strays > 0 && !fits))) {
         line.kind = Line::Windows1252;
-    else if (evidence > 0)
+    } else if (evidence > 0) {
         line.kind = Line::Utf8;
-    else
+    } else {
         line.kind = Line::Unknown;
+    }
     line.strays = line.kind == Line::Utf8 && strays > 0;
     return line;
+}
+}
+
+CodePageTally::Line CodePageTally::scanLine(const unsigned char *bytes, qsizetype size, qsizetype &at, bool weighed,
+                                            bool marked)
+{
+    LineScan scan;
+    scan.run(bytes, size, at, size, weighed, marked);
+    return scan.line(weighed);
 }
 
 namespace {
@@ -149,24 +208,32 @@ int leanOf(const Line &line)
     return line.leansUtf8 ? utf8 : windows1252;
 }
 
+// The mark is our writer's: only another program's line added to the file reads as Windows-1252,
+// where its own stray bytes tell so.
+int markedReading(const Line &line)
+{
+    return line.strayBytes && line.kind == Line::Windows1252 ? windows1252 : utf8;
+}
+
+int readingOf(const Line &line, CodePageTally::Mode mode)
+{
+    return mode == CodePageTally::Mode::Marked ? markedReading(line) : readingOf(line);
+}
+
 // A line that can't tell, between the nearest lines that tell (-1: none): as they tell where both
 // agree, else as it leans. A line that is no evidence (whose characters say nothing) reads as the
-// one side that tells, where only one does.
-int readingBetween(int before, int after, const Line &line)
+// one side that tells, where only one does. Behind the mark it is ours, UTF-8, but within or at the
+// end of a block of another program's lines, where UTF-8 would give it a character no text of ours
+// holds.
+int readingBetween(int before, int after, const Line &line, CodePageTally::Mode mode)
 {
+    if (mode == CodePageTally::Mode::Marked)
+        return before == windows1252 && after != utf8 && !line.leansUtf8 ? windows1252 : utf8;
     if (before >= 0 && before == after)
         return before;
     if (line.noEvidence && (before < 0) != (after < 0))
         return before < 0 ? after : before;
     return leanOf(line);
-}
-
-// The mark is our writer's: another program's line added to the file still reads as Windows-1252
-// where its own bytes tell so, or where it can't tell and UTF-8 would give it a character no text
-// of ours holds.
-int markedReading(const Line &line)
-{
-    return line.kind == Line::Windows1252 || (line.kind == Line::Unknown && !line.leansUtf8) ? windows1252 : utf8;
 }
 
 const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
@@ -178,18 +245,18 @@ struct Region
 };
 
 // Reads lines as the file's end, after lines that ended with lastTold.
-Region readRegion(const QByteArray &bytes, int lastTold, bool marked)
+Region readRegion(const QByteArray &bytes, int lastTold, CodePageTally::Mode mode)
 {
     Region region;
     std::vector<Line> lines;
     std::vector<qsizetype> ends;
-    CodePageTally::scanLines(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(), marked, {},
-                             lines, ends);
+    CodePageTally::scanLines(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(),
+                             mode == CodePageTally::Mode::Marked, {}, lines, ends);
     const auto told = std::find_if(lines.cbegin(), lines.cend(), tells);
     if (told != lines.cend())
-        region.firstTold = readingOf(*told);
+        region.firstTold = readingOf(*told, mode);
     std::vector<Reading> readings;
-    CodePageTally::resolve(lines, readings, lastTold, marked);
+    CodePageTally::resolve(lines, readings, lastTold, mode);
     qsizetype start = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const QByteArray line = bytes.mid(start, ends[i] - start);
@@ -236,51 +303,64 @@ bool CodePageTally::windows1252ReadsAsWell(const unsigned char *bytes, qsizetype
         if (!is(bytes[at + k], endsAWord))
             return false;
     }
-    if (at + length < size && is(bytes[at + length], letter) && !is(bytes[at + length - 1], joinsWords))
+    if (at + length < size && is(bytes[at + length], ByteClass(letter | digit))
+        && !is(bytes[at + length - 1], joinsWords))
         return false;
     if (length > 2)
         return true;
-    // A capital or "ß" ends a word of two letters or more, and no word has a capital after a small
-    // letter.
-    return at > 0 && is(bytes[at - 1], letter) && (lead == 0xDF || !is(bytes[at - 1], small));
+    // A capital or "ß" ends a word of two letters or more (a digit is no letter: "4Ã—" is "4×"),
+    // and no word has a capital after a small letter.
+    if (at == 0 || !is(bytes[at - 1], letter) || (lead != 0xDF && is(bytes[at - 1], small)))
+        return false;
+    // Nor does a word of capitals end in one before an ellipsis or "«" where UTF-8 gives a
+    // character of ours or of another Latin alphabet: "OGSÃ…" is "OGSÅ", "TÅ«" is "Tū".
+    const bool ellipsisOrGuillemet = bytes[at + 1] == 0x85 || bytes[at + 1] == 0xAB;
+    return lead == 0xDF || !ellipsisOrGuillemet
+           || !(inWindows1252(bytes + at, length) || lead == 0xC4 || lead == 0xC5);
 }
 
-void CodePageTally::resolve(const std::vector<Line> &lines, std::vector<Reading> &readings, int lastTold,
-                            bool marked)
+void CodePageTally::resolve(const std::vector<Line> &lines, std::vector<Reading> &readings, int lastTold, Mode mode)
 {
     readings.resize(lines.size());
+    if (mode == Mode::Utf8Throughout) {
+        std::fill(readings.begin(), readings.end(), Reading::Utf8);
+        return;
+    }
     std::vector<signed char> after(lines.size());
     int next = -1;
     for (size_t i = lines.size(); i-- > 0;) {
         after[i] = static_cast<signed char>(next);
         if (tells(lines[i]))
-            next = readingOf(lines[i]);
+            next = readingOf(lines[i], mode);
     }
     int before = lastTold;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line &line = lines[i];
-        int reading = before < 0 ? utf8 : before;
+        int reading = before < 0 || mode == Mode::Marked ? utf8 : before;
         if (tells(line)) {
-            reading = readingOf(line);
+            reading = readingOf(line, mode);
             before = reading;
         } else if (line.kind == Line::Unknown) {
-            reading = readingBetween(before, after[i], line);
+            reading = readingBetween(before, after[i], line, mode);
         }
-        if (marked)
-            reading = markedReading(line);
+        // Behind the mark a password is UTF-8, as this program wrote it.
+        if (line.alphabet != Line::EitherReading && mode == Mode::ByLines)
+            reading = line.alphabet == Line::ReadsAsUtf8 ? utf8 : windows1252;
         readings[i] = Reading(reading);
     }
 }
 
 void CodePageTally::note(const Line &line)
 {
+    m_strays = m_strays || line.strayBytes;
     if (line.kind == Line::Ascii)
         return;
+    m_high = true;
     if (line.kind == Line::Unknown) {
         ++m_pending[size_t(leanOf(line))];
         return;
     }
-    const int reading = readingOf(line);
+    const int reading = readingOf(line, m_marked ? Mode::Marked : Mode::ByLines);
     m_pending = {};
     m_lastTold = reading;
     ++m_told[size_t(reading)];
@@ -344,13 +424,34 @@ QByteArray CodePageTally::openLine() const
     return !m_started && isMarked() ? m_line.mid(utf8Bom.size()) : m_line;
 }
 
+CodePageTally::Mode CodePageTally::modeWith(const QByteArray &last) const
+{
+    if (isMarked())
+        return Mode::Marked;
+    return !m_strays && CodePage::isValidUtf8(last) ? Mode::Utf8Throughout : Mode::ByLines;
+}
+
+int CodePageTally::lastLineReading(const Line &line, Mode &mode, int &told) const
+{
+    mode = isMarked() ? Mode::Marked : m_strays || line.strayBytes ? Mode::ByLines : Mode::Utf8Throughout;
+    told = tells(line) ? readingOf(line, mode) : -1;
+    if (mode == Mode::Utf8Throughout)
+        return line.kind == Line::Ascii ? -1 : utf8;
+    if (told >= 0)
+        return told;
+    return line.kind == Line::Unknown ? readingBetween(m_lastTold, -1, line, mode) : -1;
+}
+
 CodePageTally::Reading CodePageTally::endReading() const
 {
     const QByteArray last = openLine();
+    const Mode mode = modeWith(last);
+    if (mode == Mode::Utf8Throughout)
+        return Reading::Utf8;
     qsizetype at = 0;
     const Line line = scanLine(reinterpret_cast<const unsigned char *>(last.constData()), last.size(), at, true,
-                               isMarked());
-    if (isMarked())
+                               mode == Mode::Marked);
+    if (mode == Mode::Marked)
         return Reading(markedReading(line));
     if (tells(line))
         return Reading(readingOf(line));
@@ -370,13 +471,19 @@ bool CodePageTally::holdsIn(const QString &text, Reading reading) const
 {
     if (reading == Reading::Windows1252 && !CodePage::fitsWindows1252(text))
         return false;
-    const bool marked = isMarked();
     const QByteArray last = openLine();
-    const Region before = readRegion(last, m_lastTold, marked);
-    const Region after = readRegion(last + encoded(text, reading), m_lastTold, marked);
+    const QByteArray added = last + encoded(text, reading);
+    const Mode beforeMode = modeWith(last);
+    const Mode afterMode = modeWith(added);
+    // The complete lines read by the rule of the whole file: one that an append changes may read
+    // them otherwise.
+    if (beforeMode != afterMode && m_high)
+        return false;
+    const Region before = readRegion(last, m_lastTold, beforeMode);
+    const Region after = readRegion(added, m_lastTold, afterMode);
     if (after.text != before.text + text)
         return false;
-    if (marked)
+    if (afterMode == Mode::Utf8Throughout || beforeMode == Mode::Utf8Throughout)
         return true;
     // The lines after the last that tells are the only ones whose reading a line added may change.
     for (const bool leansUtf8 : {true, false}) {
@@ -384,7 +491,8 @@ bool CodePageTally::holdsIn(const QString &text, Reading reading) const
         pending.kind = Line::Unknown;
         pending.leansUtf8 = leansUtf8;
         if (m_pending[size_t(leanOf(pending))] > 0
-            && readingBetween(m_lastTold, before.firstTold, pending) != readingBetween(m_lastTold, after.firstTold, pending))
+            && readingBetween(m_lastTold, before.firstTold, pending, afterMode)
+                   != readingBetween(m_lastTold, after.firstTold, pending, afterMode))
             return false;
     }
     return true;
@@ -392,33 +500,125 @@ bool CodePageTally::holdsIn(const QString &text, Reading reading) const
 
 bool CodePageTally::holds(const QString &text) const
 {
-    return holdsIn(text, endReading());
+    const Reading reading = endReading();
+    return holdsIn(text, reading) || holdsIn(text, otherThan(reading));
+}
+
+CodePageTally::Reading CodePageTally::otherThan(Reading reading)
+{
+    return reading == Reading::Utf8 ? Reading::Windows1252 : Reading::Utf8;
 }
 
 QByteArray CodePageTally::bytesFor(const QString &text) const
 {
     const Reading reading = endReading();
-    if (holdsIn(text, reading))
-        return encoded(text, reading);
-    // Character by character, each judged with those before it; a character that can't be written
-    // as itself is "?". So is a letter that would make a doubtful pair at the end of a line that
-    // another program left open speak for UTF-8.
-    QString written;
-    for (qsizetype at = 0; at < text.size();) {
-        const qsizetype length = text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()
-                                     ? 2 : 1;
-        const QString character = text.mid(at, length);
-        at += length;
-        if (holdsIn(written + character, reading))
-            written += character;
-        else
-            written += QLatin1Char('?');
+    for (const Reading each : {reading, otherThan(reading)}) {
+        if (holdsIn(text, each))
+            return encoded(text, each);
     }
-    if (!holdsIn(written, reading)) {
-        for (QChar &c : written) {
-            if (c.unicode() >= 0x80)
-                c = QLatin1Char('?');
+    // In the reading of the file's end: a character the code page lacks is "?" at once.
+    QString writable;
+    writable.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        const bool pair = c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+        if (reading == Reading::Windows1252 && CodePage::windows1252Byte(c.unicode()) < 0)
+            writable += QLatin1Char('?');
+        else
+            writable += pair ? text.mid(at, 2) : QString(c);
+        at += pair ? 1 : 0;
+    }
+    if (holdsIn(writable, reading))
+        return encoded(writable, reading);
+    // Then character by character, each judged with what is written before it on its line: a
+    // character that can't be written as itself is "?", as is a letter that would make a doubtful
+    // pair at the end of a line another program left open speak for UTF-8. The line is scanned on
+    // as it grows, so a character that leaves its reading as it was costs no new reading of the
+    // line; only one that changes what the line tells is judged with the line whole. Each line
+    // written is added to a tally of its own, so the next is judged after it.
+    CodePageTally rest = *this;
+    QByteArray bytes;
+    QString line;
+    QByteArray buffer;          // the bytes of the line: the open line, then what is written on it
+    LineScan settled;           // of its units, those no byte added can change
+    qsizetype settledAt = 0;
+    const auto readingWith = [&](const QByteArray &piece, Mode &mode, int &told) {
+        // The units not settled yet, the byte before them and the piece: a few bytes, not the line.
+        const qsizetype from = qMax<qsizetype>(0, settledAt - 1);
+        const QByteArray window = buffer.mid(from) + piece;
+        LineScan scan = settled;
+        qsizetype at = settledAt - from;
+        scan.run(reinterpret_cast<const unsigned char *>(window.constData()), window.size(), at, window.size(), true,
+                 rest.isMarked());
+        return rest.lastLineReading(scan.line(true), mode, told);
+    };
+    const auto take = [&](const QByteArray &piece) {
+        buffer += piece;
+        settled.run(reinterpret_cast<const unsigned char *>(buffer.constData()), buffer.size(), settledAt,
+                    buffer.size() - 5, true, rest.isMarked());
+    };
+    Mode lineMode;
+    int lineTold;
+    int lineReading;
+    const auto startLine = [&] {
+        line.clear();
+        buffer = rest.openLine();
+        settled = {};
+        settledAt = 0;
+        take({});
+        lineReading = readingWith({}, lineMode, lineTold);
+    };
+    // The line whole, judged once more with what ends it: where it would not read back, its
+    // characters above ASCII are "?".
+    const auto writeLine = [&] {
+        if (!rest.holdsIn(line, reading)) {
+            for (QChar &c : line) {
+                if (c.unicode() >= 0x80)
+                    c = QLatin1Char('?');
+            }
+        }
+        const QByteArray lineBytes = encoded(line, reading);
+        rest.add(lineBytes.constData(), lineBytes.size());
+        bytes += lineBytes;
+    };
+    startLine();
+    const int wanted = int(reading);
+    for (qsizetype at = 0; at < writable.size();) {
+        const QChar first = writable.at(at);
+        if (first == u'\r' || first == u'\n') {
+            const qsizetype length = first == u'\r' && at + 1 < writable.size() && writable.at(at + 1) == u'\n' ? 2 : 1;
+            line += writable.mid(at, length);
+            at += length;
+            writeLine();
+            startLine();
+            continue;
+        }
+        const qsizetype length = first.isHighSurrogate() && at + 1 < writable.size() && writable.at(at + 1).isLowSurrogate()
+                                     ? 2 : 1;
+        const QString character = writable.mid(at, length);
+        at += length;
+        const QByteArray piece = encoded(character, reading);
+        Mode mode;
+        int told;
+        const int after = readingWith(piece, mode, told);
+        const bool same = mode == lineMode && told == lineTold;
+        bool held = false;
+        if (after == wanted || after < 0)
+            held = (same && (lineReading == wanted || lineReading < 0)) || rest.holdsIn(line + character, reading);
+        else if (first.unicode() < 0x80)
+            held = (same && after == lineReading) || rest.holdsIn(line + character, reading);
+        if (held) {
+            line += character;
+            take(piece);
+            lineMode = mode;
+            lineTold = told;
+            lineReading = after;
+        } else {
+            line += QLatin1Char('?');
+            take("?");
         }
     }
-    return encoded(written, reading);
+    if (!line.isEmpty())
+        writeLine();
+    return bytes;
 }

@@ -42,6 +42,11 @@ void InetControl::refuseLineBreaks(const QString &credential)
     if (credential.contains(u'\r') || credential.contains(u'\n'))
         throw VbError(InvalidPropertyValue, QStringLiteral("Inet"),
                       QStringLiteral("The proxy user name or password holds a line break"));
+    // The transfer takes it as a C string: a NUL would cut it there, and the proxy get only the
+    // part before it.
+    if (credential.contains(QChar(0)))
+        throw VbError(InvalidPropertyValue, QStringLiteral("Inet"),
+                      QStringLiteral("The proxy user name or password holds a NUL character"));
 }
 
 InetControl *InetControl::create(QObject *parent)

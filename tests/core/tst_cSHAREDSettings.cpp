@@ -287,6 +287,16 @@ TEST_F(SettingsTest, ALegacyFileAndAFileEditedByHandReadAsWrittenAcrossSaves)
          "\r\n" + utf8Note, QStringLiteral("/home/u/Caf\u00E9"), CodePage::decodeWindows1252(scrambled("secret"))},
         {"windows-1252 of ASCII, a utf-8 line added, q1w2e3", "RECENTPATH,/home/u/cafe\r\nPROXYPWD,", scrambled("q1w2e3"),
          "\r\n" + utf8Note, QStringLiteral("/home/u/cafe"), CodePage::decodeWindows1252(scrambled("q1w2e3"))},
+        // A stored password holds only the characters of bytes 0x81 to 0xDF: where one reading
+        // gives another, the other is the password.
+        {"windows-1252, nothing else above ASCII, bHbH", "RECENTPATH,/home/u/cafe\r\nPROXYPWD,", scrambled("bHbH"), "\r\n",
+         QStringLiteral("/home/u/cafe"), CodePage::decodeWindows1252(scrambled("bHbH"))},
+        {"utf-8 before the mark of ASCII, a 1252 line added, Summer2024", "RECENTPATH,/home/u/cafe\r\nPROXYPWD,",
+         CodePage::decodeWindows1252(scrambled("Summer2024")).toUtf8(), "\r\n" + windows1252Comment,
+         QStringLiteral("/home/u/cafe"), CodePage::decodeWindows1252(scrambled("Summer2024"))},
+        {"utf-8 before the mark of ASCII, a 1252 line first, Summer2024", windows1252Comment + "PROXYPWD,",
+         CodePage::decodeWindows1252(scrambled("Summer2024")).toUtf8(), "\r\n", QString(),
+         CodePage::decodeWindows1252(scrambled("Summer2024"))},
     };
     for (const auto &c : cases) {
         TestFiles::put(file, c.before + c.password + c.after);

@@ -219,10 +219,11 @@ TEST_F(TemplateTest, UpdateTemplatesAppendsInTheCodePageEachFileIsReadIn)
     EXPECT_EQ(TestFiles::contentOf(file), "Francais\r\n\r\n" + key.toUtf8() + "||" + key.toUtf8() + "\r\n");
 }
 
-// A key that a Windows-1252 file has no bytes for would be missing again at every run.
+// A key that a Windows-1252 file has no bytes for, and whose UTF-8 it would read as Windows-1252
+// too, would be missing again at every run.
 TEST_F(TemplateTest, AKeyTheCodePageOfAFileCannotHoldIsLoggedAndLeftOut)
 {
-    writeAll(language(QStringLiteral("Template.txt")), "Open||\r\n\xE6\x97\xA5||\r\n");
+    writeAll(language(QStringLiteral("Template.txt")), "Open||\r\n\xE4\xBB\x85||\r\n");
     writeAll(language(QStringLiteral("French.txt")), "Fran\xE7" "ais\r\n");
     for (int run = 1; run <= 2; ++run) {
         cSharedLang lang;
@@ -231,29 +232,35 @@ TEST_F(TemplateTest, AKeyTheCodePageOfAFileCannotHoldIsLoggedAndLeftOut)
             << run;
     }
     const QString logged = QStringLiteral("Not added to ") + language(QStringLiteral("French.txt"))
-                           + QString::fromUtf8(", it would not read back as written: \xE6\x97\xA5||\xE6\x97\xA5"
+                           + QString::fromUtf8(", it would not read back as written: \xE4\xBB\x85||\xE4\xBB\x85"
                                                " in UpdateTemplates of module mLang");
     EXPECT_EQ(log.texts(), QStringList({logged, logged}));
 }
 
-// Keys whose lines a Windows-1252 file would read as UTF-8 ("Â®" is the UTF-8 of "®") are left out
-// and logged, and the others added once: at the next run the file reads as it did, and nothing is
-// added again.
-TEST_F(TemplateTest, KeysWhoseLinesWouldReadOtherwiseAreLeftOutAndTheOthersAddedOnce)
+// Keys whose lines a Windows-1252 file would read as UTF-8 ("Â®" is the UTF-8 of "®") go in UTF-8,
+// where they read back as written and change no line there, and the others in Windows-1252: at
+// the next run the file reads as it did, and nothing is added again.
+TEST_F(TemplateTest, KeysWhoseLinesWouldReadOtherwiseGoInTheReadingThatKeepsThem)
 {
     writeAll(language(QStringLiteral("Template.txt")), "\xC3\x82\xC2\xAE||\r\n\xC3\x87" "a||\r\n\xC3\x87\xC2\xA9||\r\n");
     const QString file = language(QStringLiteral("French.txt"));
     const QByteArray before = "Fran\xE7" "ais d\xE9j\xE0\r\n";
     writeAll(file, before);
-    const QByteArray added = before + "\r\n\xC7" "a||\xC7" "a\r\n";
+    QByteArray added;
     for (int run = 1; run <= 2; ++run) {
         cSharedLang lang;
         lang.UpdateTemplates(folder.path());
+        if (run == 1)
+            added = TestFiles::contentOf(file);
         EXPECT_EQ(TestFiles::contentOf(file), added) << run;
         EXPECT_EQ(CodePage::decode(TestFiles::contentOf(file)),
-                  CodePage::decode(before) + QStringLiteral("\r\n\u00C7a||\u00C7a\r\n")) << run;
+                  CodePage::decode(before)
+                      + QStringLiteral("\r\n\u00C2\u00AE||\u00C2\u00AE\r\n\r\n\u00C7a||\u00C7a\r\n\r\n"
+                                       "\u00C7\u00A9||\u00C7\u00A9\r\n"))
+            << run;
     }
-    EXPECT_EQ(log.texts().size(), 4);
+    EXPECT_TRUE(added.startsWith(before));
+    EXPECT_EQ(log.texts(), QStringList());
 }
 
 // A file without a title line gets the title it is listed under before the keys, so the first key

@@ -20,7 +20,9 @@ struct Case
 // "garçon" and "café" in UTF-8, in Windows-1252, in UTF-8 but for one stray Windows-1252 line, in
 // UTF-8 behind a byte-order mark (also with stray bytes and with another program's line), Windows-1252 files in which pairs of
 // characters happen to be valid UTF-8, and files two programs wrote in turn (an append goes in the
-// reading of most of the lines that tell).
+// reading of most of the lines that tell); UTF-8 files of Vietnamese and Chinese lines that
+// Windows-1252 would read as well, also behind the mark with another program's line; a line that
+// holds both programs' bytes.
 inline const Case cases[] = {
     {"utf-8", "gar\xC3\xA7on\r\ncaf\xC3\xA9\r\n", QStringLiteral("gar\u00E7on\r\ncaf\u00E9\r\n"), false},
     {"windows-1252", "gar\xE7on\r\ncaf\xE9\r\n", QStringLiteral("gar\u00E7on\r\ncaf\u00E9\r\n"), true},
@@ -40,6 +42,13 @@ inline const Case cases[] = {
      QStringLiteral("\u00C9tat na\u00EFf\r\ncaf\u00E9 cr\u00E8me\r\nd\u00E9j\u00E0\r\n"), true},
     {"windows-1252, then more lines added in utf-8", "caf\xE9\r\n\xC3\x96l na\xC3\xAF" "f\r\n\xC3\xA9t\xC3\xA9\r\n",
      QStringLiteral("caf\u00E9\r\n\u00D6l na\u00EFf\r\n\u00E9t\u00E9\r\n"), false},
+    {"utf-8 Vietnamese", "d\xE1\xBB\x97\r\ng\xE1\xBB\x97\r\n", QStringLiteral("d\u1ED7\r\ng\u1ED7\r\n"), false},
+    {"utf-8 Chinese", "NONE (\xE6\x97\xA0)\r\n/home/wen/\xE4\xBB\x85.txt\r\n",
+     QStringLiteral("NONE (\u65E0)\r\n/home/wen/\u4EC5.txt\r\n"), false},
+    {"byte-order mark, Chinese, and another program's 1252 line", "\xEF\xBB\xBF/home/wen/\xE4\xBB\x85.txt\r\ncaf\xE9\r\n",
+     QStringLiteral("/home/wen/\u4EC5.txt\r\ncaf\u00E9\r\n"), false},
+    {"a line of both programs' bytes", "caf\xC3\xA9 and caf\xE9 cr\xE8me\r\ngar\xC3\xA7on\r\n",
+     QStringLiteral("caf\u00E9 and caf\u00E9 cr\u00E8me\r\ngar\u00E7on\r\n"), false},
 };
 
 // The bytes an append of the text must add to the file.

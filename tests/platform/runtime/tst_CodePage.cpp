@@ -101,9 +101,14 @@ TEST(CodePage, DecodeReadsRealFilesAsTheyWereWritten)
              + windows1252("COMMENT,\xE2\x80\x9ESpa\xC3\x9F\xE2\x80\x9C und Gru\xC3\x9F\xE2\x80\xA6\r\n") + "WORDS,500\r\n",
          QString::fromUtf8("RECENTPATH,/home/u/\xC3\xA9" "crits\r\nCOMMENT,\xE2\x80\x9ESpa\xC3\x9F\xE2\x80\x9C und "
                            "Gru\xC3\x9F\xE2\x80\xA6\r\nWORDS,500\r\n")},
-        {"marked, a 1252 line added whose only pair is a capital that UTF-8 reads as Cyrillic",
+        {"marked, a 1252 line added whose only pair is a capital that UTF-8 reads as Cyrillic, among 1252 lines",
+         "\xEF\xBB\xBFRECENTPATH,/home/u/\xC3\xA9" "crits\r\n"
+             + windows1252("NOTE,caf\xC3\xA9\r\nCOMMENT,RILEG\xC3\x92\xC2\xA0!\r\nNOTE,d\xC3\xA9j\xC3\xA0\r\n"),
+         QString::fromUtf8("RECENTPATH,/home/u/\xC3\xA9" "crits\r\nNOTE,caf\xC3\xA9\r\nCOMMENT,RILEG\xC3\x92\xC2\xA0!\r\n"
+                           "NOTE,d\xC3\xA9j\xC3\xA0\r\n")},
+        {"marked, a line without a stray byte is ours",
          "\xEF\xBB\xBFRECENTPATH,/home/u/\xC3\xA9" "crits\r\n" + windows1252("COMMENT,RILEG\xC3\x92\xC2\xA0!\r\n"),
-         QString::fromUtf8("RECENTPATH,/home/u/\xC3\xA9" "crits\r\nCOMMENT,RILEG\xC3\x92\xC2\xA0!\r\n")},
+         QString::fromUtf8("RECENTPATH,/home/u/\xC3\xA9" "crits\r\nCOMMENT,RILEG\xD2\xA0!\r\n")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CodePage::decode(c.bytes).toStdString(), c.text.toStdString()) << c.name;
@@ -132,7 +137,9 @@ TEST(CodePage, EachLineReadsAsItsOwnBytesTell)
          QStringLiteral("\u201ENuci\u0142yby\u015Bcie\u201D\r\nZRUSZCZMY\u017B falsyfikowaniami.\r\ncaf\u00E9\r\n")},
         {"1252 quotes around a sharp s", windows1252("\xE2\x80\x9ESpa\xC3\x9F\xE2\x80\x9C und Gru\xC3\x9F\xE2\x80\xA6"),
          QString::fromUtf8("\xE2\x80\x9ESpa\xC3\x9F\xE2\x80\x9C und Gru\xC3\x9F\xE2\x80\xA6")},
-        {"1252 capital before a closing quote, alone", "CAF\xC9\x94", QStringLiteral("CAF\u00C9\u201D")},
+        {"1252 capital before a closing quote, after a 1252 line", "caf\xE9\r\nCAF\xC9\x94",
+         QStringLiteral("caf\u00E9\r\nCAF\u00C9\u201D")},
+        {"the same bytes alone are valid UTF-8 throughout", "CAF\xC9\x94", QStringLiteral("CAF\u0254")},
         {"1252 line that can't tell, after a 1252 line", "caf\xE9\r\nSpa\xDF\x97\r\n", QStringLiteral("caf\u00E9\r\nSpa\u00DF\u2014\r\n")},
         {"utf-8 line that can't tell, after a stray 1252 line, before utf-8",
          "caf\xE9\r\nIl va \xC3\xA0 Paris.\r\nD\xC3\xA9j\xC3\xA0 vu.\r\nL\xC3\xA0-bas.\r\n",
@@ -240,9 +247,12 @@ TEST(CodePage, TallyReadsAFileInPiecesAsItReadsWhole)
 }
 
 // Lines the reader names (here those that begin "P,": a scrambled password, of Windows-1252
-// characters) never speak for UTF-8: such a line tells Windows-1252 where it holds a stray byte or
-// a C1 control, or where UTF-8 would give it a character Windows-1252 lacks; else it reads as the
-// lines around it, and where they disagree or none tells, as UTF-8.
+// characters) never speak for UTF-8: such a line reads in the one reading whose characters are all
+// those a stored password holds (those of Windows-1252's bytes 0x81 to 0xDF); else it tells
+// Windows-1252 where it holds a stray byte or a C1 control, or where UTF-8 would give it a
+// character Windows-1252 lacks; else it reads as the lines around it, and where they disagree or
+// none tells, as UTF-8. A file valid UTF-8 throughout is UTF-8, unless such a line is a password
+// only in Windows-1252.
 TEST(CodePage, LinesThatAreNoEvidenceReadAsTheOthersTell)
 {
     const CodePage::LineTest password = [](QByteArrayView line) { return line.startsWith("P,"); };
@@ -254,7 +264,12 @@ TEST(CodePage, LinesThatAreNoEvidenceReadAsTheOthersTell)
     const Case cases[] = {
         {"pairs that look like UTF-8, one stray byte elsewhere", QByteArray("x\xE9\r\nP,\xC3\xA9\xC3\xA9\r\n"),
          QStringLiteral("x\u00E9\r\nP,\u00C3\u00A9\u00C3\u00A9\r\n")},
-        {"nothing else above ASCII, the line valid UTF-8", QByteArray("a\nP,\xC3\xA9\n"), QStringLiteral("a\nP,\u00E9\n")},
+        {"nothing else above ASCII, UTF-8 of a character no stored password holds", QByteArray("a\nP,\xC3\xA9\n"),
+         QStringLiteral("a\nP,\u00C3\u00A9\n")},
+        {"nothing else above ASCII, both readings a stored password's", QByteArray("a\nP,\xC3\x94\n"),
+         QStringLiteral("a\nP,\u00D4\n")},
+        {"a 1252 line, UTF-8 the only reading a stored password's", QByteArray("d\xE9j\xE0\nP,\xC2\xB4\xC3\x96\xE2\x80\x9C\n"),
+         QStringLiteral("d\u00E9j\u00E0\nP,\u00B4\u00D6\u201C\n")},
         {"nothing else above ASCII, the line no UTF-8", QByteArray("a\nP,\xD4\xC6\n"), QStringLiteral("a\nP,\u00D4\u00C6\n")},
         {"the others are UTF-8, a stray byte makes the line Windows-1252",
          QByteArray("\xC3\xA9t\xC3\xA9\rP,\x93\xC3\xA9"), QStringLiteral("\u00E9t\u00E9\rP,\u201C\u00C3\u00A9")},

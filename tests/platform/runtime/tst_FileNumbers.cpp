@@ -212,7 +212,8 @@ TEST_F(FileNumbersTest, AppendWritesInTheCodePageTheFileIsReadIn)
         put(file, c.bytes);
         FileNumbers::open(file, Mode::Append, 1);
         EXPECT_TRUE(FileNumbers::holds(1, added)) << c.name;
-        EXPECT_EQ(FileNumbers::holds(1, QStringLiteral("\u65E5")), !c.windows1252) << c.name;
+        // A line of its own in UTF-8 keeps every line, where Windows-1252 has no byte for it.
+        EXPECT_TRUE(FileNumbers::holds(1, QStringLiteral("\u65E5\u672C\r\n"))) << c.name;
         FileNumbers::printLine(1, added);
         FileNumbers::close(1);
         EXPECT_EQ(contentOf(file), c.bytes + EncodedTextFiles::appended(c, added) + "\r\n") << c.name;
@@ -220,12 +221,14 @@ TEST_F(FileNumbersTest, AppendWritesInTheCodePageTheFileIsReadIn)
     }
 
     // Windows-1252 bytes that are valid UTF-8 as a common character would make a file of few stray
-    // bytes read as UTF-8; an accented capital before punctuation is no such character.
+    // bytes read as UTF-8; an accented capital before punctuation is no such character, and text
+    // that Windows-1252 would not keep goes in UTF-8.
     put(pathOf(QStringLiteral("few.txt")), "caf\xE9\r\n");
     FileNumbers::open(pathOf(QStringLiteral("few.txt")), Mode::Append, 1);
     EXPECT_TRUE(FileNumbers::holds(1, QStringLiteral("CAF\u00C9")));
     EXPECT_TRUE(FileNumbers::holds(1, QStringLiteral("CAF\u00C9\u2026")));
-    EXPECT_FALSE(FileNumbers::holds(1, QStringLiteral("\u00C3\u00A9")));
+    EXPECT_TRUE(FileNumbers::holds(1, QStringLiteral("\u00C3\u00A9")));
+    EXPECT_FALSE(FileNumbers::holds(1, QStringLiteral("\u4EC5.")));
     FileNumbers::close(1);
 
     // The file is read in pieces (a character across their border) and whole (a stray byte far in).
@@ -264,7 +267,7 @@ TEST_F(FileNumbersTest, AppendSeesWhatAnotherProgramAddedMeanwhile)
         ASSERT_TRUE(other.open(QIODevice::Append));
         other.write(theirs);
     }
-    EXPECT_EQ(contentOf(file), QByteArray("a\r\n\xC3\xA9" "caf\xE9 na\xEFve\r\n\xE9"));
+    EXPECT_EQ(contentOf(file), QByteArray("a\r\n\xC3\xA9" "caf\xE9 na\xEFve\r\n\xC3\xA9"));
 
     // So does what we added ourselves, and the file reads as before plus what each append added.
     put(file, "caf\xE9\r\n");
@@ -278,8 +281,9 @@ TEST_F(FileNumbersTest, AppendSeesWhatAnotherProgramAddedMeanwhile)
 }
 
 // After every append the file reads as before plus what was appended: text is judged with all that
-// was printed before it, and a character that the file's code page lacks, or whose bytes would
-// change how the file reads, is written as "?".
+// was printed before it and goes in whichever reading keeps it and every earlier line; where none
+// does, a character that the file's code page lacks, or whose bytes would change how the file
+// reads, is written as "?".
 TEST_F(FileNumbersTest, AnAppendNeverChangesHowTheFileReads)
 {
     struct Case {
@@ -292,10 +296,13 @@ TEST_F(FileNumbersTest, AnAppendNeverChangesHowTheFileReads)
     const Case cases[] = {
         {"a 1252 log and a dash after an accented capital", "1 09:00:00, caf\xE9\r\n",
          {QStringLiteral("CAF\u00C9\u2013draft.rtf saved")}, QStringLiteral("CAF\u00C9\u2013draft.rtf saved"), true},
-        {"pairs that would read as UTF-8 in a 1252 line", "d\xE9j\xE0 \xE0\r\n",
+        {"pairs that would read as UTF-8 in a 1252 line go in UTF-8", "d\xE9j\xE0 \xE0\r\n",
          {QStringLiteral("\u00C2\u00AE"), QStringLiteral("\u00C7\u00A9"), QStringLiteral("\u00C4\u00B0")},
-         QStringLiteral("\u00C2?\u00C7\u00A9\u00C4?"), false},
-        {"a character the code page lacks", "caf\xE9\r\n", {QStringLiteral("\u65E5x")}, QStringLiteral("?x"), false},
+         QStringLiteral("\u00C2\u00AE\u00C7\u00A9\u00C4\u00B0"), true},
+        {"a character the code page lacks goes in UTF-8", "caf\xE9\r\n", {QStringLiteral("\u65E5x")},
+         QStringLiteral("\u65E5x"), true},
+        {"a character the code page lacks, which UTF-8 would not read back", "caf\xE9\r\n",
+         {QStringLiteral("\u4EC5.")}, QStringLiteral("?."), false},
         {"a letter that would make a doubtful pair on a line left open speak for UTF-8", "caf\xE9\r\ncaf\xE9\x93\xA0",
          {QStringLiteral("a.")}, QStringLiteral("?."), false},
         {"a 1252 list and a dash after a sharp s", "Spa\xDF\r\n", {QStringLiteral("\u201ESpa\u00DF\u2014\u201C")},

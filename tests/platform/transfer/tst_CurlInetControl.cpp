@@ -434,20 +434,33 @@ TEST_F(CurlInetControlFtpTest, APipeADeviceOrAFolderTakesNoDownload)
     ::alarm(0);
 }
 
-// A CR or LF would end the header line that carries the credentials: refused, and not kept.
-TEST(InetControlCredentials, ALineBreakIsRefused)
+// A CR or LF would end the header line that carries the credentials, and a NUL would cut the
+// value there: refused, and not kept.
+TEST(InetControlCredentials, ALineBreakOrANulIsRefused)
 {
     CurlInetControl control;
     control.setUserName(QStringLiteral("writer"));
     control.setPassword(QStringLiteral("s3cret"));
-    for (const QString &text : {QStringLiteral("wri\nter"), QStringLiteral("wri\rter"), QStringLiteral("s3cret\r\n")}) {
+    const QString lineBreak = QStringLiteral("The proxy user name or password holds a line break");
+    const QString nul = QStringLiteral("The proxy user name or password holds a NUL character");
+    const struct {
+        QString text;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("wri\nter"), lineBreak},
+        {QStringLiteral("wri\rter"), lineBreak},
+        {QStringLiteral("s3cret\r\n"), lineBreak},
+        {QString::fromLatin1("ab\0cd", 5), nul},
+        {QString::fromLatin1("s3cret\0", 7), nul},
+    };
+    for (const auto &c : cases) {
         for (const auto set : {&InetControl::setUserName, &InetControl::setPassword}) {
             try {
-                (control.*set)(text);
-                ADD_FAILURE() << "taken: " << qPrintable(text);
+                (control.*set)(c.text);
+                ADD_FAILURE() << "taken: " << qPrintable(c.text);
             } catch (const VbError &error) {
                 EXPECT_EQ(error.number(), InetControl::InvalidPropertyValue);
-                EXPECT_EQ(error.description(), QStringLiteral("The proxy user name or password holds a line break"));
+                EXPECT_EQ(error.description(), c.reason);
             }
         }
     }
