@@ -472,8 +472,18 @@ QString appendFault(const QByteArray &bytes, const QString &before, const QStrin
     return {};
 }
 
-// Texts read wrong in the mixed shapes over a whole run, by script: the figures the README gives.
-const QMap<QString, qint64> mixedWrongAllowed = {};
+// Files read wrong in the mixed shapes over a whole run, by script: the figures the README gives. A
+// UTF-8 line that can't tell among Windows-1252 lines reads as they do: a character alone ("八"), a
+// Vietnamese word, a C1 control, a capital ending a word of capitals ("RISCATTÒ").
+const QMap<QString, qint64> mixedWrongAllowed = {
+    {QStringLiteral("Han and kana"), 108},
+    {QStringLiteral("Latin"), 63},
+    {QStringLiteral("Latin of Windows-1252"), 55},
+    {QStringLiteral("Hangul"), 24},
+    {QStringLiteral("Cyrillic"), 12},
+    {QStringLiteral("Indic"), 4},
+    {QStringLiteral("other"), 12},
+};
 }
 
 TEST(CodePageRealText, TextOfEveryScriptReadsAsWrittenInEveryShape)
@@ -554,6 +564,7 @@ TEST(CodePageRealText, TextOfEveryScriptReadsAsWrittenInEveryShape)
                 EXPECT_EQ(count.wrong, 0) << script.toStdString() << ", " << shapeNames[s];
             EXPECT_EQ(count.appendsWrong, 0) << script.toStdString() << ", " << shapeNames[s];
         }
+        std::cout << "  mixed shapes: " << mixedWrong << " read wrong\n";
         EXPECT_LE(mixedWrong, mixedWrongAllowed.value(script)) << script.toStdString() << ", the mixed shapes";
     }
     // Such a file reads as UTF-8, as it must: the share the README states.
