@@ -278,6 +278,36 @@ bool writtenInWindows1252(const Language &language)
     return fitting * 10 >= language.texts.size() * 9;
 }
 
+struct ScriptGroup
+{
+    QChar::Script script;
+    const char *name;
+};
+
+const ScriptGroup scriptGroups[] = {
+    {QChar::Script_Latin, "Latin"},       {QChar::Script_Greek, "Greek"},
+    {QChar::Script_Cyrillic, "Cyrillic"}, {QChar::Script_Armenian, "Armenian"},
+    {QChar::Script_Georgian, "Georgian"}, {QChar::Script_Hebrew, "Hebrew"},
+    {QChar::Script_Arabic, "Arabic"},     {QChar::Script_Thaana, "Thaana"},
+    {QChar::Script_Ethiopic, "Ethiopic"}, {QChar::Script_Hangul, "Hangul"},
+    {QChar::Script_Han, "Han and kana"},  {QChar::Script_Hiragana, "Han and kana"},
+    {QChar::Script_Katakana, "Han and kana"}, {QChar::Script_Bopomofo, "Han and kana"},
+    {QChar::Script_Thai, "Southeast Asian and Tibetan"}, {QChar::Script_Lao, "Southeast Asian and Tibetan"},
+    {QChar::Script_Khmer, "Southeast Asian and Tibetan"}, {QChar::Script_Myanmar, "Southeast Asian and Tibetan"},
+    {QChar::Script_Tibetan, "Southeast Asian and Tibetan"},
+};
+
+QString groupOf(QChar::Script script)
+{
+    for (const ScriptGroup &group : scriptGroups) {
+        if (group.script == script)
+            return QLatin1String(group.name);
+    }
+    if (script >= QChar::Script_Devanagari && script <= QChar::Script_Sinhala)
+        return QStringLiteral("Indic");
+    return QStringLiteral("other");
+}
+
 // The script most of the language's letters beyond ASCII are of; Latin of the languages Windows-1252
 // is made for apart from the rest of Latin.
 QString scriptOf(const Language &language)
@@ -286,34 +316,8 @@ QString scriptOf(const Language &language)
     for (const Text &text : language.texts) {
         for (const QString &line : text) {
             for (const QChar c : line) {
-                if (c.unicode() < 0x80 || !c.isLetter())
-                    continue;
-                switch (c.script()) {
-                case QChar::Script_Latin: ++letters[QStringLiteral("Latin")]; break;
-                case QChar::Script_Greek: ++letters[QStringLiteral("Greek")]; break;
-                case QChar::Script_Cyrillic: ++letters[QStringLiteral("Cyrillic")]; break;
-                case QChar::Script_Armenian: ++letters[QStringLiteral("Armenian")]; break;
-                case QChar::Script_Georgian: ++letters[QStringLiteral("Georgian")]; break;
-                case QChar::Script_Hebrew: ++letters[QStringLiteral("Hebrew")]; break;
-                case QChar::Script_Arabic: ++letters[QStringLiteral("Arabic")]; break;
-                case QChar::Script_Thaana: ++letters[QStringLiteral("Thaana")]; break;
-                case QChar::Script_Ethiopic: ++letters[QStringLiteral("Ethiopic")]; break;
-                case QChar::Script_Hangul: ++letters[QStringLiteral("Hangul")]; break;
-                case QChar::Script_Han:
-                case QChar::Script_Hiragana:
-                case QChar::Script_Katakana:
-                case QChar::Script_Bopomofo: ++letters[QStringLiteral("Han and kana")]; break;
-                case QChar::Script_Thai:
-                case QChar::Script_Lao:
-                case QChar::Script_Khmer:
-                case QChar::Script_Myanmar:
-                case QChar::Script_Tibetan: ++letters[QStringLiteral("Southeast Asian and Tibetan")]; break;
-                default:
-                    if (c.script() >= QChar::Script_Devanagari && c.script() <= QChar::Script_Sinhala)
-                        ++letters[QStringLiteral("Indic")];
-                    else
-                        ++letters[QStringLiteral("other")];
-                }
+                if (c.unicode() >= 0x80 && c.isLetter())
+                    ++letters[groupOf(c.script())];
             }
         }
     }
