@@ -342,11 +342,13 @@ enum Shape {
     Utf8ThenWindows1252,     // two programs' blocks in turn
     Windows1252ThenUtf8,
     MarkedThenWindows1252,   // this program's marked file, then another program's lines
+    BothInALine,             // a UTF-8 line with Windows-1252 words added to it, their bytes stray
     shapeCount
 };
 const char *const shapeNames[shapeCount] = {"utf-8", "behind the mark", "windows-1252", "utf-8 with a windows-1252 line",
                                             "windows-1252 with a utf-8 line", "utf-8 then windows-1252",
-                                            "windows-1252 then utf-8", "marked, then windows-1252"};
+                                            "windows-1252 then utf-8", "marked, then windows-1252",
+                                            "utf-8 and windows-1252 in a line"};
 bool isMixed(Shape shape)
 {
     return shape >= StrayLine;
@@ -362,6 +364,11 @@ struct File
         bytes += utf8 ? line.toUtf8() : CodePage::encodeWindows1252(line);
         bytes += end.toLatin1();
         text += line + end;
+    }
+    void add(const QString &utf8, const QString &windows1252, const QString &end)
+    {
+        bytes += utf8.toUtf8() + ' ' + CodePage::encodeWindows1252(windows1252) + end.toLatin1();
+        text += utf8 + u' ' + windows1252 + end;
     }
     void add(const Text &lines, bool utf8, const QString &end)
     {
@@ -412,6 +419,16 @@ File fileOf(Shape shape, const Text &text, const Text &other, unsigned at, const
         file.add(other, false, end);
         file.add(text, true, end);
         break;
+    case BothInALine: {
+        const QString joined = lineBeyondAscii(text, at);
+        for (const QString &line : text) {
+            if (line == joined)
+                file.add(line, lineBeyondAscii(other, at), end);
+            else
+                file.add(line, true, end);
+        }
+        break;
+    }
     case shapeCount:
         break;
     }
@@ -521,6 +538,10 @@ TEST(CodePageRealText, TextOfEveryScriptReadsAsWrittenInEveryShape)
             for (int s = 0; s < shapeCount; ++s) {
                 const Shape shape = Shape(s);
                 if (shape == Windows1252 && !fitsWindows1252(text))
+                    continue;
+                // Only bytes that begin no UTF-8 character can tell another program's words in a line.
+                const QString added = lineBeyondAscii(other, at);
+                if (shape == BothInALine && CodePage::decodeUtf8WithStrayBytes(CodePage::encodeWindows1252(added)) != added)
                     continue;
                 const File file = fileOf(shape, text, other, at, end);
                 const QString read = CodePage::decode(file.bytes);
