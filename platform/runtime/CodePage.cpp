@@ -217,6 +217,9 @@ int windows1252Byte(char16_t character)
 {
     if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
         return character;
+    // The highest of the characters the code page puts at 0x80 to 0x9F is the trade mark sign.
+    if (character > 0x2122)
+        return -1;
     for (int i = 0; i < int(highControls.size()); ++i) {
         if (highControls[i] == character)
             return 0x80 + i;

@@ -133,10 +133,12 @@ void LineScan::run(const unsigned char *bytes, qsizetype size, qsizetype &at, qs
             ++at;
             continue;
         }
-        for (int k = 0; k < length; ++k)
-            windows1252Password = windows1252Password && inPasswordAlphabet(bytes[at + k]);
-        const char32_t c = codePointOf(bytes + at, length);
-        utf8Password = utf8Password && c < 0x10000 && inPasswordAlphabet(CodePage::windows1252Byte(char16_t(c)));
+        if (!weighed) {
+            for (int k = 0; k < length; ++k)
+                windows1252Password = windows1252Password && inPasswordAlphabet(bytes[at + k]);
+            const char32_t c = codePointOf(bytes + at, length);
+            utf8Password = utf8Password && c < 0x10000 && inPasswordAlphabet(CodePage::windows1252Byte(char16_t(c)));
+        }
         if (length == 2 && lead == 0xC2 && bytes[at + 1] < 0xA0) {
             // A C1 control where Windows-1252 has a character is what a legacy byte pair looks
             // like in UTF-8; the five that Windows-1252 leaves undefined read as themselves.

@@ -210,7 +210,9 @@ TEST_F(cSharedLoggingTest, ALogThatCannotBeErasedIsAppendedToWithoutHeader)
 }
 
 // A log that was not recreated (it could not be erased, or another program's file was named) keeps
-// one encoding: immediate lines and flushed actions go in the code page it is read in.
+// one encoding: immediate lines and flushed actions go in the code page it is read in. A line
+// naming a file in Chinese, whose UTF-8 Windows-1252 would read as well, goes in UTF-8 to a log of
+// UTF-8 lines, with or without the mark.
 TEST_F(cSharedLoggingTest, LinesAppendedToAnOldLogReadBackInItsEncoding)
 {
     const QString text = QString::fromUtf8("na\xC3\xAFve");
@@ -224,6 +226,15 @@ TEST_F(cSharedLoggingTest, LinesAppendedToAnOldLogReadBackInItsEncoding)
         EXPECT_EQ(TestFiles::contentOf(logFile), c.bytes + EncodedTextFiles::appended(c, line + "\r\n" + line + "\r\n"))
             << c.name;
         EXPECT_TRUE(CodePage::decode(TestFiles::contentOf(logFile)).endsWith(line + "\r\n" + line + "\r\n")) << c.name;
+    }
+    const QString chinese = QString::fromUtf8("/home/wen/\xE4\xBB\x85.txt saved");
+    for (const QByteArray &bytes : {QByteArray("1 09:00:00, d\xE1\xBB\x97\r\n"), QByteArray("\xEF\xBB\xBF" "1 09:00:00, x\r\n")}) {
+        makeFile(QStringLiteral("log.txt"), bytes);
+        log.OverrideLogFilename(logFile);
+        log.LogEvent(chinese);
+        const QString line = QStringLiteral("1 14:03:22, ") + chinese + QStringLiteral("\r\n");
+        EXPECT_EQ(TestFiles::contentOf(logFile), bytes + line.toUtf8());
+        EXPECT_EQ(CodePage::decode(TestFiles::contentOf(logFile)), CodePage::decode(bytes) + line);
     }
 }
 

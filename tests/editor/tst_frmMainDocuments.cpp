@@ -188,7 +188,8 @@ TEST_F(DocumentsTest, SaveChoosesTheFormatByTheExtension)
 }
 
 // A plain-text document reads as its characters whatever its encoding, a UTF-8 one with a stray
-// Windows-1252 byte included, and a save writes them as they read, in UTF-8.
+// Windows-1252 byte included, and a save writes them as they read, in UTF-8; what a save wrote
+// reopens as it was and saves again byte for byte, in every script and with C1 controls.
 TEST_F(DocumentsTest, APlainTextDocumentReadsAndSavesEveryCharacterAsItWas)
 {
     const struct {
@@ -203,6 +204,9 @@ TEST_F(DocumentsTest, APlainTextDocumentReadsAndSavesEveryCharacterAsItWas)
         {"windows-1252", "caf\xE9, na\xEFve\r\n\x93note\x94", QStringLiteral("caf\u00E9, na\u00EFve\n\u201Cnote\u201D")},
         {"windows-1252 with a pair that looks like utf-8", "CAF\xC9\x85 caf\xE9, na\xEFve",
          QStringLiteral("CAF\u00C9\u2026 caf\u00E9, na\u00EFve")},
+        {"utf-8 Vietnamese and Chinese that Windows-1252 would read as well", "d\xE1\xBB\x97\r\n(\xE6\x97\xA0)",
+         QStringLiteral("d\u1ED7\n(\u65E0)")},
+        {"utf-8 with C1 controls", "ps \xC2\x85 \xC2\x92 kill", QStringLiteral("ps \u0085 \u0092 kill")},
     };
     for (const auto &t : cases) {
         TestFiles::put(path("story.txt"), t.bytes);
@@ -210,7 +214,13 @@ TEST_F(DocumentsTest, APlainTextDocumentReadsAndSavesEveryCharacterAsItWas)
         EXPECT_EQ(box().Text(), t.text) << t.name;
         type("!");
         c().Save();
-        EXPECT_EQ(TestFiles::contentOf(path("story.txt")), (u'!' + t.text).toUtf8()) << t.name;
+        const QByteArray saved = (u'!' + t.text).toUtf8();
+        EXPECT_EQ(TestFiles::contentOf(path("story.txt")), saved) << t.name;
+        start(path("story.txt"));
+        EXPECT_EQ(box().Text(), u'!' + t.text) << t.name;
+        type(" ");
+        c().Save();
+        EXPECT_EQ(TestFiles::contentOf(path("story.txt")), " " + saved) << t.name;
     }
 }
 

@@ -135,11 +135,13 @@ TEST_F(TaggedValues, PercentForm)
         QString encoded, text;
     } decoded[] = {
         {QStringLiteral("caf%E9 %80"), QStringLiteral("caf\u00e9 \u20ac")},   // a legacy code page's bytes
-        // A run of UTF-8 with as many stray legacy bytes as characters keeps its characters;
-        // with more stray bytes it is legacy whole, as a file is.
+        // A run of UTF-8 with as many stray legacy bytes as characters keeps its characters, and
+        // so does one with more where a character is one Windows-1252 has (its UTF-8 is no legacy
+        // text); else with more stray bytes it is legacy whole, as a line of a file is.
         {QStringLiteral("%E9%20%C3%A9"), QStringLiteral("\u00e9 \u00e9")},
         {QStringLiteral("%C2%AB%A0quoted%A0%C2%BB"), QStringLiteral("\u00ab\u00a0quoted\u00a0\u00bb")},
-        {QStringLiteral("%C3%A9%E9%E8"), QStringLiteral("\u00c3\u00a9\u00e9\u00e8")},
+        {QStringLiteral("%C3%A9%E9%E8"), QStringLiteral("\u00e9\u00e9\u00e8")},
+        {QStringLiteral("%C4%96%E9%E8"), QStringLiteral("\u00c4\u2013\u00e9\u00e8")},
         {QStringLiteral("%EF%BB%BF%E9"), QStringLiteral("\ufeff\u00e9")},
         {QStringLiteral("%41%62c"), QStringLiteral("Abc")},
         {QStringLiteral("50%"), QStringLiteral("50%")},
