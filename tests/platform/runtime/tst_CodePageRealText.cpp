@@ -507,26 +507,56 @@ const QMap<QString, qint64> mixedWrongAllowed = {
 };
 }
 
-TEST(CodePageRealText, TextOfEveryScriptReadsAsWrittenInEveryShape)
+struct Counts
 {
-    const QList<Language> all = languages();
-    if (all.isEmpty())
-        GTEST_SKIP() << "no word lists, dictionaries, catalogs or manual pages: scripts/setup installs them";
+    QMap<QString, std::array<Count, shapeCount>> byScript;
+    QMap<QString, int> languages;
+};
 
+// The corpus is read once for all the tests.
+class CodePageRealText : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_languages = new QList<Language>(languages()); }
+    static void TearDownTestSuite()
+    {
+        delete s_languages;
+        s_languages = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (s_languages->isEmpty())
+            GTEST_SKIP() << "no word lists, dictionaries, catalogs or manual pages: scripts/setup installs them";
+    }
+
+    // Every text of every language in each of the shapes, and a line appended to each file; the
+    // counts by script, also printed with a few examples of each fault.
+    static Counts read(std::initializer_list<Shape> shapes);
+
+    static QList<Language> *s_languages;
+};
+
+QList<Language> *CodePageRealText::s_languages = nullptr;
+
+Counts CodePageRealText::read(std::initializer_list<Shape> shapes)
+{
     QList<Text> western;    // Windows-1252 texts of the languages written in it
-    for (const Language &language : all) {
+    for (const Language &language : *s_languages) {
         if (writtenInWindows1252(language))
             western += windows1252Texts(language.texts);
     }
-    ASSERT_FALSE(western.isEmpty());
+    if (western.isEmpty()) {
+        ADD_FAILURE() << "no Windows-1252 text";
+        return {};
+    }
 
     const QString ends[] = {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r")};
-    QMap<QString, std::array<Count, shapeCount>> counts;
-    QMap<QString, int> languagesOf;
-    for (const Language &language : all) {
+    Counts counts;
+    for (const Language &language : *s_languages) {
         const QString script = scriptOf(language);
-        ++languagesOf[script];
-        std::array<Count, shapeCount> &count = counts[script];
+        ++counts.languages[script];
+        std::array<Count, shapeCount> &count = counts.byScript[script];
         const QList<Text> others = writtenInWindows1252(language) ? windows1252Texts(language.texts) : western;
         std::mt19937 random(11);
         for (qsizetype n = 0; n < language.texts.size(); ++n) {
@@ -535,8 +565,8 @@ TEST(CodePageRealText, TextOfEveryScriptReadsAsWrittenInEveryShape)
             const unsigned at = unsigned(random());
             const QString &end = ends[n % 3];   // each line end in turn
             const QString appended = lineBeyondAscii(language.texts.at((n + 1) % language.texts.size()), at) + end;
-            for (int s = 0; s < shapeCount; ++s) {
-                const Shape shape = Shape(s);
+            for (const Shape shape : shapes) {
+                const int s = shape;
                 if (shape == Windows1252 && !fitsWindows1252(text))
                     continue;
                 // Only bytes that begin no UTF-8 character can tell another program's words in a line.
@@ -566,34 +596,57 @@ TEST(CodePageRealText, TextOfEveryScriptReadsAsWrittenInEveryShape)
         }
     }
 
-    qint64 legacy = 0;
-    qint64 bothWays = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        legacy += it.value()[Windows1252].files;
-        bothWays += it.value()[Windows1252].bothWays;
-        const QString &script = it.key();
-        std::cout << script.toStdString() << " (" << languagesOf.value(script) << " languages):\n";
-        qint64 mixedWrong = 0;
-        for (int s = 0; s < shapeCount; ++s) {
-            const Count &count = it.value()[s];
-            std::cout << "  " << shapeNames[s] << ": " << count.wrong << " of " << count.files << " read wrong, "
+    for (auto it = counts.byScript.cbegin(); it != counts.byScript.cend(); ++it) {
+        std::cout << it.key().toStdString() << " (" << counts.languages.value(it.key()) << " languages):\n";
+        for (const Shape shape : shapes) {
+            const Count &count = it.value()[shape];
+            std::cout << "  " << shapeNames[shape] << ": " << count.wrong << " of " << count.files << " read wrong, "
                       << count.appendsWrong << " appends wrong";
             if (count.bothWays > 0)
                 std::cout << ", " << count.bothWays << " UTF-8 throughout as well";
             std::cout << "\n";
             for (const QString &example : count.examples)
                 std::cout << "    " << example.toStdString() << "\n";
+        }
+    }
+    return counts;
+}
+
+TEST_F(CodePageRealText, TextOfEveryScriptReadsAsWrittenInEveryShape)
+{
+    const Counts counts = read({Utf8, Marked, Windows1252, StrayLine, Utf8Line, Utf8ThenWindows1252, Windows1252ThenUtf8,
+                                MarkedThenWindows1252});
+    qint64 legacy = 0;
+    qint64 bothWays = 0;
+    for (auto it = counts.byScript.cbegin(); it != counts.byScript.cend(); ++it) {
+        const std::string script = it.key().toStdString();
+        legacy += it.value()[Windows1252].files;
+        bothWays += it.value()[Windows1252].bothWays;
+        qint64 mixedWrong = 0;
+        for (int s = 0; s < shapeCount; ++s) {
+            const Count &count = it.value()[s];
             if (isMixed(Shape(s)))
                 mixedWrong += count.wrong;
             else
-                EXPECT_EQ(count.wrong, 0) << script.toStdString() << ", " << shapeNames[s];
-            EXPECT_EQ(count.appendsWrong, 0) << script.toStdString() << ", " << shapeNames[s];
+                EXPECT_EQ(count.wrong, 0) << script << ", " << shapeNames[s];
+            EXPECT_EQ(count.appendsWrong, 0) << script << ", " << shapeNames[s];
         }
-        std::cout << "  mixed shapes: " << mixedWrong << " read wrong\n";
-        EXPECT_LE(mixedWrong, mixedWrongAllowed.value(script)) << script.toStdString() << ", the mixed shapes";
+        std::cout << script << ", the mixed shapes: " << mixedWrong << " read wrong\n";
+        EXPECT_LE(mixedWrong, mixedWrongAllowed.value(it.key())) << script << ", the mixed shapes";
     }
     // Such a file reads as UTF-8, as it must: the share the README states.
     const double share = double(bothWays) / double(qMax<qint64>(legacy, 1));
     std::cout << bothWays << " of " << legacy << " Windows-1252 texts are UTF-8 throughout as well (" << share * 100 << " %)\n";
     EXPECT_LT(share, 0.001);
+}
+
+// A line of UTF-8 text to which another program added Windows-1252 words reads as UTF-8 with its
+// stray bytes as their Windows-1252 characters: that keeps every character, in every script.
+TEST_F(CodePageRealText, ALineOfBothProgramsKeepsEveryCharacter)
+{
+    const Counts counts = read({BothInALine});
+    for (auto it = counts.byScript.cbegin(); it != counts.byScript.cend(); ++it) {
+        EXPECT_EQ(it.value()[BothInALine].wrong, 0) << it.key().toStdString();
+        EXPECT_EQ(it.value()[BothInALine].appendsWrong, 0) << it.key().toStdString();
+    }
 }
