@@ -122,7 +122,13 @@ int16_t cSharedFileSubs::WriteTextFile(const QString &Filename, const QString &T
     if (fileNumber <= 0)
         return 0;
     ErrorTrap trap(QStringLiteral("WriteTextFile"), moduleTag);
-    trap.run([&] { FileNumbers::print(fileNumber, TextString); }, writingText(Filename));
+    trap.run([&] {
+        // A text that begins with U+FEFF would lose it to the reading, which takes it for the
+        // mark: the mark goes before it.
+        if (TextString.startsWith(QChar(CodePage::byteOrderMark)))
+            FileNumbers::print(fileNumber, QString(QChar(CodePage::byteOrderMark)));
+        FileNumbers::print(fileNumber, TextString);
+    }, writingText(Filename));
     // The close puts the text in place of the old file; a failure there leaves the old file.
     trap.run([&] { FileNumbers::close(fileNumber); }, writingText(Filename));
     return trap.failed() ? 0 : -1;

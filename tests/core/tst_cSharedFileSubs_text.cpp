@@ -70,6 +70,30 @@ TEST_F(FileSubsTest, WriteTextFileReplacesTheFileExactly)
     EXPECT_FALSE(FileNumbers::isOpen(1));
 }
 
+// What is written reads back as written: a text that begins with U+FEFF keeps it, behind the mark
+// that the reading drops; others are written without one.
+TEST_F(FileSubsTest, WhatWriteTextFileWritesReadsBackAsWritten)
+{
+    const cSharedFileSubs files;
+    const QString file = path("doc.txt");
+    const struct {
+        QString text;
+        bool marked;
+    } cases[] = {
+        {QStringLiteral("\uFEFFa zero-width no-break space first"), true},
+        {QStringLiteral("\uFEFF"), true},
+        {QStringLiteral("Zo\u00EB\r\n\uFEFFline"), false},
+        {QStringLiteral("d\u1ED7 (\u65E0)\r\nps \u0085 \u0092"), false},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(files.WriteTextFile(file, c.text), -1);
+        EXPECT_EQ(TestFiles::contentOf(file), (c.marked ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + c.text.toUtf8());
+        QString text;
+        ASSERT_TRUE(files.LoadTextFile(file, text));
+        EXPECT_EQ(text.toStdU16String(), c.text.toStdU16String());
+    }
+}
+
 TEST_F(FileSubsTest, WriteTextFileMakesAReadOnlyFileWritable)
 {
     const cSharedFileSubs files;
