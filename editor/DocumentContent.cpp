@@ -1,5 +1,7 @@
 #include "editor/DocumentContent.h"
 
+#include "platform/richtext/RtfStart.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -48,7 +50,7 @@ bool begins(QByteArrayView bytes, const Signature &signature)
 QString DocumentContent::refusal(QByteArrayView bytes)
 {
     // Rich text may carry any byte in its binary data.
-    if (bytes.startsWith("{\\rtf"))
+    if (RtfStart::of(bytes) >= 0)
         return QString();
     for (const Signature &signature : signatures)
         if (begins(bytes, signature))

@@ -8,6 +8,7 @@
 #include "platform/richtext/RichTextPicture.h"
 #include "platform/richtext/RtfProperty.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfStart.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/VbError.h"
@@ -550,7 +551,8 @@ QString RichTextBox::TextRTF() const
 
 void RichTextBox::setTextRTF(QByteArray content)
 {
-    if (!content.startsWith("{\\rtf")) {
+    const qsizetype start = RtfStart::of(content);
+    if (start < 0) {
         QString text = CodePage::decode(content);
         content = QByteArray();
         setText(std::move(text));
@@ -564,7 +566,7 @@ void RichTextBox::setTextRTF(QByteArray content)
         QTextCursor whole(document());
         whole.beginEditBlock();
         document()->clear();
-        const RtfReader::Result read = RtfReader::read(content, document());
+        const RtfReader::Result read = RtfReader::read(QByteArrayView(content).sliced(start), document());
         m_lostObjects = read.lostObjects;
         m_lostKinds = read.lostKinds;
         whole.endEditBlock();
