@@ -4,7 +4,6 @@
 #include "platform/richtext/RtfProperty.h"
 
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -21,6 +20,20 @@ QTextBlock pageBeginning(const QTextDocument &document, int from, int added)
                                                                                  : QTextBlock();
     return begins.isValid() && begins.position() > 0 ? begins : QTextBlock();
 }
+
+bool beginsBefore(const auto &pageBreak, int position)
+{
+    return pageBreak.start.position() < position;
+}
+}
+
+RichTextPageBreaks::Break RichTextPageBreaks::of(const QTextBlock &block)
+{
+    Break pageBreak{QTextCursor(block), QTextCursor(block)};
+    // Text typed at the paragraph's start is its own; text typed at its end goes before its end.
+    pageBreak.start.setKeepPositionOnInsert(true);
+    pageBreak.end.setPosition(block.position() + block.length() - 1);
+    return pageBreak;
 }
 
 void RichTextPageBreaks::changed(QTextDocument &document, int from, int removed, int added)
@@ -29,29 +42,38 @@ void RichTextPageBreaks::changed(QTextDocument &document, int from, int removed,
     from = std::clamp(from, 0, m_length - 1);
     removed = std::clamp(removed, 0, m_length - 1 - from);
     added = std::clamp(added, 0, length - 1 - from);
-    const auto first = std::lower_bound(m_positions.begin(), m_positions.end(), from);
-    const auto last = std::upper_bound(first, m_positions.end(), from + removed);
-    const auto before = int(last - first);
-    for (auto later = last; later != m_positions.end(); ++later)
-        *later += added - removed;
-    std::vector<int> fresh;
+    // The breaks that stood where the change took text away or put it in now stand within it.
+    const auto first = std::lower_bound(m_breaks.begin(), m_breaks.end(), from, beginsBefore<Break>);
+    const auto last = std::lower_bound(first, m_breaks.end(), from + added + 1, beginsBefore<Break>);
+    const auto held = int(last - first);
+    std::vector<Break> fresh;
     for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= from + added;
          block = block.next()) {
         if (RtfProperty::pageBreakBefore(block.blockFormat()))
-            fresh.push_back(block.position());
+            fresh.push_back(of(block));
     }
-    const bool joined = document.blockCount() < m_blocks && int(fresh.size()) < before;
+    // A change that leaves as many paragraphs joins one away where it took away the beginning or
+    // the end of a paragraph with a break and left no break in its place (a drag's move); where the
+    // box moved a break on, the paragraph stays whole or the break stands in the change.
+    const auto gone = std::find_if(first, last, [&](const Break &pageBreak) {
+        const QTextBlock block = document.findBlock(pageBreak.start.position());
+        return block.position() != pageBreak.start.position()
+               || block.position() + block.length() - 1 != pageBreak.end.position();
+    });
+    const bool fewer = document.blockCount() < m_blocks;
+    const bool joined = int(fresh.size()) < held && (fewer || (fresh.empty() && gone != last));
+    const int wasAt = gone != last ? gone->start.position() : from;
     m_blocks = document.blockCount();
     m_length = length;
-    m_positions.insert(m_positions.erase(first, last), fresh.begin(), fresh.end());
+    m_breaks.insert(m_breaks.erase(first, last), fresh.begin(), fresh.end());
     if (!joined)
         return;
-    const QTextBlock begins = pageBeginning(document, from, added);
+    const QTextBlock begins = fewer ? pageBeginning(document, from, added) : pageBeginning(document, wasAt, 0);
     if (!begins.isValid() || RtfProperty::pageBreakBefore(begins.blockFormat()))
         return;
     QTextBlockFormat format = begins.blockFormat();
     RtfProperty::setPageBreakBefore(format, true);
     QTextCursor(begins).setBlockFormat(format);
     RichTextSnapshot::markChanged(document, begins.position(), 0);
-    m_positions.insert(std::lower_bound(m_positions.begin(), m_positions.end(), begins.position()), begins.position());
+    m_breaks.insert(std::lower_bound(m_breaks.begin(), m_breaks.end(), begins.position(), beginsBefore<Break>), of(begins));
 }

@@ -3,6 +3,7 @@
 #include "platform/richtext/RtfProperty.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QTextBlock>
@@ -38,6 +39,27 @@ protected:
         QInputMethodEvent event;
         event.setCommitString(text);
         QApplication::sendEvent(&box(), &event);
+    }
+
+    // A drag's move within the box is one edit in which the dragged text goes in where it is
+    // dropped and goes away where it was. No drag runs offscreen: the drop comes to the box as one
+    // from elsewhere, and the dragged text is taken away within the same edit, as Qt does.
+    void dragMove(int from, int to, int onto)
+    {
+        window->show();
+        select(from, to);
+        box().copy();
+        const QPoint at = box().cursorRect(box().textRange(onto, 0)).center();
+        QTextCursor dragged = box().textRange(from, to - from);
+        dragged.beginEditBlock();
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(box().viewport(), &enter);
+        QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(box().viewport(), &drop);
+        dragged.removeSelectedText();
+        dragged.endEditBlock();
+        QApplication::clipboard()->clear();
     }
 };
 }
@@ -78,6 +100,9 @@ TEST_F(PageBreaksTest, TheTextAfterAnEmptyLineThatBeganAPageBeginsIt)
              box().paste();
              QApplication::clipboard()->clear();
          }, "End.|^xText."},
+        {"a drag's move of the empty line to the end", [this] { dragMove(5, 6, 11); }, "End.|^Text.|"},
+        {"a drag's move of the line end before to the end", [this] { dragMove(4, 5, 11); }, "End.|^Text.|"},
+        {"a drag's move of the empty line into the line before", [this] { dragMove(5, 6, 2); }, "En|d.|^Text."},
         {"Delete, Undo and Redo", [this] {
              box().setSelStart(4);
              QTest::keyClick(&box(), Qt::Key_Delete);
