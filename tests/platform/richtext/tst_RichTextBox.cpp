@@ -2,7 +2,7 @@
 #include "platform/richtext/RtfProperty.h"
 #include "platform/runtime/VbError.h"
 #include "platform/forms/WindowUpdateLock.h"
-#include "tests/support/ScriptedDialogHost.h"
+#include "tests/support/PastedData.h"
 
 #include <gtest/gtest.h>
 
@@ -113,20 +113,12 @@ QString pageOutline(const QTextDocument &doc)
 
 void pasteData(RichTextBox &box, QMimeData *data)
 {
-    QApplication::clipboard()->setMimeData(data);
-    box.paste();
-    QApplication::clipboard()->clear();
+    PastedData::paste(box, data);
 }
 
-// Drops at the caret, as a drag from elsewhere that ends there.
 void dropData(RichTextBox &box, QMimeData *data)
 {
-    const std::unique_ptr<QMimeData> dropped(data);
-    const QPoint at = box.cursorRect().center();
-    QDragEnterEvent drag(at, Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box.viewport(), &drag);
-    QDropEvent drop(at, Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box.viewport(), &drop);
+    PastedData::drop(box, data);
 }
 
 QMimeData *textData(const QString &text)
@@ -175,21 +167,11 @@ QByteArray pictureRtf()
     return "{\\pict\\pngblip " + png.toHex() + "}";
 }
 
-QByteArray imageBytes(const QImage &image, const char *format = "PNG")
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
+using PastedData::imageBytes;
 
 QMimeData *formsData(const std::vector<std::pair<QString, QByteArray>> &forms)
 {
-    auto *data = new QMimeData;
-    for (const auto &[format, bytes] : forms)
-        data->setData(format, bytes);
-    return data;
+    return PastedData::forms(forms);
 }
 
 // The pictures of a document: their bytes as a save keeps them, and their shown size in twips.
@@ -1368,7 +1350,7 @@ private:
 // A picture beyond Qt's decoding limit (128 MB decoded: a 48-megapixel photo, a 20000 x 4000
 // panorama of 244 KB) is read at the size it shows at, pasted, saved and read again. The test
 // lowers the limit to 1 MB, beyond which a picture of 1000 x 400 lies. Where the box cannot read
-// the picture at all, nothing is pasted and the writer is told why.
+// the picture at all, nothing is pasted and the box says so to the window.
 TEST(RichTextBoxTest, APictureBeyondTheDecodingLimitPastesAtTheSizeItShows)
 {
     QImage panorama(1000, 400, QImage::Format_RGB32);
@@ -1402,14 +1384,15 @@ TEST(RichTextBoxTest, APictureBeyondTheDecodingLimitPastesAtTheSizeItShows)
         EXPECT_EQ(saved.TextRTF(), rtf);
     }
 
-    ScriptedDialogHost &dialogs = ScriptedDialogHost::installed();
+    int unreadable = 0;
+    QObject::connect(&box, &RichTextBox::PictureUnreadable, [&unreadable] { ++unreadable; });
     for (const auto &insert : {pasteData, dropData}) {
         SCOPED_TRACE(insert == pasteData ? "unreadable, pasted" : "unreadable, dropped");
         box.setText(QStringLiteral("see it"));
         box.setSelStart(4);
-        dialogs.answerMessageBox(MsgBox::OK, QStringLiteral("picture"));
+        unreadable = 0;
         insert(box, formsData({{"image/png", png.left(60)}}));
-        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(unreadable, 1);
         EXPECT_EQ(box.Text(), "see it");
         EXPECT_TRUE(picturesOf(*box.document()).empty());
     }

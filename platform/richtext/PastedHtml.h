@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QMimeData;
+
+// Pasted or dropped HTML, bounded before Qt reads it. Qt's reading takes time that grows much
+// faster than the nesting of the elements (minutes for 100,000 levels), and its layout twice the
+// time for each level of a table in a table, until its stack runs out. An element nested deeper
+// than maxDepth comes in without its tags, its text in the element around it, and a table inside
+// maxTableDepth others comes in as the paragraphs of its cells. The nesting is counted as Qt
+// counts it: what a tag closes without an end tag (a paragraph, a list item, a cell) nests nothing.
+namespace PastedHtml {
+constexpr int maxDepth = 256;
+constexpr int maxTableDepth = 4;
+
+// The HTML as it is when it stays within the bounds.
+QString bounded(const QString &html);
+// Data in place of the source for Qt's reading where the HTML it reads goes beyond the bounds:
+// the bounded HTML and the plain text. None where the source can be read as it is.
+std::unique_ptr<QMimeData> boundedData(const QMimeData &source);
+}
