@@ -44,6 +44,15 @@ bool holdsText(const QString &name)
     return parts.contains(name);
 }
 
+// The elements that begin or end a paragraph of Qt's.
+bool isBlock(const QString &name)
+{
+    static const QStringList blocks{"p", "div", "li", "ul", "ol", "dl", "dt", "dd", "table", "tr", "td", "th",
+                                    "caption", "blockquote", "pre", "hr", "h1", "h2", "h3", "h4", "h5", "h6",
+                                    "body", "html", "center", "address"};
+    return blocks.contains(name);
+}
+
 bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u':' || c == u'-' || c == u'_';
@@ -76,6 +85,7 @@ private:
     bool m_changed = false;
     std::vector<Element> m_open;
     QHash<QString, int> m_openCount;
+    int m_pictures = 0;   // in the paragraph so far
 };
 
 // The last open element of those names; -1 for none. Only an element that is open is looked for,
@@ -138,6 +148,8 @@ void Bounder::popTo(qsizetype keep, bool explicitly)
         if (explicitly && element.fate != Fate::Dropped) {
             m_out += QLatin1String("</") + (element.fate == Fate::Flattened ? QStringLiteral("div") : element.name) + u'>';
             m_changed = true;
+            if (element.fate == Fate::Flattened || isBlock(element.name))
+                m_pictures = 0;
         }
         --m_openCount[element.name];
         m_open.pop_back();
@@ -147,11 +159,17 @@ void Bounder::popTo(qsizetype keep, bool explicitly)
 void Bounder::startTag(const QString &name, QStringView tag, bool selfClosed)
 {
     const Element *parent = top(qsizetype(m_open.size()));
+    if (name == QLatin1String("img") && ++m_pictures > PastedHtml::maxPictures) {
+        m_changed = true;
+        return;
+    }
     if (selfClosed || isVoid(name)) {
         if (isTablePart(name) && parent && parent->inFlatTable) {
             m_changed = true;
             return;
         }
+        if (isBlock(name))
+            m_pictures = 0;
         m_out += tag;
         return;
     }
@@ -178,6 +196,9 @@ void Bounder::startTag(const QString &name, QStringView tag, bool selfClosed)
             push(QStringLiteral("tr"), Fate::Implied);
     }
     push(name, fate);
+    // Only a paragraph that Qt reads begins one of its own.
+    if (fate == Fate::Flattened || (fate == Fate::Kept && isBlock(name)))
+        m_pictures = 0;
     switch (fate) {
     case Fate::Kept: m_out += tag; break;
     case Fate::Flattened: m_out += QLatin1String("<div>"); m_changed = true; break;
@@ -196,6 +217,8 @@ void Bounder::endTag(const QString &name, QStringView tag)
     bool asWritten = true;
     for (size_t i = size_t(at); i < m_open.size(); ++i)
         asWritten = asWritten && (m_open[i].fate == Fate::Kept || m_open[i].fate == Fate::Implied);
+    if (asWritten && isBlock(name))
+        m_pictures = 0;
     popTo(at, !asWritten);
     if (asWritten)
         m_out += tag;

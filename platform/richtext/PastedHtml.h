@@ -12,9 +12,12 @@ class QMimeData;
 // than maxDepth comes in without its tags, its text in the element around it, and a table inside
 // maxTableDepth others comes in as the paragraphs of its cells. The nesting is counted as Qt
 // counts it: what a tag closes without an end tag (a paragraph, a list item, a cell) nests nothing.
+// Qt's reading of the pictures of one paragraph takes time that grows with the cube of their
+// number (4,000: seconds): a paragraph takes maxPictures of them, the others are left out.
 namespace PastedHtml {
 constexpr int maxDepth = 256;
 constexpr int maxTableDepth = 4;
+constexpr int maxPictures = 1000;
 
 // The HTML as it is when it stays within the bounds.
 QString bounded(const QString &html);

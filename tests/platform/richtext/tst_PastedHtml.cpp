@@ -45,6 +45,7 @@ TEST(PastedHtmlTest, HtmlWithinTheBoundsIsReadAsItIs)
         QStringLiteral("<table><tr><td>a<td>b<tr><td>c<table><tr><td>d</table></table>"),
         repeated(QStringLiteral("<p>open paragraph "), 1000) + repeated(QStringLiteral("<li>item"), 1000),
         repeated(QStringLiteral("<div>"), PastedHtml::maxDepth - 2) + QStringLiteral("deep"),
+        repeated(QStringLiteral("<p>") + repeated(QStringLiteral("<img src=a.png>"), PastedHtml::maxPictures), 3),
         QStringLiteral("<p title=\"a > b\">x<br/>y<img src=a.png/></p><!-- <table><table><table> --></b></div>"),
         QStringLiteral("<dl><dt>term<dd>meaning<dt>term<dd>meaning</dl>"),
     };
@@ -57,7 +58,8 @@ TEST(PastedHtmlTest, HtmlWithinTheBoundsIsReadAsItIs)
 // Pasted or dropped HTML nested beyond what Qt reads and lays out in time comes in whole, without
 // holding the window and without ending the program (Qt's layout runs out of stack at 10,000 tables
 // in tables): a table inside four others comes in as the paragraphs of its cells, and an element
-// nested deeper than the bound without its tags, its text where it stood.
+// nested deeper than the bound without its tags, its text where it stood. So does a paragraph of
+// more pictures than Qt reads in time (here of the web, which a paste leaves out anyway).
 TEST(PastedHtmlTest, DeeplyNestedHtmlComesInWhole)
 {
     const auto nested = [](const char *open, const char *close, int levels) {
@@ -71,10 +73,14 @@ TEST(PastedHtmlTest, DeeplyNestedHtmlComesInWhole)
         {"tables in tables, 20 deep", nested("<table border=1><tr><td>x", "</td></tr></table>", 20), repeated("x", 20) + "core"},
         {"tables in tables, 10,000 deep", nested("<table><tr><td>x", "</td></tr></table>", 10000), repeated("x", 10000) + "core"},
         {"cells left open, 2,000 deep", repeated("<table><tr><td>x<td>y", 2000) + "core", repeated("xy", 2000) + "core"},
-        {"blocks in blocks, 100,000 deep", nested("<div>x", "</div>", 100000), repeated("x", 100000) + "core"},
-        {"words in words, 100,000 deep", nested("<span style='color:red'>x", "</span>", 100000), repeated("x", 100000) + "core"},
-        {"bold left open, 100,000 deep", repeated("<b>x", 100000) + "core", repeated("x", 100000) + "core"},
+        {"blocks in blocks, 100,000 deep", nested("<div>x ", "</div>", 100000), repeated("x", 100000) + "core"},
+        {"words in words, 100,000 deep", nested("<span style='color:red'>x ", "</span>", 100000), repeated("x", 100000) + "core"},
+        {"bold left open, 100,000 deep", repeated("<b>x ", 100000) + "core", repeated("x", 100000) + "core"},
         {"lists in lists, 10,000 deep", nested("<ul><li>x", "</li></ul>", 10000), repeated("x", 10000) + "core"},
+        {"pictures in a paragraph, 20,000", "<p>" + repeated("x <img src=\"https://example.org/a.png\">", 20000) + "core</p>",
+         repeated("x", 20000) + "core"},
+        {"pictures in blocks too deep, 20,000", nested("<div>x <img src=\"https://example.org/a.png\">", "</div>", 20000),
+         repeated("x", 20000) + "core"},
     };
     RichTextBox box;
     box.resize(400, 300);
