@@ -349,6 +349,13 @@ void MainWindowController::BoxChanged()
         m_parts.redo->setEnabled(true);
 }
 
+void MainWindowController::PictureUnreadable()
+{
+    DialogHost::instance().messageBox(
+        QStringLiteral("The picture cannot be pasted: it is damaged, or too large to read in its format."),
+        int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
+}
+
 void MainWindowController::KeyDown(int keyCode, int shift)
 {
     constexpr int ctrlMask = 2;

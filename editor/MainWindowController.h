@@ -73,6 +73,8 @@ public:
     // would bring something back again.
     void BoxChanged();
     void KeyDown(int keyCode, int shift);
+    // A pasted or dropped picture that the box cannot read.
+    void PictureUnreadable();
     void Tick();
     // The close box: false keeps the window. Every other close passes without a question and
     // without the shutdown steps.

@@ -61,6 +61,7 @@ frmMain::frmMain(QWidget *parent)
     connect(m_box, &RichTextBox::KeyDown, c, &MainWindowController::KeyDown);
     connect(m_box, &RichTextBox::KeyPress, c, [c](int) { c->KeyPressed(); });
     connect(m_box, &RichTextBox::Change, c, &MainWindowController::BoxChanged);
+    connect(m_box, &RichTextBox::PictureUnreadable, c, &MainWindowController::PictureUnreadable);
     connect(&m_timer, &QTimer::timeout, c, &MainWindowController::Tick);
 
     resize(Twips::toPixelsX(designWidth, this), Twips::toPixelsY(designHeight, this));

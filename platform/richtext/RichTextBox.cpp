@@ -1,18 +1,20 @@
 #include "platform/richtext/RichTextBox.h"
 
+#include "platform/richtext/PastedHtml.h"
 #include "platform/richtext/RichPlainText.h"
 
 #include "platform/richtext/PastedColours.h"
 #include "platform/richtext/PastedHeading.h"
 #include "platform/richtext/RichTextMimeData.h"
 #include "platform/richtext/RichTextPicture.h"
+#include "platform/richtext/RichTextPictureFiles.h"
+#include "platform/richtext/RichTextResource.h"
 #include "platform/richtext/RtfProperty.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfStart.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/VbError.h"
-#include "platform/seams/DialogHost.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -305,19 +308,29 @@ QMimeData *RichTextBox::createMimeDataFromSelection() const
 // that still begins a paragraph.
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
-    if (!QTextEdit::canInsertFromMimeData(source) || RichTextPicture::isWhatItBrings(*source)) {
+    const bool takesText = QTextEdit::canInsertFromMimeData(source);
+    if ((!takesText && RichTextPicture::holdsOne(*source)) || RichTextPicture::isWhatItBrings(*source)) {
         QTextCursor cursor = textCursor();
         if (RichTextPicture::insert(cursor, *source)) {
             setTextCursor(cursor);
             ensureCursorVisible();
         } else {
-            // The box said it could paste.
-            DialogHost::instance().messageBox(
-                QStringLiteral("The picture cannot be pasted: it is damaged, or too large to read in its format."),
-                MsgBox::Exclamation, {});
+            emit PictureUnreadable();
         }
         return;
     }
+    if (const QStringList files = RichTextPictureFiles::named(*source); !files.isEmpty()) {
+        QTextCursor cursor = textCursor();
+        const RichTextPictureFiles::Insert inserted = RichTextPictureFiles::insert(cursor, files);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        if (inserted == RichTextPictureFiles::Insert::Unreadable)
+            emit PictureUnreadable();
+        return;
+    }
+    // Data with nothing the box takes (an empty clipboard) pastes nothing.
+    if (!takesText)
+        return;
     const SplitPoint split = splitPoint(selection());
     const bool beginsPage = split.beginsParagraph && RichTextMimeData::beginsPage(*source);
     const QTextBlock end = document()->findBlock(selection().selectionEnd());
@@ -325,12 +338,15 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     const QTextBlockFormat endFormat = end.blockFormat();
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    // HTML's words for no colour would show and save as black.
-    const std::unique_ptr<QMimeData> resolved = PastedColours::resolvedData(*source);
-    QTextEdit::insertFromMimeData(resolved ? resolved.get() : source);
+    // Nesting past what Qt reads in good time is bounded first; then HTML's words for no colour,
+    // which would show and save as black, are resolved.
+    const std::unique_ptr<QMimeData> bounded = PastedHtml::boundedData(*source);
+    const QMimeData &readable = bounded ? *bounded : *source;
+    const std::unique_ptr<QMimeData> resolved = PastedColours::resolvedData(readable);
+    QTextEdit::insertFromMimeData(resolved ? resolved.get() : &readable);
     const QTextBlock first = document()->findBlock(split.from);
     if (split.beginsParagraph && (!textAfter || first != document()->findBlock(textCursor().position())))
-        PastedHeading::keepFirst(cursor, *source, first);
+        PastedHeading::keepFirst(cursor, readable, first);
     // Rich text that brings nothing a save keeps (a browser's drag of a picture it names) goes in
     // as its plain text, as data without rich text does.
     const int pasteEnd = RichTextPicture::keepSaveable(cursor, split.from, textCursor().position());
@@ -378,10 +394,19 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     ensureCursorVisible();
 }
 
-// A picture alone, as a screenshot tool or an image viewer leaves it, goes in as a picture.
+// What pasted rich text names on this computer is read only from a regular file within a bound.
+QVariant RichTextBox::loadResource(int type, const QUrl &name)
+{
+    const QVariant local = RichTextResource::load(name);
+    return local.isValid() ? local : QTextEdit::loadResource(type, name);
+}
+
+// A picture alone, as a screenshot tool or an image viewer leaves it, goes in as a picture, and
+// so do the picture files that a file manager's copy names.
 bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
 {
-    return QTextEdit::canInsertFromMimeData(source) || RichTextPicture::holdsOne(*source);
+    return QTextEdit::canInsertFromMimeData(source) || RichTextPicture::holdsOne(*source)
+           || !RichTextPictureFiles::named(*source).isEmpty();
 }
 
 // A drop inserts within an edit of its own, and the document knows the dropped tables only once

@@ -105,10 +105,16 @@ public:
     static int shiftMask(const QKeyEvent &event);
     static int keyAscii(const QKeyEvent &event);
 
+    // A resource that the box's text names (a picture, a style sheet of pasted HTML).
+    QVariant loadResource(int type, const QUrl &name) override;
+
 signals:
     void Change();
     void KeyPress(int keyAscii);
     void KeyDown(int keyCode, int shift);
+    // A paste or a drop brought a picture that cannot be read: damaged, or too large to read in its
+    // format. That picture did not go in.
+    void PictureUnreadable();
 
 protected:
     bool event(QEvent *event) override;

@@ -1,5 +1,7 @@
 #include "platform/richtext/RichTextMimeData.h"
 
+#include "platform/richtext/BoundedDocument.h"
+#include "platform/richtext/PastedHtml.h"
 #include "platform/richtext/RichTextPicture.h"
 #include "platform/richtext/RtfProperty.h"
 
@@ -80,8 +82,8 @@ bool RichTextMimeData::beginsPage(const QMimeData &data)
     const QString html = data.html();
     if (!html.contains(QLatin1String("break-before"), Qt::CaseInsensitive))
         return false;
-    QTextDocument read;
-    read.setHtml(html);
+    BoundedDocument read;
+    read.setHtml(PastedHtml::bounded(html));
     return read.begin().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
 }
 

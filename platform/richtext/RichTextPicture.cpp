@@ -1,5 +1,7 @@
 #include "platform/richtext/RichTextPicture.h"
 
+#include "platform/richtext/BoundedDocument.h"
+#include "platform/richtext/PastedHtml.h"
 #include "platform/richtext/RichPlainText.h"
 #include "platform/richtext/RtfProperty.h"
 
@@ -24,6 +26,8 @@
 
 namespace {
 const QString pngFormat = QStringLiteral("image/png");
+// The most pixels decoded to show a picture (10,000 x 10,000): seconds of the window's time.
+constexpr qint64 maxReadPixels = 100'000'000;
 
 QByteArray pngOf(const QImage &image)
 {
@@ -142,8 +146,8 @@ bool holdsPicturesOnly(const QString &html)
 {
     if (!html.contains(QLatin1String("<img"), Qt::CaseInsensitive))
         return false;
-    QTextDocument read;
-    read.setHtml(html);
+    BoundedDocument read;
+    read.setHtml(PastedHtml::bounded(html));
     const QString raw = read.toRawText();
     return raw.contains(RichPlainText::objectMark)
         && std::all_of(raw.begin(), raw.end(), [](QChar c) { return c == RichPlainText::objectMark || c.isSpace(); });
@@ -176,22 +180,24 @@ bool RichTextPicture::isWhatItBrings(const QMimeData &data)
 
 bool RichTextPicture::insert(QTextCursor &cursor, const QMimeData &data)
 {
-    const QByteArray png = data.data(pngFormat);
-    const QSize pixels = pixelSize(png);
-    std::optional<QTextImageFormat> format;
+    if (insertBytes(cursor, data.data(pngFormat)))
+        return true;
+    const QImage image = qvariant_cast<QImage>(data.imageData());
+    return !image.isNull() && insertBytes(cursor, pngOf(image));
+}
+
+bool RichTextPicture::insertBytes(QTextCursor &cursor, const QByteArray &bytes)
+{
+    const QSize pixels = pixelSize(bytes);
+    if (pixels.isEmpty())
+        return false;
     QTextImageFormat base;
     base.merge(cursor.charFormat());
     const QSize room = roomIn(cursor.document()->findBlock(cursor.selectionStart()));
-    if (!pixels.isEmpty())
-        format = RichTextPicture::formatOf(*cursor.document(), base, png, fitted(twipsOf(pixels), room));
-    if (!format) {
-        const QImage image = qvariant_cast<QImage>(data.imageData());
-        if (image.isNull())
-            return false;
-        format = RichTextPicture::formatOf(*cursor.document(), base, pngOf(image), fitted(twipsOf(image.size()), room));
-        if (!format)
-            return false;
-    }
+    const std::optional<QTextImageFormat> format =
+        RichTextPicture::formatOf(*cursor.document(), base, bytes, fitted(twipsOf(pixels), room));
+    if (!format)
+        return false;
     // What is typed or set after the picture is text in the format around it, as Qt types it.
     QTextCharFormat text = cursor.charFormat();
     text.clearProperty(QTextFormat::ObjectType);
@@ -284,6 +290,12 @@ QImage RichTextPicture::shown(const QByteArray &bytes, int widthTwips, int heigh
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize pixels = reader.size();
+    // Qt decodes every pixel of a picture, also to show it smaller, except of JPEG, which it reads
+    // at an eighth of its size: a few megabytes can claim 50,000 x 50,000 pixels, which hold the
+    // window for a minute. Such a picture is not read.
+    const qint64 cost = qint64(pixels.width()) * pixels.height() / (isJpeg(bytes) ? 64 : 1);
+    if (pixels.isValid() && cost > maxReadPixels)
+        return {};
     const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
     if (limit > 0 && pixels.isValid() && qint64(pixels.width()) * pixels.height() * 4 > limit) {
         const qreal ratio = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? qGuiApp->devicePixelRatio() : 1.0;

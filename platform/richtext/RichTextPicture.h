@@ -28,6 +28,9 @@ bool isWhatItBrings(const QMimeData &data);
 // Puts the data's picture in place of the cursor's selection, the data's own PNG bytes where it
 // has them. False when it holds none that can be read.
 bool insert(QTextCursor &cursor, const QMimeData &data);
+// Puts the picture of the bytes in place of the cursor's selection. False when they hold none
+// that can be read.
+bool insertBytes(QTextCursor &cursor, const QByteArray &bytes);
 // Makes the pictures that pasted rich text put between from and to the box's own, and takes out
 // those a save could not keep (an address of the web: Qt shows its placeholder). Gives the end
 // of the paste after that.
@@ -51,6 +54,7 @@ QByteArray bytesOf(const QTextDocument &document, const QTextImageFormat &format
 // The size of a picture's bytes in pixels; invalid where they hold none.
 QSize pixelSize(const QByteArray &bytes);
 // The picture of bytes that shows at the given size; one beyond Qt's decoding limit is read at
-// that size. Null where they hold none.
+// that size. Null where they hold none, or one too large to read in its format (over 100 million
+// pixels; a JPEG, which Qt reads at an eighth of its size, over 64 times that).
 QImage shown(const QByteArray &bytes, int widthTwips, int heightTwips);
 }

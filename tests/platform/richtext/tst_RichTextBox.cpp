@@ -3,6 +3,7 @@
 #include "platform/runtime/VbError.h"
 #include "platform/forms/WindowUpdateLock.h"
 #include "tests/support/PasteDrop.h"
+#include "tests/support/PastedData.h"
 #include "tests/support/PictureData.h"
 #include "tests/support/ScriptedDialogHost.h"
 
@@ -161,10 +162,7 @@ QByteArray pictureRtf()
 
 QMimeData *formsData(const std::vector<std::pair<QString, QByteArray>> &forms)
 {
-    auto *data = new QMimeData;
-    for (const auto &[format, bytes] : forms)
-        data->setData(format, bytes);
-    return data;
+    return PastedData::forms(forms);
 }
 
 // The data on the clipboard as another program reads it: each of its formats as bytes.
@@ -1321,7 +1319,7 @@ private:
 // A picture beyond Qt's decoding limit (128 MB decoded: a 48-megapixel photo, a 20000 x 4000
 // panorama of 244 KB) is read at the size it shows at, pasted, saved and read again. The test
 // lowers the limit to 1 MB, beyond which a picture of 1000 x 400 lies. Where the box cannot read
-// the picture at all, nothing is pasted and the writer is told why.
+// the picture at all, nothing is pasted and the box says so to the window.
 TEST(RichTextBoxTest, APictureBeyondTheDecodingLimitPastesAtTheSizeItShows)
 {
     QImage panorama(1000, 400, QImage::Format_RGB32);
@@ -1355,14 +1353,15 @@ TEST(RichTextBoxTest, APictureBeyondTheDecodingLimitPastesAtTheSizeItShows)
         EXPECT_EQ(saved.TextRTF(), rtf);
     }
 
-    ScriptedDialogHost &dialogs = ScriptedDialogHost::installed();
+    int unreadable = 0;
+    QObject::connect(&box, &RichTextBox::PictureUnreadable, [&unreadable] { ++unreadable; });
     for (const auto &insert : {pasteData, dropData}) {
         SCOPED_TRACE(insert == pasteData ? "unreadable, pasted" : "unreadable, dropped");
         box.setText(QStringLiteral("see it"));
         box.setSelStart(4);
-        dialogs.answerMessageBox(MsgBox::OK, QStringLiteral("picture"));
+        unreadable = 0;
         insert(box, formsData({{"image/png", png.left(60)}}));
-        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(unreadable, 1);
         EXPECT_EQ(box.Text(), "see it");
         EXPECT_TRUE(picturesOf(*box.document()).empty());
     }

@@ -1,0 +1,61 @@
+#include "platform/richtext/RichTextPictureFiles.h"
+
+#include "platform/richtext/RichTextPicture.h"
+#include "platform/richtext/RichTextResource.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+const QString gnomeCopiedFiles = QStringLiteral("x-special/gnome-copied-files");
+
+// Whether the bytes begin as a picture of a format Qt reads.
+bool isPicture(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return !QImageReader::imageFormat(&buffer).isEmpty();
+}
+}
+
+QStringList RichTextPictureFiles::named(const QMimeData &data)
+{
+    // Qt reads the addresses as the text where the data has none of its own.
+    if (data.hasFormat(QStringLiteral("text/plain")) || data.hasHtml())
+        return {};
+    QList<QUrl> addresses = data.urls();
+    // "copy" or "cut", then an address a line.
+    if (addresses.isEmpty() && data.hasFormat(gnomeCopiedFiles)) {
+        const QList<QByteArray> lines = data.data(gnomeCopiedFiles).split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            if (!lines[i].trimmed().isEmpty())
+                addresses << QUrl::fromEncoded(lines[i].trimmed());
+        }
+    }
+    QStringList paths;
+    for (const QUrl &address : addresses) {
+        if (address.isLocalFile())
+            paths << address.toLocalFile();
+    }
+    return paths;
+}
+
+RichTextPictureFiles::Insert RichTextPictureFiles::insert(QTextCursor &cursor, const QStringList &paths)
+{
+    Insert result = Insert::Nothing;
+    bool unreadable = false;
+    for (const QString &path : paths) {
+        QByteArray bytes;
+        const RichTextResource::Read read = RichTextResource::read(path, &bytes);
+        if (read == RichTextResource::Read::NoFile || !isPicture(bytes))
+            continue;
+        if (read == RichTextResource::Read::Whole && RichTextPicture::insertBytes(cursor, bytes))
+            result = Insert::Inserted;
+        else
+            unreadable = true;
+    }
+    return unreadable ? Insert::Unreadable : result;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class QUrl;
+
+// Local files that pasted or dropped data names (a picture, a style sheet, a background), read
+// as the box takes them in: only a regular file, and only up to a bound. A device, a pipe or a
+// folder named there is never opened, and a huge file never read, so none of them can hold the
+// window or fill the memory; Qt's own documents read whatever a name gives, whole.
+namespace RichTextResource {
+constexpr qint64 maxBytes = 64 * 1024 * 1024;
+
+// The local file a document reads for a resource's address: a file address, or a name without a
+// scheme, which Qt takes as a path from the current folder. None for an address of another kind.
+std::optional<QString> pathOf(const QUrl &address);
+
+enum class Read { Whole, TooLarge, NoFile };
+// A regular file's bytes, at most maxBytes of them; of a larger file, only its first bytes, enough
+// to tell what it holds. NoFile for anything else (missing, a folder, a device, a pipe).
+Read read(const QString &path, QByteArray *bytes);
+
+// What a document is to take for a resource's address in place of reading it itself: the file's
+// bytes, empty bytes (a picture with nothing to show) where read() does not read it whole, and
+// nothing for an address that names no local file.
+QVariant load(const QUrl &address);
+}
