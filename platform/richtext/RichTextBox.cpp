@@ -373,6 +373,7 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     }
     cursor.endEditBlock();
     keepTableBreaks(split.from, to);
+    RichTextPicture::fitInCells(cursor, split.from, to);
     // Qt brought the caret into view before the layout knew of the paste.
     ensureCursorVisible();
 }

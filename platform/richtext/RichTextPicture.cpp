@@ -223,6 +223,33 @@ int RichTextPicture::keepSaveable(QTextCursor &cursor, int from, int to)
     return to;
 }
 
+void RichTextPicture::fitInCells(QTextCursor &cursor, int from, int to)
+{
+    QTextDocument &document = *cursor.document();
+    const std::vector<Placed> runs = placedIn(document.findBlock(from), to, [&document, from](const QTextFragment &fragment) {
+        QTextCursor at(&document);
+        at.setPosition(fragment.position());
+        return fragment.charFormat().isImageFormat() && fragment.charFormat().hasProperty(RtfProperty::ImageData)
+            && fragment.position() >= from && at.currentTable();
+    });
+    cursor.beginEditBlock();
+    for (const Placed &run : runs) {
+        const QSize twips(run.format.intProperty(RtfProperty::ImageWidthTwips),
+                          run.format.intProperty(RtfProperty::ImageHeightTwips));
+        const QSize fit = fitted(QSizeF(twips), roomIn(document.findBlock(run.position)));
+        if (fit == twips)
+            continue;
+        const std::optional<QTextImageFormat> format =
+            formatOf(document, run.format, run.format.property(RtfProperty::ImageData).toByteArray(), fit);
+        if (!format)
+            continue;
+        cursor.setPosition(run.position);
+        cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(*format);
+    }
+    cursor.endEditBlock();
+}
+
 std::optional<QTextImageFormat> RichTextPicture::formatOf(QTextDocument &document, QTextImageFormat format,
                                                           const QByteArray &bytes, QSize twips)
 {

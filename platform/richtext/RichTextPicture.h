@@ -32,6 +32,9 @@ bool insert(QTextCursor &cursor, const QMimeData &data);
 // those a save could not keep (an address of the web: Qt shows its placeholder). Gives the end
 // of the paste after that.
 int keepSaveable(QTextCursor &cursor, int from, int to);
+// Fits the pictures of the cells between from and to in their cells, keeping their shape: a
+// pasted table's cells are known only once its paste has ended.
+void fitInCells(QTextCursor &cursor, int from, int to);
 // The format of a picture of `bytes` shown at `twips` (in `format`'s other formats), its shown
 // image among the document's resources; none where the bytes hold no picture that can be read.
 std::optional<QTextImageFormat> formatOf(QTextDocument &document, QTextImageFormat format, const QByteArray &bytes,
