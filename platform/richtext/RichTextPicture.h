@@ -47,6 +47,11 @@ struct Placed {
 };
 // The pictures of the paragraphs from `first` on, up to `end`, that `takes` takes.
 std::vector<Placed> placedIn(const QTextBlock &first, int end, const std::function<bool(const QTextFragment &)> &takes);
+// The pictures between from and to that fit the room their paragraphs give them, and those
+// pictures fitted again in that room, keeping their shape, after it changed: a change of indents
+// shows no picture past the page's margin that was within it.
+std::vector<Placed> fittingIn(const QTextDocument &document, int from, int to);
+void fit(QTextCursor &cursor, const std::vector<Placed> &pictures);
 // Whether picture bytes are JPEG; those a save keeps are PNG otherwise.
 bool isJpeg(const QByteArray &bytes);
 // The bytes a save writes for a picture of the document; none where it has none.

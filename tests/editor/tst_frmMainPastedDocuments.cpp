@@ -244,3 +244,51 @@ TEST_F(PastedDocumentsTest, ColumnsAndTheirPicturesAreSavedAsTheyShow)
         window.reset();
     }
 }
+
+// A picture as wide as the page pasted in a paragraph of its own, which has no indents, stays
+// within the page's text once the document's indents come to that paragraph: at the open, an
+// Undo and a Redo.
+TEST_F(PastedDocumentsTest, APastedPictureFitsTheIndentsTheDocumentGivesItsParagraph)
+{
+    const QString picture = "<p>Text.</p><p><img src=\"data:image/png;base64,"
+                            + imageBytes(QImage(2000, 500, QImage::Format_RGB32)).toBase64() + "\"/></p><p>After.</p>";
+    const struct Case {
+        const char *what;
+        std::function<void(const QString &)> act;
+    } cases[] = {
+        {"opened again", [this](const QString &name) { ASSERT_TRUE(c().OpenDocument(name)); }},
+        {"after an undo",
+         [this](const QString &) {
+             type(QStringLiteral("x"));
+             c().AddUndoSnapshot(true);
+             c().Undo();
+         }},
+        {"after an undo and a redo",
+         [this](const QString &) {
+             type(QStringLiteral("x"));
+             c().AddUndoSnapshot(true);
+             c().Undo();
+             c().Redo();
+         }},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.what);
+        const QString name = path(QString::fromUtf8(t.what) + ".rtf");
+        start(name);
+        window->show();
+        pasteHtml(picture);
+        c().AddUndoSnapshot(true);
+        c().Save();
+        t.act(name);
+        const std::vector<Picture> pictures = picturesOf(*box().document());
+        ASSERT_EQ(pictures.size(), 1u);
+        // The page's text less the document's first-line and right indents, in the picture's shape.
+        EXPECT_LE(pictures[0].widthTwips, RtfProperty::pageTextTwips - 200 - 150);
+        EXPECT_NEAR(pictures[0].heightTwips, pictures[0].widthTwips / 4.0, 1);
+        c().Save();
+        EXPECT_TRUE(TestFiles::contentOf(name).contains(
+            "\\picwgoal" + QByteArray::number(pictures[0].widthTwips) + "\\pichgoal"))
+            << "saved as shown";
+        window.reset();
+    }
+}
