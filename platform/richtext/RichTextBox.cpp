@@ -390,6 +390,7 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     }
     cursor.endEditBlock();
     keepTableBreaks(split.from, to);
+    RichTextPicture::fitInCells(cursor, split.from, to);
     // Qt brought the caret into view before the layout knew of the paste.
     ensureCursorVisible();
 }
@@ -830,6 +831,8 @@ void RichTextBox::changeIndents(const std::function<void(int &left, int &first, 
     Quiet quiet(this);
     const QTextCursor selected = selection();
     const QTextBlock last = document()->findBlock(selected.selectionEnd());
+    const std::vector<RichTextPicture::Placed> fitting = RichTextPicture::fittingIn(
+        *document(), document()->findBlock(selected.selectionStart()).position(), last.position() + last.length());
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     for (QTextBlock block = document()->findBlock(selected.selectionStart()); block.isValid(); block = block.next()) {
@@ -844,6 +847,7 @@ void RichTextBox::changeIndents(const std::function<void(int &left, int &first, 
         if (block == last)
             break;
     }
+    RichTextPicture::fit(cursor, fitting);
     cursor.endEditBlock();
 }
 

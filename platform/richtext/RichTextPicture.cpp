@@ -229,6 +229,50 @@ int RichTextPicture::keepSaveable(QTextCursor &cursor, int from, int to)
     return to;
 }
 
+void RichTextPicture::fitInCells(QTextCursor &cursor, int from, int to)
+{
+    QTextDocument &document = *cursor.document();
+    fit(cursor, placedIn(document.findBlock(from), to, [&document, from](const QTextFragment &fragment) {
+            QTextCursor at(&document);
+            at.setPosition(fragment.position());
+            return fragment.charFormat().isImageFormat() && fragment.charFormat().hasProperty(RtfProperty::ImageData)
+                && fragment.position() >= from && at.currentTable();
+        }));
+}
+
+std::vector<RichTextPicture::Placed> RichTextPicture::fittingIn(const QTextDocument &document, int from, int to)
+{
+    return placedIn(document.findBlock(from), to, [&document, from](const QTextFragment &fragment) {
+        const QTextCharFormat format = fragment.charFormat();
+        if (!format.isImageFormat() || !format.hasProperty(RtfProperty::ImageData) || fragment.position() < from)
+            return false;
+        const QSize room = roomIn(document.findBlock(fragment.position()));
+        return format.intProperty(RtfProperty::ImageWidthTwips) <= room.width()
+            && format.intProperty(RtfProperty::ImageHeightTwips) <= room.height();
+    });
+}
+
+void RichTextPicture::fit(QTextCursor &cursor, const std::vector<Placed> &pictures)
+{
+    QTextDocument &document = *cursor.document();
+    cursor.beginEditBlock();
+    for (const Placed &run : pictures) {
+        const QSize twips(run.format.intProperty(RtfProperty::ImageWidthTwips),
+                          run.format.intProperty(RtfProperty::ImageHeightTwips));
+        const QSize fit = fitted(QSizeF(twips), roomIn(document.findBlock(run.position)));
+        if (fit == twips)
+            continue;
+        const std::optional<QTextImageFormat> format =
+            formatOf(document, run.format, run.format.property(RtfProperty::ImageData).toByteArray(), fit);
+        if (!format)
+            continue;
+        cursor.setPosition(run.position);
+        cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(*format);
+    }
+    cursor.endEditBlock();
+}
+
 std::optional<QTextImageFormat> RichTextPicture::formatOf(QTextDocument &document, QTextImageFormat format,
                                                           const QByteArray &bytes, QSize twips)
 {

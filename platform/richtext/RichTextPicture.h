@@ -35,6 +35,9 @@ bool insertBytes(QTextCursor &cursor, const QByteArray &bytes);
 // those a save could not keep (an address of the web: Qt shows its placeholder). Gives the end
 // of the paste after that.
 int keepSaveable(QTextCursor &cursor, int from, int to);
+// Fits the pictures of the cells between from and to in their cells, keeping their shape: a
+// pasted table's cells are known only once its paste has ended.
+void fitInCells(QTextCursor &cursor, int from, int to);
 // The format of a picture of `bytes` shown at `twips` (in `format`'s other formats), its shown
 // image among the document's resources; none where the bytes hold no picture that can be read.
 std::optional<QTextImageFormat> formatOf(QTextDocument &document, QTextImageFormat format, const QByteArray &bytes,
@@ -47,6 +50,11 @@ struct Placed {
 };
 // The pictures of the paragraphs from `first` on, up to `end`, that `takes` takes.
 std::vector<Placed> placedIn(const QTextBlock &first, int end, const std::function<bool(const QTextFragment &)> &takes);
+// The pictures between from and to that fit the room their paragraphs give them, and those
+// pictures fitted again in that room, keeping their shape, after it changed: a change of indents
+// shows no picture past the page's margin that was within it.
+std::vector<Placed> fittingIn(const QTextDocument &document, int from, int to);
+void fit(QTextCursor &cursor, const std::vector<Placed> &pictures);
 // Whether picture bytes are JPEG; those a save keeps are PNG otherwise.
 bool isJpeg(const QByteArray &bytes);
 // The bytes a save writes for a picture of the document; none where it has none.

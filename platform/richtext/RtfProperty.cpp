@@ -195,6 +195,23 @@ QList<int> RtfProperty::cellEdges(const QTextTableFormat &format, int columns)
     if (edges.size() == columns)
         return edges;
     edges.clear();
+    // Columns given as shares of the table (LibreOffice's table across the page) keep them.
+    const QList<QTextLength> widths = format.columnWidthConstraints();
+    const bool shares = widths.size() == columns && std::all_of(widths.begin(), widths.end(), [](const QTextLength &width) {
+        return width.type() != QTextLength::VariableLength;
+    });
+    if (shares) {
+        const QTextLength table = format.width();
+        const double tableTwips = table.type() == QTextLength::FixedLength        ? pixelsToTwips(table.rawValue())
+                                  : table.type() == QTextLength::PercentageLength ? table.value(pageTextTwips)
+                                                                                  : pageTextTwips;
+        double edge = 0;
+        for (const QTextLength &width : widths) {
+            edge += width.type() == QTextLength::FixedLength ? pixelsToTwips(width.rawValue()) : width.value(tableTwips);
+            edges.append(int(std::nearbyint(edge)));
+        }
+        return edges;
+    }
     for (int c = 1; c <= columns; ++c)
         edges.append(int(qint64(pageTextTwips) * c / columns));
     return edges;

@@ -49,8 +49,9 @@ QList<TabStop> tabStops(const QTextBlockFormat &format);
 // The cell edges of a table in twips; set with the column widths that show them.
 void setCellEdges(QTextTableFormat &format, const QList<int> &edges);
 QList<int> cellEdges(const QTextTableFormat &format);
-// The cell edges of a table of so many columns as a save writes them: its own, or for a table
-// without widths of its own, shares of the width of a page's text.
+// The cell edges of a table of so many columns as a save writes them: its own, the shares of the
+// table its columns state, or for a table without widths of its own, even shares of the width of
+// a page's text.
 QList<int> cellEdges(const QTextTableFormat &format, int columns);
 // The room between a cell's edge and its text on either side, in twips: the cell's own padding
 // where it states one, the table's otherwise.

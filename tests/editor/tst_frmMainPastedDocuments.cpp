@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QRegularExpression>
 #include <QTextImageFormat>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -49,6 +50,24 @@ protected:
         }
         return paragraphs.join(u'|');
     }
+
+    // Where each column of the first table begins, as a share of where the last one does.
+    std::vector<double> shownShares()
+    {
+        QTextDocument &doc = *box().document();
+        doc.documentLayout()->documentSize();
+        QTextCursor at(&doc);
+        while (!at.currentTable() && at.movePosition(QTextCursor::NextBlock)) {
+        }
+        const QTextTable *table = at.currentTable();
+        std::vector<double> lefts;
+        for (int c = 0; table && c < table->columns(); ++c)
+            lefts.push_back(doc.documentLayout()->blockBoundingRect(table->cellAt(0, c).firstCursorPosition().block()).left());
+        std::vector<double> shares;
+        for (size_t c = 1; c < lefts.size(); ++c)
+            shares.push_back((lefts[c] - lefts[0]) / (lefts.back() - lefts[0]));
+        return shares;
+    }
 };
 
 // As LibreOffice puts a table on the clipboard: fixed columns, a padding and double borders.
@@ -59,6 +78,22 @@ const QString libreOfficeTable = QStringLiteral(
     "\t\t<td width=\"40\" style=\"border: 1px double #000000; padding: 0.05cm\"><p>Name</p></td>\n"
     "\t\t<td width=\"30\" style=\"border: 1px double #000000; padding: 0.05cm\"><p>Age</p></td>\n\t</tr>\n</table>\n"
     "</body>\n</html>");
+
+// The cells of a LibreOffice table: each takes the share of the table its width gives, the
+// first one holding a square picture of 300 pixels.
+QString tableWithPicture(const QString &table, const QStringList &widths)
+{
+    const QString picture = "<img src=\"data:image/png;base64,"
+                            + imageBytes(QImage(300, 300, QImage::Format_RGB32)).toBase64()
+                            + "\" width=\"300\" height=\"300\" border=\"0\"/>";
+    QString cells;
+    for (const QString &width : widths)
+        cells += QStringLiteral("<td width=\"%1\" style=\"border: 1px solid #808080; padding: 0.04in\"><p>%2</p></td>")
+                     .arg(width, cells.isEmpty() ? picture : QStringLiteral("Motivation"));
+    return "<!DOCTYPE html>\n<html>\n<head>\n\t<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/>\n"
+           "\t<meta name=\"generator\" content=\"LibreOffice 7.4.7.2 (Linux)\"/>\n</head>\n<body lang=\"en-US\" dir=\"ltr\">"
+           + table + "<tr>" + cells + "</tr></table>\n<p>After.</p></body>\n</html>";
+}
 }
 
 // A table from LibreOffice pasted into the document, saved and opened again: the file gives each
@@ -164,4 +199,96 @@ TEST_F(PastedDocumentsTest, APastedScreenshotFitsThePage)
     EXPECT_LE(format.intProperty(RtfProperty::ImageWidthTwips), 9360 - 200 - 150);
     EXPECT_EQ(format.intProperty(RtfProperty::ImageHeightTwips), RtfProperty::pageTextHeightTwips);
     EXPECT_EQ(format.intProperty(RtfProperty::ImageWidthTwips), 5982);
+}
+
+// The saved file gives each column the share of the table the window gives it, also once opened
+// again, and a picture pasted in a cell goes in no wider than that cell's text, keeping its shape.
+TEST_F(PastedDocumentsTest, ColumnsAndTheirPicturesAreSavedAsTheyShow)
+{
+    const struct Case {
+        const char *what;
+        QString html;
+    } cases[] = {
+        {"a table across the page",
+         tableWithPicture("<table width=\"100%\" cellpadding=\"4\" cellspacing=\"0\">", {"46%", "22%", "17%", "15%"})},
+        {"a table of fixed columns",
+         tableWithPicture("<table width=\"300\" cellpadding=\"4\" cellspacing=\"0\">", {"150", "80", "70"})},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.what);
+        const QString name = path(QString::fromUtf8(t.what) + ".rtf");
+        start(name);
+        window->resize(1200, 900);
+        window->show();
+        pasteHtml(t.html);
+        const std::vector<double> shown = shownShares();
+        c().Save();
+        const QString file = QString::fromLatin1(TestFiles::contentOf(name));
+        const QString row = file.mid(file.indexOf("\\trowd"), file.indexOf("\\pard\\intbl") - file.indexOf("\\trowd"));
+        std::vector<int> edges;
+        for (const QRegularExpressionMatch &edge : QRegularExpression("\\\\cellx(\\d+)").globalMatch(row))
+            edges.push_back(edge.captured(1).toInt());
+        ASSERT_EQ(edges.size(), shown.size() + 1) << row.toStdString();
+        for (size_t c = 0; c < shown.size(); ++c)
+            EXPECT_NEAR(double(edges[c]) / edges[shown.size() - 1], shown[c], 0.02) << "column " << c + 1;
+        const QRegularExpressionMatch gap = QRegularExpression("\\\\trgaph(\\d+)").match(row);
+        const std::vector<Picture> pictures = picturesOf(*box().document());
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_LE(pictures[0].widthTwips, edges[0] - 2 * gap.captured(1).toInt());
+        EXPECT_EQ(pictures[0].widthTwips, pictures[0].heightTwips);
+        ASSERT_TRUE(c().OpenDocument(name));
+        const std::vector<double> reopened = shownShares();
+        ASSERT_EQ(reopened.size(), shown.size());
+        for (size_t c = 0; c < shown.size(); ++c)
+            EXPECT_NEAR(reopened[c], shown[c], 0.02) << "column " << c + 1 << " reopened";
+        window.reset();
+    }
+}
+
+// A picture as wide as the page pasted in a paragraph of its own, which has no indents, stays
+// within the page's text once the document's indents come to that paragraph: at the open, an
+// Undo and a Redo.
+TEST_F(PastedDocumentsTest, APastedPictureFitsTheIndentsTheDocumentGivesItsParagraph)
+{
+    const QString picture = "<p>Text.</p><p><img src=\"data:image/png;base64,"
+                            + imageBytes(QImage(2000, 500, QImage::Format_RGB32)).toBase64() + "\"/></p><p>After.</p>";
+    const struct Case {
+        const char *what;
+        std::function<void(const QString &)> act;
+    } cases[] = {
+        {"opened again", [this](const QString &name) { ASSERT_TRUE(c().OpenDocument(name)); }},
+        {"after an undo",
+         [this](const QString &) {
+             type(QStringLiteral("x"));
+             c().AddUndoSnapshot(true);
+             c().Undo();
+         }},
+        {"after an undo and a redo",
+         [this](const QString &) {
+             type(QStringLiteral("x"));
+             c().AddUndoSnapshot(true);
+             c().Undo();
+             c().Redo();
+         }},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.what);
+        const QString name = path(QString::fromUtf8(t.what) + ".rtf");
+        start(name);
+        window->show();
+        pasteHtml(picture);
+        c().AddUndoSnapshot(true);
+        c().Save();
+        t.act(name);
+        const std::vector<Picture> pictures = picturesOf(*box().document());
+        ASSERT_EQ(pictures.size(), 1u);
+        // The page's text less the document's first-line and right indents, in the picture's shape.
+        EXPECT_LE(pictures[0].widthTwips, RtfProperty::pageTextTwips - 200 - 150);
+        EXPECT_NEAR(pictures[0].heightTwips, pictures[0].widthTwips / 4.0, 1);
+        c().Save();
+        EXPECT_TRUE(TestFiles::contentOf(name).contains(
+            "\\picwgoal" + QByteArray::number(pictures[0].widthTwips) + "\\pichgoal"))
+            << "saved as shown";
+        window.reset();
+    }
 }
