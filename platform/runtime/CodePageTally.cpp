@@ -100,7 +100,7 @@ struct LineScan
     qint64 evidence = 0;
     qint64 strong = 0;
     qint64 strays = 0;
-    qint64 beside = 0;    // sequences that speak for UTF-8 beside stray bytes
+    bool besideStrays = false;    // a sequence speaks for UTF-8 beside stray bytes
     bool high = false;
     bool afterStrayLetter = false;    // the unit before is a stray byte of a Windows-1252 letter
     bool afterSequence = false;       // the unit before is a valid sequence
@@ -166,8 +166,9 @@ void LineScan::run(const unsigned char *bytes, qsizetype size, qsizetype &at, qs
                     if (in)
                         ++strong;
                 }
-                if (speaksBesideStrayBytes(bytes, at, length, size, readsAsWell, in))
-                    ++beside;
+                // One is enough, and a line with a character of ours needs none.
+                besideStrays = besideStrays
+                               || (strong == 0 && speaksBesideStrayBytes(bytes, at, length, size, readsAsWell, in));
             }
         }
         afterStrayLetter = false;
@@ -221,9 +222,9 @@ Line LineScan::line(bool weighed) const
         line.kind = strays > 0 || !fits ? Line::Windows1252 : Line::Unknown;
         if (utf8Password != windows1252Password)
             line.alphabet = utf8Password ? Line::ReadsAsUtf8 : Line::ReadsAsWindows1252;
-    } else if (strong == 0 && beside == 0 && (strays > evidence || (strays == evidence && strays > 0 && !fits))) {
+    } else if (strong == 0 && !besideStrays && (strays > evidence || (strays == evidence && strays > 0 && !fits))) {
         line.kind = Line::Windows1252;
-    } else if (evidence > 0 || (beside > 0 && strays > 0)) {
+    } else if (evidence > 0 || (besideStrays && strays > 0)) {
         line.kind = Line::Utf8;
     } else {
         line.kind = Line::Unknown;
