@@ -2,6 +2,7 @@
 
 #include "platform/runtime/CodePage.h"
 
+#include <QChar>
 #include <QtEndian>
 
 #include <algorithm>
@@ -99,7 +100,10 @@ struct LineScan
     qint64 evidence = 0;
     qint64 strong = 0;
     qint64 strays = 0;
+    bool besideStrays = false;    // a sequence speaks for UTF-8 beside stray bytes
     bool high = false;
+    bool afterStrayLetter = false;    // the unit before is a stray byte of a Windows-1252 letter
+    bool afterSequence = false;       // the unit before is a valid sequence
     bool fits = true;
     bool leans = true;
     bool strayBytes = false;
@@ -109,6 +113,8 @@ struct LineScan
     // Scans the units that begin before stop, the bytes up to size around them; at is left at the
     // line end (CR or LF), at size, or at the first unit at or past stop.
     void run(const unsigned char *bytes, qsizetype size, qsizetype &at, qsizetype stop, bool weighed, bool marked);
+    bool speaksBesideStrayBytes(const unsigned char *bytes, qsizetype at, int length, qsizetype size, bool readsAsWell,
+                                bool in) const;
     Line line(bool weighed) const;
 };
 
@@ -130,6 +136,8 @@ void LineScan::run(const unsigned char *bytes, qsizetype size, qsizetype &at, qs
             utf8Password = false;
             windows1252Password = windows1252Password && inPasswordAlphabet(lead);
             ++strays;
+            afterStrayLetter = is(lead, letter);
+            afterSequence = false;
             ++at;
             continue;
         }
@@ -149,16 +157,57 @@ void LineScan::run(const unsigned char *bytes, qsizetype size, qsizetype &at, qs
             fits = fits && in;
             // A letter of the other Latin alphabets after a letter is as plausible as one of ours.
             leans = leans && (in || (length == 2 && (lead == 0xC4 || lead == 0xC5) && at > 0 && is(bytes[at - 1], letter)));
-            if (weighed && !CodePageTally::windows1252ReadsAsWell(bytes, at, length, size)) {
-                ++evidence;
-                // UTF-8 of a character of ours is what Windows-1252 text never holds ("Ã©"): such a
-                // line is UTF-8, whatever stray bytes another program put in it.
-                if (in)
-                    ++strong;
+            if (weighed) {
+                const bool readsAsWell = CodePageTally::windows1252ReadsAsWell(bytes, at, length, size);
+                if (!readsAsWell) {
+                    ++evidence;
+                    // UTF-8 of a character of ours is what Windows-1252 text never holds ("Ã©"):
+                    // such a line is UTF-8, whatever stray bytes another program put in it.
+                    if (in)
+                        ++strong;
+                }
+                // One is enough, and a line with a character of ours needs none.
+                besideStrays = besideStrays
+                               || (strong == 0 && speaksBesideStrayBytes(bytes, at, length, size, readsAsWell, in));
             }
         }
+        afterStrayLetter = false;
+        afterSequence = true;
         at += length;
     }
+}
+
+// Beside stray bytes, which only Windows-1252 text holds, a valid sequence may be another program's
+// too: it speaks for UTF-8 where Windows-1252 text could not well have made it. Windows-1252 reads
+// its bytes as an accented letter and one to three marks, so no character unassigned or of private
+// use speaks, nor one of another script than Latin against a Latin letter ("voil\xE0\xA0\xBB",
+// "voilà »"; "\xD3\x92" "f", "Ó’f"). Where Windows-1252 reads it as a letter ending a word, a
+// pair speaks only where UTF-8 gives a character of ours ("Ã" ends few words), and a longer one
+// always: few words end in a letter and two or three marks.
+bool LineScan::speaksBesideStrayBytes(const unsigned char *bytes, qsizetype at, int length, qsizetype size,
+                                      bool readsAsWell, bool in) const
+{
+    if (readsAsWell && length == 2 && !in)
+        return false;
+    const char32_t c = codePointOf(bytes + at, length);
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse)
+        return false;
+    const QChar::Script script = QChar::script(c);
+    const bool asciiBefore = at > 0 && bytes[at - 1] < 0x80;
+    const qsizetype next = at + length;
+    const bool letterAfter = next < size && is(bytes[next], letter)
+                             && (bytes[next] < 0x80 || CodePage::utf8UnitLength(bytes + next, size - next) == 0);
+    if (script == QChar::Script_Latin || script == QChar::Script_Common || script == QChar::Script_Inherited) {
+        // A capital alone before a dash or the ellipsis ("\xC4\x96", "Ä–") is a word cut short,
+        // or joined to the next by the dash.
+        const unsigned char mark = bytes[at + 1];
+        return length > 2 || in || !(mark == 0x85 || mark == 0x96 || mark == 0x97)
+               || (letterAfter && !is(mark, joinsWords))
+               || (asciiBefore ? is(bytes[at - 1], small) : at > 0 && afterSequence);
+    }
+    const bool letterBefore = asciiBefore ? is(bytes[at - 1], letter) : at > 0 && afterStrayLetter;
+    return !letterBefore && !letterAfter;
 }
 
 Line LineScan::line(bool weighed) const
@@ -173,9 +222,9 @@ Line LineScan::line(bool weighed) const
         line.kind = strays > 0 || !fits ? Line::Windows1252 : Line::Unknown;
         if (utf8Password != windows1252Password)
             line.alphabet = utf8Password ? Line::ReadsAsUtf8 : Line::ReadsAsWindows1252;
-    } else if (strong == 0 && (strays > evidence || (strays == evidence && strays > 0 && !fits))) {
+    } else if (strong == 0 && !besideStrays && (strays > evidence || (strays == evidence && strays > 0 && !fits))) {
         line.kind = Line::Windows1252;
-    } else if (evidence > 0) {
+    } else if (evidence > 0 || (besideStrays && strays > 0)) {
         line.kind = Line::Utf8;
     } else {
         line.kind = Line::Unknown;

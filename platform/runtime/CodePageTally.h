@@ -22,7 +22,10 @@
 // of the former it is UTF-8, a stray byte in it read as its Windows-1252 character; with more of the
 // latter it is Windows-1252; with as many of each, UTF-8 where that gives only characters
 // Windows-1252 has. One sequence that speaks for UTF-8 and gives a character Windows-1252 has
-// ("\xC3\xA9", "Ã©") makes the line UTF-8 whatever else it holds. A sequence does not speak for
+// ("\xC3\xA9", "Ã©") makes the line UTF-8 whatever else it holds, and so does one beside stray
+// bytes that Windows-1252 text could not well have made: a character of Latin or of no script, or
+// of another script with no Latin letter against it ("\xE5\x85\xAB ", "八 ", but not
+// "voil\xE0\xA0\xBB", "voilà »"). A sequence does not speak for
 // UTF-8 where Windows-1252 reads it as a letter ending a word before a closing quote, a guillemet,
 // a dash, the ellipsis or the no-break space ("\xC9\x85", "É…"; "\xDF\x93", "ß“"): a lower-case
 // letter, or a capital or "ß" that follows a letter (a digit is none), a capital not a small one,
