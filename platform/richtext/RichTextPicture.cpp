@@ -233,10 +233,9 @@ void RichTextPicture::fitInCells(QTextCursor &cursor, int from, int to)
 {
     QTextDocument &document = *cursor.document();
     fit(cursor, placedIn(document.findBlock(from), to, [&document, from](const QTextFragment &fragment) {
-            QTextCursor at(&document);
-            at.setPosition(fragment.position());
-            return fragment.charFormat().isImageFormat() && fragment.charFormat().hasProperty(RtfProperty::ImageData)
-                && fragment.position() >= from && at.currentTable();
+            const QTextCharFormat format = fragment.charFormat();
+            return format.isImageFormat() && format.hasProperty(RtfProperty::ImageData) && fragment.position() >= from
+                && QTextCursor(document.findBlock(fragment.position())).currentTable();
         }));
 }
 

@@ -10,17 +10,16 @@
 namespace {
 // Enough for any picture format to say what it is.
 constexpr qint64 headBytes = 4096;
-}
 
-std::optional<QString> RichTextResource::pathOf(const QUrl &address)
+// The local file a document reads for a resource's address: a file address, or a name without a
+// scheme, which Qt takes as a path from the current folder. Empty for an address of another kind.
+QString pathOf(const QUrl &address)
 {
     QUrl local = address;
     if (local.isRelative())
         local.setScheme(QStringLiteral("file"));
-    const QString path = local.toLocalFile();
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
+    return local.toLocalFile();
+}
 }
 
 RichTextResource::Read RichTextResource::read(const QString &path, QByteArray *bytes)
@@ -39,11 +38,11 @@ RichTextResource::Read RichTextResource::read(const QString &path, QByteArray *b
 
 QVariant RichTextResource::load(const QUrl &address)
 {
-    const std::optional<QString> path = pathOf(address);
-    if (!path)
+    const QString path = pathOf(address);
+    if (path.isEmpty())
         return {};
     QByteArray bytes;
-    if (read(*path, &bytes) != Read::Whole)
+    if (read(path, &bytes) != Read::Whole)
         bytes.clear();
     return bytes;
 }

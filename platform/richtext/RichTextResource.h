@@ -4,8 +4,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <optional>
-
 class QUrl;
 
 // Local files that pasted or dropped data names (a picture, a style sheet, a background), read
@@ -14,10 +12,6 @@ class QUrl;
 // window or fill the memory; Qt's own documents read whatever a name gives, whole.
 namespace RichTextResource {
 constexpr qint64 maxBytes = 64 * 1024 * 1024;
-
-// The local file a document reads for a resource's address: a file address, or a name without a
-// scheme, which Qt takes as a path from the current folder. None for an address of another kind.
-std::optional<QString> pathOf(const QUrl &address);
 
 enum class Read { Whole, TooLarge, NoFile };
 // A regular file's bytes, at most maxBytes of them; of a larger file, only its first bytes, enough
