@@ -35,15 +35,10 @@ constexpr Signature signatures[] = {
     {"a WebP picture", "RIFF"sv, 8, "WEBP"sv},
 };
 
-QByteArrayView view(std::string_view bytes)
-{
-    return QByteArrayView(bytes.data(), qsizetype(bytes.size()));
-}
-
 bool begins(QByteArrayView bytes, const Signature &signature)
 {
-    return bytes.startsWith(view(signature.first))
-           && bytes.sliced(std::min(signature.laterAt, bytes.size())).startsWith(view(signature.later));
+    return bytes.startsWith(QByteArrayView(signature.first))
+           && bytes.sliced(std::min(signature.laterAt, bytes.size())).startsWith(QByteArrayView(signature.later));
 }
 }
 

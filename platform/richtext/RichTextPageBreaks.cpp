@@ -36,11 +36,10 @@ RichTextPageBreaks::Break RichTextPageBreaks::of(const QTextBlock &block)
     return pageBreak;
 }
 
-void RichTextPageBreaks::changed(QTextDocument &document, int from, int removed, int added)
+void RichTextPageBreaks::changed(QTextDocument &document, int from, int, int added)
 {
     const int length = document.characterCount();
     from = std::clamp(from, 0, m_length - 1);
-    removed = std::clamp(removed, 0, m_length - 1 - from);
     added = std::clamp(added, 0, length - 1 - from);
     // The breaks that stood where the change took text away or put it in now stand within it.
     const auto first = std::lower_bound(m_breaks.begin(), m_breaks.end(), from, beginsBefore<Break>);

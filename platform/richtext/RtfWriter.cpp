@@ -189,8 +189,8 @@ void Writer::writePageBreak(bool before)
 void Writer::writeTable(const QTextTable *table)
 {
     const int columns = table->columns();
-    const QList<int> edges = RtfProperty::cellEdges(table->format(), columns);
     const QTextTableFormat format = table->format();
+    const QList<int> edges = RtfProperty::cellEdges(format, columns);
     for (int r = 0; r < table->rows(); ++r) {
         // The gap is the room between a cell's edge and its text, as the window gives it.
         m_out += "\\trowd";
