@@ -406,7 +406,6 @@ void CodePageTally::note(const Line &line)
     m_strays = m_strays || line.strayBytes;
     if (line.kind == Line::Ascii)
         return;
-    m_high = true;
     if (line.kind == Line::Unknown) {
         ++m_pending[size_t(leanOf(line))];
         return;
@@ -527,8 +526,9 @@ bool CodePageTally::holdsIn(const QString &text, Reading reading) const
     const Mode beforeMode = modeWith(last);
     const Mode afterMode = modeWith(added);
     // The complete lines read by the rule of the whole file: one that an append changes may read
-    // them otherwise.
-    if (beforeMode != afterMode && m_high)
+    // those above ASCII (each counted as telling or pending) otherwise.
+    const bool high = m_told[utf8] + m_told[windows1252] + m_pending[utf8] + m_pending[windows1252] > 0;
+    if (beforeMode != afterMode && high)
         return false;
     const Region before = readRegion(last, m_lastTold, beforeMode);
     const Region after = readRegion(added, m_lastTold, afterMode);
