@@ -406,7 +406,6 @@ void CodePageTally::note(const Line &line)
     m_strays = m_strays || line.strayBytes;
     if (line.kind == Line::Ascii)
         return;
-    m_high = true;
     if (line.kind == Line::Unknown) {
         ++m_pending[size_t(leanOf(line))];
         return;
@@ -527,8 +526,9 @@ bool CodePageTally::holdsIn(const QString &text, Reading reading) const
     const Mode beforeMode = modeWith(last);
     const Mode afterMode = modeWith(added);
     // The complete lines read by the rule of the whole file: one that an append changes may read
-    // them otherwise.
-    if (beforeMode != afterMode && m_high)
+    // those above ASCII (each counted as telling or pending) otherwise.
+    const bool high = m_told[utf8] + m_told[windows1252] + m_pending[utf8] + m_pending[windows1252] > 0;
+    if (beforeMode != afterMode && high)
         return false;
     const Region before = readRegion(last, m_lastTold, beforeMode);
     const Region after = readRegion(added, m_lastTold, afterMode);
@@ -567,19 +567,11 @@ QByteArray CodePageTally::bytesFor(const QString &text) const
         if (holdsIn(text, each))
             return encoded(text, each);
     }
-    // In the reading of the file's end: a character the code page lacks is "?" at once.
-    QString writable;
-    writable.reserve(text.size());
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        const QChar c = text.at(at);
-        const bool pair = c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
-        if (reading == Reading::Windows1252 && CodePage::windows1252Byte(c.unicode()) < 0)
-            writable += QLatin1Char('?');
-        else
-            writable += pair ? text.mid(at, 2) : QString(c);
-        at += pair ? 1 : 0;
-    }
-    if (holdsIn(writable, reading))
+    // In the reading of the file's end: a character the code page lacks is "?" at once. In UTF-8
+    // that changes nothing, and the text whole is judged above.
+    const QString writable = reading == Reading::Windows1252
+                                 ? CodePage::decodeWindows1252(CodePage::encodeWindows1252(text)) : text;
+    if (reading == Reading::Windows1252 && holdsIn(writable, reading))
         return encoded(writable, reading);
     // Then character by character, each judged with what is written before it on its line: a
     // character that can't be written as itself is "?", as is a letter that would make a doubtful

@@ -119,6 +119,5 @@ private:
     bool m_marked = false;
     bool m_afterCr = false;
     bool m_strays = false;                // a complete line holds a stray byte
-    bool m_high = false;                  // a complete line holds a byte above ASCII
     QByteArray m_line;                    // the last line, not ended yet
 };
