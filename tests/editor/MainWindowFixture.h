@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -102,6 +103,17 @@ protected:
         QApplication::clipboard()->setMimeData(pasted);
         box().paste();
         QApplication::clipboard()->clear();
+    }
+
+    // A drag from another program let go at the point: the box hears it enter, move and drop.
+    void drop(const QMimeData &data, QPoint at)
+    {
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box().viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box().viewport(), &move);
+        QDropEvent release(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box().viewport(), &release);
     }
 
     // A tick after the user has been idle long enough.

@@ -1,7 +1,6 @@
 #include "MainWindowFixture.h"
 
 #include <QBuffer>
-#include <QDropEvent>
 #include <QImage>
 #include <QStringEncoder>
 #include <QUrl>
@@ -181,11 +180,7 @@ TEST_F(BinaryFilesTest, AFileCopiedOrDroppedFromAFileManagerGoesInAsItsName)
         {"drop",
          [&] {
              const std::unique_ptr<QMimeData> dropped(named());
-             const QPoint at = box().cursorRect().center();
-             QDragEnterEvent drag(at, Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(box().viewport(), &drag);
-             QDropEvent drop(at, Qt::CopyAction, dropped.get(), Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(box().viewport(), &drop);
+             drop(*dropped, box().cursorRect().center());
          }},
     };
     for (const Edit &way : ways) {

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QMimeData>
 
@@ -47,13 +46,7 @@ protected:
     {
         QMimeData dropped;
         dropped.setText(text);
-        const QPoint at(2, 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box().viewport(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box().viewport(), &move);
-        QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box().viewport(), &drop);
+        drop(dropped, QPoint(2, 2));
     }
 };
 }
