@@ -655,7 +655,8 @@ void MainWindowController::reportWordCountFailure(const VbError &error)
 }
 
 namespace {
-// The runs of paragraphs outside tables, from the first one's start to the last one's end.
+// The runs of paragraphs outside tables, from the first one's start to the last one's end, as
+// positions of the document (a picture takes one, and so does a block beside a table).
 std::vector<std::pair<int, int>> pageParagraphs(const QTextDocument &document)
 {
     std::vector<std::pair<int, int>> runs;
@@ -690,8 +691,10 @@ void MainWindowController::ApplyDefaultFormat()
     box->setSelFontSize(10);
     // The indents are the page's: a cell is no page, and its text keeps the room it has.
     for (const auto &[from, to] : pageParagraphs(*box->document())) {
-        box->setSelStart(from);
-        box->setSelLength(to - from);
+        QTextCursor paragraphs(box->document());
+        paragraphs.setPosition(from);
+        paragraphs.setPosition(to, QTextCursor::KeepAnchor);
+        box->setSelection(paragraphs);
         box->setSelIndent(200);
         box->setSelRightIndent(150);
         box->setSelHangingIndent(-150);

@@ -1,5 +1,7 @@
 #include "platform/richtext/RichPlainText.h"
 
+#include "platform/richtext/RichTextHiddenBlocks.h"
+
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -61,6 +63,10 @@ void markCellTabs(QString &raw, const QTextFrame *frame)
 QString RichPlainText::of(const QTextDocument &document, QString raw)
 {
     markCellTabs(raw, document.rootFrame());
+    for (const int at : RichTextHiddenBlocks::marks(document)) {
+        if (at < raw.size())
+            raw[at] = objectMark;
+    }
     return finished(std::move(raw));
 }
 

@@ -7,7 +7,8 @@ class QTextDocument;
 
 // The plain text of a rich document: one "\n" for each paragraph and line break, for the start and
 // the end of a table and after each of its rows; a tab before each cell of a row but the first;
-// nothing for an object (a picture). Qt's raw text holds marks of its own in those places.
+// nothing for an object (a picture), nor for a block that shows no line (RichTextHiddenBlocks).
+// Qt's raw text holds marks of its own in those places.
 namespace RichPlainText {
 constexpr QChar objectMark = QChar::ObjectReplacementCharacter;
 // The marks where a frame (a table, each of its cells) begins and where it ends.

@@ -2,6 +2,7 @@
 
 #include "platform/richtext/PastedHtml.h"
 #include "platform/richtext/RichPlainText.h"
+#include "platform/richtext/RichTextHiddenBlocks.h"
 
 #include "platform/richtext/PastedColours.h"
 #include "platform/richtext/PastedHeading.h"
@@ -19,6 +20,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -143,6 +146,8 @@ RichTextBox::RichTextBox(QWidget *parent)
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox::contentsChanged);
     // The layout says so at the end of every relayout, also of the one that a new width starts.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this, &RichTextBox::keepPagesFinite);
+    // Qt takes no edit while it tells of one: a line lost after a table is made once the edit ends.
+    connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::keepLinesAfterTables);
     connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::scrollAcrossOnlyWhatIsWide);
 }
 
@@ -459,6 +464,93 @@ void showLinesMadeBeforeTables(QTextDocument &document, int from, int added)
 }
 }
 
+namespace {
+// The document's raw characters from a position on. A cursor's selection would take in a whole
+// table where the range crosses one's edge.
+QString rawText(const QTextDocument &document, int from, int length)
+{
+    QString raw;
+    raw.reserve(length);
+    const int end = from + length;
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < end; block = block.next()) {
+        const int start = block.position();
+        const QString text = block.text() + document.characterAt(start + block.length() - 1);
+        const int first = std::max(from, start) - start;
+        raw += QStringView(text).mid(first, std::min<qsizetype>(end - start, text.size()) - first);
+    }
+    return raw;
+}
+
+bool isBreak(QChar c)
+{
+    return c == QChar::ParagraphSeparator || c == QChar(RichPlainText::frameStart) || c == QChar(RichPlainText::frameEnd);
+}
+
+void forEachTable(const QTextFrame *frame, const std::function<void(const QTextTable &)> &visit)
+{
+    for (const QTextFrame *child : frame->childFrames()) {
+        forEachTable(child, visit);
+        if (const auto *table = qobject_cast<const QTextTable *>(child))
+            visit(*table);
+    }
+}
+}
+
+// Qt shows no line for the empty block right after a table, nor for a line break at its start.
+// Where an edit leaves the block so and took text from its start (Enter or a line end typed,
+// composed, set or pasted before its text, or the text taken away), the line it made goes into a
+// block of its own after that one; a line break typed beside the table becomes a paragraph break,
+// the one line it made. Two tables keep a line between them: a file keeps them apart only by a
+// paragraph.
+void RichTextBox::noteLinesAfterTables(int from, int removed, int added)
+{
+    QTextDocument &document = *this->document();
+    if (document.rootFrame()->childFrames().isEmpty())
+        return;
+    const bool heldText = from < m_shadow.size() && !isBreak(m_shadow.at(from)) && removed + added > 0;
+    forEachTable(document.rootFrame(), [&](const QTextTable &table) {
+        const QTextBlock after = document.findBlock(table.lastPosition() + 1);
+        if (!after.isValid() || after.position() < from || after.position() > from + added)
+            return;
+        const bool atTheEdit = after.position() == from;
+        if (after.length() == 1) {
+            const bool betweenTables = RichTextHiddenBlocks::beginsTable(document, after.position());
+            if ((atTheEdit && heldText) || betweenTables)
+                m_linesAfterTables.push_back({QTextCursor(after), false});
+        } else if (after.text().front() == QChar::LineSeparator) {
+            m_linesAfterTables.push_back({QTextCursor(after), atTheEdit && !heldText});
+        }
+    });
+}
+
+void RichTextBox::keepLinesAfterTables()
+{
+    if (m_linesAfterTables.empty())
+        return;
+    const std::vector<LineAfterTable> due = std::exchange(m_linesAfterTables, {});
+    const QScopedValueRollback<bool> keeping(m_keepingLines, true);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (const LineAfterTable &line : due) {
+        const QTextBlock block = line.at.block();
+        if (!RichTextHiddenBlocks::isRightAfterTable(block))
+            continue;
+        cursor.setPosition(block.position());
+        if (line.replaceLineBreak) {
+            if (block.text().front() != QChar::LineSeparator)
+                continue;
+            cursor.setPosition(block.position() + 1, QTextCursor::KeepAnchor);
+        } else if (block.length() != 1 && block.text().front() != QChar::LineSeparator) {
+            continue;
+        }
+        QTextBlockFormat format = block.blockFormat();
+        if (RichTextHiddenBlocks::beginsTable(*document(), block.position() + int(cursor.hasSelection())))
+            RtfProperty::setShownBeforeTable(format);
+        cursor.insertBlock(format);
+    }
+    cursor.endEditBlock();
+}
+
 void RichTextBox::keepTableBreaks(int from, int to)
 {
     QTextCursor cursor(document());
@@ -482,21 +574,21 @@ void RichTextBox::contentsChanged(int from, int removed, int added)
     from = std::clamp(from, 0, oldLength);
     removed = std::clamp(removed, 0, oldLength - from);
     added = std::clamp(added, 0, std::max(newLength - from, 0));
+    if ((removed > 0 || added > 0) && !m_keepingLines)
+        noteLinesAfterTables(from, removed, added);
     bool changed;
     if (oldLength - removed + added == newLength) {
-        QTextCursor range(document());
-        range.setPosition(from);
-        range.setPosition(from + added, QTextCursor::KeepAnchor);
-        const QString inserted = range.selectedText();
+        const QString inserted = rawText(*document(), from, added);
         const QStringView gone = QStringView(m_shadow).mid(from, removed);
         changed = gone != inserted;
         m_shadow.replace(from, removed, inserted);
-        const auto first = std::lower_bound(m_marks.begin(), m_marks.end(), from);
-        const auto last = std::lower_bound(first, m_marks.end(), from + removed);
-        for (auto later = last; later != m_marks.end(); ++later)
+        const auto first = std::lower_bound(m_objects.begin(), m_objects.end(), from);
+        const auto last = std::lower_bound(first, m_objects.end(), from + removed);
+        for (auto later = last; later != m_objects.end(); ++later)
             *later += added - removed;
         const std::vector<int> fresh = objectMarks(inserted, from);
-        m_marks.insert(m_marks.erase(first, last), fresh.begin(), fresh.end());
+        m_objects.insert(m_objects.erase(first, last), fresh.begin(), fresh.end());
+        markHiddenBlocks();
     } else {
         const QString now = document()->toRawText();
         changed = now != m_shadow;
@@ -522,23 +614,34 @@ void RichTextBox::replaceAll(const std::function<void()> &fill)
 void RichTextBox::setShadow(const QString &raw)
 {
     m_shadow = raw;
-    m_marks = objectMarks(m_shadow, 0);
+    m_objects = objectMarks(m_shadow, 0);
+    markHiddenBlocks();
+}
+
+void RichTextBox::markHiddenBlocks()
+{
+    m_hidden = RichTextHiddenBlocks::marks(*document());
+    m_marks.clear();
+    if (!m_hidden.empty())
+        std::merge(m_objects.begin(), m_objects.end(), m_hidden.begin(), m_hidden.end(), std::back_inserter(m_marks));
 }
 
 int RichTextBox::textPosition(int position) const
 {
-    return position - int(std::lower_bound(m_marks.begin(), m_marks.end(), position) - m_marks.begin());
+    const std::vector<int> &at = marks();
+    return position - int(std::lower_bound(at.begin(), at.end(), position) - at.begin());
 }
 
 // An object takes a document position but no place in the text: a text position stands before
-// the objects there, or past them. The i-th mark stands at the text position m_marks[i] - i.
+// the objects there, or past them. The i-th mark stands at the text position marks()[i] - i.
 int RichTextBox::documentPosition(qsizetype textPosition, bool pastObjects) const
 {
+    const std::vector<int> &marks = this->marks();
     size_t first = 0;
-    size_t last = m_marks.size();
+    size_t last = marks.size();
     while (first < last) {
         const size_t middle = first + (last - first) / 2;
-        const qsizetype at = m_marks[middle] - qsizetype(middle);
+        const qsizetype at = marks[middle] - qsizetype(middle);
         if (at < textPosition || (pastObjects && at == textPosition))
             first = middle + 1;
         else
@@ -663,7 +766,11 @@ void RichTextBox::setSelText(const QString &text)
         Quiet quiet(this);
         QTextCursor cursor = forwards(selection());
         const SplitPoint split = splitPoint(cursor);
+        const int from = cursor.selectionStart();
+        const int removed = cursor.selectionEnd() - from;
         cursor.insertText(normalisedLineEnds(text));
+        noteLinesAfterTables(from, removed, cursor.position() - from);
+        keepLinesAfterTables();
         setSelection(cursor);
         if (split.keepsBreaks())
             keepBreakAtSplit(split, cursor.position());

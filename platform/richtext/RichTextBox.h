@@ -52,6 +52,9 @@ public:
     // A cursor over the characters of Text from start on; past the end stops at the end, negative
     // values raise error 380. Pictures at either end of the range stay outside it.
     QTextCursor textRange(qsizetype start, qsizetype length) const;
+    // Selects a range of the document for the Sel properties: the group's selection while one
+    // lasts, else the box's. Blocks that take no place in Text can be selected so too.
+    void setSelection(const QTextCursor &cursor);
     // Taken by value: a large text is let go of before the box takes its own copy.
     void setText(QString text);
     // The rich text is ASCII. Content that starts with "{\rtf" is read as rich text, its bytes
@@ -152,6 +155,10 @@ private:
     void keepPagesFinite();
     void scrollAcrossOnlyWhatIsWide();
     void setShadow(const QString &raw);
+    void markHiddenBlocks();
+    const std::vector<int> &marks() const { return m_hidden.empty() ? m_objects : m_marks; }
+    void noteLinesAfterTables(int from, int removed, int added);
+    void keepLinesAfterTables();
     int textPosition(int position) const;
     int documentPosition(qsizetype textPosition, bool pastObjects) const;
     void replaceAll(const std::function<void()> &fill);
@@ -162,7 +169,6 @@ private:
     void mergeChar(const QTextCharFormat &format);
     // The selection the Sel properties work on: the group's while one lasts, else the box's.
     QTextCursor selection() const;
-    void setSelection(const QTextCursor &cursor);
     void changeIndents(const std::function<void(int &left, int &first, int &right)> &change);
     static bool isUndoRedoKey(const QKeyEvent &event);
     void insertParagraph(QKeyEvent *event);
@@ -170,7 +176,17 @@ private:
     static std::optional<QTextCharFormat> textFormatOf(const QTextBlock &block);
 
     QString m_shadow; // the raw text as last seen, to tell content changes from format changes
-    std::vector<int> m_marks; // where its objects stand, which take a position but no place in the text
+    std::vector<int> m_objects; // where its objects stand, which take a position but no place in the text
+    std::vector<int> m_hidden;  // the line breaks of the blocks that show no line, which take none either
+    std::vector<int> m_marks;   // both, while there are hidden ones
+    // The blocks right after tables that an edit left without the line it made, made good once
+    // the edit has ended: a paragraph break goes before each, or takes the place of its line break.
+    struct LineAfterTable {
+        QTextCursor at;
+        bool replaceLineBreak;
+    };
+    std::vector<LineAfterTable> m_linesAfterTables;
+    bool m_keepingLines = false;
     int m_quiet = 0;
     FormatGroup *m_group = nullptr;
     int m_lostObjects = 0;

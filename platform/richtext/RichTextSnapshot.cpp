@@ -1,6 +1,7 @@
 #include "platform/richtext/RichTextSnapshot.h"
 
 #include "platform/richtext/RichPlainText.h"
+#include "platform/richtext/RichTextHiddenBlocks.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -264,7 +265,8 @@ void fill(QTextCursor &cursor, const Units &units, Lists &lists)
     }
 }
 
-void appendRaw(QString &raw, const std::vector<Unit> &units);
+template<typename It>
+void appendRaw(QString &raw, It begin, It end);
 
 void appendRaw(QString &raw, const Unit &unit)
 {
@@ -278,24 +280,43 @@ void appendRaw(QString &raw, const Unit &unit)
         if (cell.row == row && !raw.isEmpty())
             raw.back() = u'\t';
         row = cell.row;
-        appendRaw(raw, cell.content);
+        appendRaw(raw, cell.content.begin(), cell.content.end());
     }
-    appendRaw(raw, unit.frame->content);
+    appendRaw(raw, unit.frame->content.begin(), unit.frame->content.end());
 }
 
-void appendRaw(QString &raw, const std::vector<Unit> &units)
+bool isTable(const std::shared_ptr<const Frame> &frame)
 {
-    for (const Unit &unit : units)
-        appendRaw(raw, unit);
+    return frame && frame->rows > 0;
 }
 
-// The text of a run of top-level units as the box's plain text has it.
+// The units of one frame. A paragraph that shows no line takes no place in the plain text
+// (RichTextHiddenBlocks): the break that ends it goes, or, where it is the last of its cell or of
+// the document, the end mark of the table before it.
+template<typename It>
+void appendRaw(QString &raw, It begin, It end)
+{
+    bool afterTable = false;
+    for (It it = begin; it != end; ++it) {
+        const Unit &unit = unitOf(*it);
+        const qsizetype start = raw.size();
+        appendRaw(raw, unit);
+        if (unit.paragraph.text.size() == 1) {
+            if (afterTable)
+                raw[std::next(it) == end && !unit.frame ? start - 1 : start] = RichPlainText::objectMark;
+            else if (isTable(unit.frame) && !RichTextHiddenBlocks::showsBeforeTable(unit.paragraph.format))
+                raw[start] = RichPlainText::objectMark;
+        }
+        afterTable = isTable(unit.frame);
+    }
+}
+
+// The text of the top-level units as the box's plain text has it.
 template<typename It>
 QString plainOf(It begin, It end)
 {
     QString text;
-    for (It it = begin; it != end; ++it)
-        appendRaw(text, **it);
+    appendRaw(text, begin, end);
     return RichPlainText::finished(std::move(text));
 }
 }

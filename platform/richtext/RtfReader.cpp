@@ -434,6 +434,7 @@ private:
     void endCell();
     void endRow();
     void leaveTable();
+    void keepLineAfterTable();
     void setBorders(QTextTableCell cell, const CellBorders &borders) const;
 
     QTextCharFormat charFormat(const CharState &state) const;
@@ -590,6 +591,7 @@ void Parser::finish()
         // A final \par ends the last paragraph; it begins no empty one.
         m_cursor.deletePreviousChar();
     } else {
+        keepLineAfterTable();
         m_cursor.setBlockFormat(currentBlockFormat());
     }
     if (m_notes.empty())
@@ -1545,6 +1547,7 @@ void Parser::endParagraph()
         emitChar(0);
     place();
     flushRun();
+    keepLineAfterTable();
     const QTextBlockFormat block = currentBlockFormat();
     // Most paragraphs have the format of the one before, which their block has already.
     if (m_cursor.blockFormat() != block)
@@ -1589,12 +1592,11 @@ void Parser::enterCell()
     if (!m_table) {
         // A table begins in the block of the paragraph before it, not in an empty one of its own:
         // that would be one line more in the text. An empty paragraph there is shown as a line,
-        // which Qt would not lay out; but for the one alone between two tables, which is the block
-        // after the first.
+        // which Qt would not lay out.
         if (m_paragraphHasContent)
             endParagraph();
         const QTextBlock before = m_cursor.block().previous();
-        if (m_cursor.block().length() == 1 && before.isValid() && (before.length() > 1 || before.position() == m_afterLeftTable)) {
+        if (m_cursor.block().length() == 1 && before.isValid() && before.length() > 1) {
             m_cursor.deletePreviousChar();
         } else if (m_cursor.block().length() == 1 && before.isValid() && !QTextCursor(before).currentTable()) {
             QTextBlockFormat shown = before.blockFormat();
@@ -1745,6 +1747,18 @@ void Parser::endRow()
     m_column = 0;
     if (!m_paragraphHasContent)
         m_placed = false;
+}
+
+// Qt lays out the block right after a table beside the table's last row where it is empty, and the
+// line break that begins it there: a paragraph of the file that is empty or begins so takes the
+// block after that one, which shows its lines.
+void Parser::keepLineAfterTable()
+{
+    // The document knows its frames anew only once the reading ends: the table left is asked.
+    const QTextBlock block = m_cursor.block();
+    if (m_leftTable && block.position() == m_leftTable->lastPosition() + 1
+        && (block.length() == 1 || block.text().front() == QChar::LineSeparator))
+        QTextCursor(block).insertBlock(block.blockFormat(), block.charFormat());
 }
 
 void Parser::leaveTable()

@@ -1,6 +1,7 @@
 #include "platform/richtext/RtfWriter.h"
 
 #include "platform/runtime/CodePage.h"
+#include "platform/richtext/RichTextHiddenBlocks.h"
 #include "platform/richtext/RichTextPicture.h"
 #include "platform/richtext/RtfProperty.h"
 
@@ -16,6 +17,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,18 +153,18 @@ void Writer::writeFrame(const QTextFrame *frame)
         const QTextBlock block = it.currentBlock();
         if (!block.isValid())
             continue;
+        const bool rightAfterTable = std::exchange(afterTable, false);
         // Between two tables the mark of the second is the paragraph that keeps them apart: rows
         // that follow rows are one table to every reader.
-        if (isFrameMark(block, nullptr) && !afterTable) {
+        if (isFrameMark(block, nullptr) && !rightAfterTable) {
             markBreak = RtfProperty::pageBreakBefore(block.blockFormat());
             continue;
         }
-        // The document ends with a paragraph after a table, which Qt needs and every reader makes
-        // again: written, it would be a line more than the text had where it came from.
-        if (afterTable && block.length() == 1 && !block.next().isValid()
+        // The empty block right after a table, which Qt needs and shows as no line, is no paragraph:
+        // a reader makes it again.
+        if (rightAfterTable && block.length() == 1 && !RichTextHiddenBlocks::beginsTable(m_document, block.position())
             && !RtfProperty::pageBreakBefore(block.blockFormat()))
             continue;
-        afterTable = false;
         writePageBreak(RtfProperty::pageBreakBefore(block.blockFormat()));
         writeBlock(block, false);
         m_out += "\\par\r\n";
@@ -207,15 +209,23 @@ void Writer::writeTable(const QTextTable *table)
                 m_out += "\\pard\\intbl \\cell ";
                 continue;
             }
+            // The blocks that a table inside the cell begins and ends with show no line.
             const QTextBlock last = cell.lastCursorPosition().block();
+            std::vector<QTextBlock> paragraphs;
             for (QTextBlock block = cell.firstCursorPosition().block(); block.isValid(); block = block.next()) {
-                if (!isFrameMark(block, table)) {
-                    writeBlock(block, true);
-                    m_out += block == last ? "\\cell " : "\\par\r\n";
-                }
+                if (!isFrameMark(block, table) && !RichTextHiddenBlocks::followsTable(block))
+                    paragraphs.push_back(block);
                 if (block == last)
                     break;
             }
+            if (paragraphs.empty())
+                m_out += "\\pard\\intbl ";
+            for (const QTextBlock &block : paragraphs) {
+                writeBlock(block, true);
+                if (block != paragraphs.back())
+                    m_out += "\\par\r\n";
+            }
+            m_out += "\\cell ";
         }
         m_out += "\\row\r\n";
     }

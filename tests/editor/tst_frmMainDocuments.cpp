@@ -666,7 +666,7 @@ TEST_F(DocumentsTest, TablesAndPicturesCountAndSaveAsPlainText)
 // Paragraphs between tables, before the first and after the last, empty or not, come back as many
 // as they were through every save and reopen: a line of the text each, one paragraph of the file
 // each, and every save writes what the first wrote. An empty paragraph right before a table is
-// one line too; alone between two tables it is the block that keeps them apart.
+// one line too, and so is one right after a table, also alone between two tables.
 TEST_F(DocumentsTest, ParagraphsAroundTablesStayAsManyThroughSavesAndReopens)
 {
     const auto table = [](const char *cell) {
@@ -686,13 +686,13 @@ TEST_F(DocumentsTest, ParagraphsAroundTablesStayAsManyThroughSavesAndReopens)
         QStringList before, between, after;
         const char *text;
     } cases[] = {
-        {{}, {"One", "Two"}, {}, "\nFirst\nOne\nTwo\nSecond\n"},
+        {{}, {"One", "Two"}, {}, "First\nOne\nTwo\nSecond"},
         {{"Title"}, {"One", "", "Three"}, {"End"}, "Title\nFirst\nOne\n\nThree\nSecond\nEnd"},
         {{"", "Title"}, {"", "Two"}, {"", "End"}, "\nTitle\nFirst\n\nTwo\nSecond\n\nEnd"},
-        {{}, {"One", "Two", "Three", "Four"}, {}, "\nFirst\nOne\nTwo\nThree\nFour\nSecond\n"},
-        {{}, {"One"}, {}, "\nFirst\nOne\nSecond\n"},
-        {{}, {""}, {}, "\nFirst\n\nSecond\n"},
-        {{"Title", ""}, {"One", ""}, {}, "Title\n\nFirst\nOne\n\nSecond\n"},
+        {{}, {"One", "Two", "Three", "Four"}, {}, "First\nOne\nTwo\nThree\nFour\nSecond"},
+        {{}, {"One"}, {}, "First\nOne\nSecond"},
+        {{}, {""}, {}, "First\n\nSecond"},
+        {{"Title", ""}, {"One", ""}, {}, "Title\n\nFirst\nOne\n\nSecond"},
     };
     for (const Case &t : cases) {
         SCOPED_TRACE(t.text);

@@ -328,6 +328,32 @@ TEST_F(StartupTest, TheDocumentTakesTheDefaultFormat)
     EXPECT_EQ(box().SelBold(), true);
 }
 
+// The page's indents go to the paragraphs outside tables, however many pictures (which take a
+// place in the document but none in the text) and blocks beside tables stand before them; the
+// cells keep theirs.
+TEST_F(StartupTest, TheDefaultIndentsGoToEveryParagraphOutsideTablesAndNoCell)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(2, 2, QImage::Format_RGB32).save(&buffer, "PNG");
+    const QByteArray picture = "{\\pict\\pngblip " + png.toHex() + "}";
+    const QByteArray table = "\\trowd\\cellx3000 Cell\\cell\\row\\pard ";
+    for (const QByteArray &rtf : {"{\\rtf1 See " + picture + picture + "\\par" + table + "After.\\par}",
+                                  "{\\rtf1 " + table + "\\par " + picture + "After.\\par" + table + "End.\\par}"}) {
+        SCOPED_TRACE(rtf.toStdString());
+        TestFiles::put(path("pictures.rtf"), rtf);
+        start(path("pictures.rtf"));
+        for (QTextBlock block = box().document()->begin(); block.isValid(); block = block.next()) {
+            SCOPED_TRACE(block.text().toStdString());
+            QTextCursor at(block);
+            box().setSelection(at);
+            EXPECT_EQ(box().SelIndent(), at.currentTable() ? 0 : 200);
+            EXPECT_EQ(box().SelRightIndent(), at.currentTable() ? 0 : 150);
+        }
+    }
+}
+
 TEST_F(StartupTest, UnchangedTextEndsWithoutAQuestionSavingSettingsAndTheLog)
 {
     start();

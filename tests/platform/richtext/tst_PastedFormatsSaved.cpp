@@ -393,8 +393,7 @@ TEST(PastedFormatsSavedTest, TableBordersAndGapsReadInEachWritersForm)
         SCOPED_TRACE(c.what);
         RichTextBox box;
         box.setTextRTF(c.rtf);
-        QTextCursor inCell(box.document());
-        inCell.setPosition(int(box.Text().indexOf(u'A') >= 0 ? box.Text().indexOf(u'A') : box.Text().indexOf(u'N')));
+        const QTextCursor inCell = box.textRange(box.Text().indexOf(u'A') >= 0 ? box.Text().indexOf(u'A') : box.Text().indexOf(u'N'), 0);
         const QTextTable *table = inCell.currentTable();
         ASSERT_TRUE(table);
         const QTextTableCellFormat cell = table->cellAt(0, 0).format().toTableCellFormat();

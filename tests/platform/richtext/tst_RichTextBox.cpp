@@ -440,9 +440,9 @@ TEST(RichTextBoxTest, RichTextContent)
 }
 
 // The plain text of tables and pictures: cells apart as words, no mark of the document's own.
-// The empty paragraph that a table at the start begins after shows as an empty line, so that
-// positions count characters of that text, also past a picture; a paragraph before a table is
-// the line before its first row.
+// The empty blocks that Qt keeps before a table that begins the document and after one that ends
+// it show no line and are none of the text; positions count characters of that text, also past a
+// picture; a paragraph before a table is the line before its first row.
 TEST(RichTextBoxTest, TablesAndPicturesInThePlainText)
 {
     const QByteArray picture = pictureRtf();
@@ -455,9 +455,9 @@ TEST(RichTextBoxTest, TablesAndPicturesInThePlainText)
          "\\trowd\\cellx1000\\cellx2000\\intbl C\\cell D\\cell\\row\\pard After.}",
          "Before.\nA\tB\nC\tD\nAfter."},
         {"{\\rtf1 \\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl one\\cell two\\par lines\\cell\\cell\\row}",
-         "\none\ttwo\nlines\t\n"},
+         "one\ttwo\nlines\t"},
         // The paragraph after a table shows, empty or not.
-        {"{\\rtf1 \\trowd\\cellx1000\\intbl a\\cell\\row\\pard\\par After}", "\na\n\nAfter"},
+        {"{\\rtf1 \\trowd\\cellx1000\\intbl a\\cell\\row\\pard\\par After}", "a\n\nAfter"},
         {"{\\rtf1 see" + picture + picture + " it}", "see it"},
     };
     RichTextBox box;
@@ -531,8 +531,12 @@ TEST(RichTextBoxTest, MergedCellsAndTablesInCellsInThePlainText)
     QTextTable *inner = inCell.insertTable(1, 2);
     fill(inner, 0, 0, "x");
     fill(inner, 0, 1, "y");
-    EXPECT_EQ(box.Text(), "\nwide\tb\nc\td\t\nx\ty\n\n");
-    EXPECT_EQ(box.Text().size(), box.document()->characterCount() - 1);
+    // The blocks that the inner table begins and ends its cell with, and the one after the outer
+    // table, show no line.
+    EXPECT_EQ(box.Text(), "wide\tb\nc\td\tx\ty");
+    select(box, 0, 1000);
+    EXPECT_EQ(box.SelText(), box.Text());
+    EXPECT_EQ(box.SelLength(), box.Text().size());
 }
 
 // A shown box lays a long document out a step at a time as it shows it: opening does not wait

@@ -453,7 +453,9 @@ TEST(RtfReaderTest, TablesInEachWritersForm)
 
     // The paragraphs between two tables, or before a table, are the blocks before it in the
     // document, the last of them the block in which the table begins: no empty block comes after
-    // them, however many there are, and an empty last one among them is shown as a line.
+    // them, however many there are, and an empty last one among them is shown as a line. An empty
+    // first one takes the block after the one Qt keeps right after a table, which shows no line
+    // and is no line of the text, as the block before a table that begins the document is not.
     const char *betweenTables[] = {
         R"({\rtf1 \trowd\cellx900\intbl a\cell\row\pard %1\par\trowd\cellx900\intbl b\cell\row\pard after})",
         R"({\rtf1 {\trowd\cellx900\intbl{{\pard\intbl a\par}\cell}\intbl\row}{\pard %1\par}{\trowd\cellx900\intbl{{\pard\intbl b\par}\cell}\intbl\row}{\pard after\par}})",
@@ -465,16 +467,16 @@ TEST(RtfReaderTest, TablesInEachWritersForm)
             QTextDocument doc;
             RtfReader::read(QString::fromLatin1(form).arg(between.join(QStringLiteral("\\par "))).toLatin1(), &doc);
             EXPECT_EQ(RichPlainText::of(doc, doc.toRawText()).toStdString(),
-                      ("\na\n" + between.join(u'\n') + "\nb\nafter").toStdString())
+                      ("a\n" + between.join(u'\n') + "\nb\nafter").toStdString())
                 << form << " " << between.join(u',').toStdString();
-            EXPECT_EQ(doc.blockCount(), 4 + between.size()) << form;
+            EXPECT_EQ(doc.blockCount(), 4 + between.size() + int(between.first().isEmpty())) << form;
         }
     }
     const struct {
         const char *rtf, *text;
     } beforeTables[] = {
         {R"({\rtf1 one\par two\par\trowd\cellx900\intbl a\cell\row\pard after})", "one\ntwo\na\nafter"},
-        {R"({\rtf1 \trowd\cellx900\intbl a\cell\row\pard one\par two\par\trowd\cellx900\intbl b\cell\row})", "\na\none\ntwo\nb\n"},
+        {R"({\rtf1 \trowd\cellx900\intbl a\cell\row\pard one\par two\par\trowd\cellx900\intbl b\cell\row})", "a\none\ntwo\nb"},
         {R"({\rtf1 one\par\page\trowd\cellx900\intbl a\cell\row\pard after})", "one\na\nafter"},
     };
     for (const auto &c : beforeTables) {

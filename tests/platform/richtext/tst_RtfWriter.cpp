@@ -1,4 +1,5 @@
 #include "platform/richtext/RichPlainText.h"
+#include "platform/richtext/RichTextHiddenBlocks.h"
 #include "platform/richtext/RtfProperty.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -164,8 +165,8 @@ TEST(RtfWriterTest, RoundTripsKeepTextFormatsAndPictures)
 }
 
 namespace {
-// The root frame as it shows: "RxC" for a table, a paragraph's text in quotes; the empty mark
-// before a table, which shows nothing, is left out.
+// The root frame as it shows: "RxC" for a table, a paragraph's text in quotes; the empty blocks
+// beside a table that show nothing are left out.
 QString outline(const QTextDocument &doc)
 {
     QStringList parts;
@@ -173,7 +174,7 @@ QString outline(const QTextDocument &doc)
         const QTextBlock block = it.currentBlock();
         if (const auto *table = qobject_cast<const QTextTable *>(it.currentFrame()))
             parts << QStringLiteral("%1x%2").arg(table->rows()).arg(table->columns());
-        else if (!(block.length() == 1 && block.next().isValid() && QTextCursor(block.next()).currentTable()))
+        else if (!RichTextHiddenBlocks::isHidden(block))
             parts << u'"' + block.text() + u'"';
     }
     return parts.join(u' ');
@@ -182,7 +183,7 @@ QString outline(const QTextDocument &doc)
 
 // Rows that follow rows are one table to every reader: two tables are kept apart by the paragraph
 // between them, also where it is no more than the mark of the second (as a paste of two tables
-// makes it) or has lost its text but kept its format.
+// makes it, which the box shows as a line) or has lost its text but kept its format.
 TEST(RtfWriterTest, TablesStayApart)
 {
     const QString name = QStringLiteral("<table><tr><td>Name</td></tr></table>");
@@ -192,10 +193,10 @@ TEST(RtfWriterTest, TablesStayApart)
         const char *shown;
         const char *saved;
     } cases[] = {
-        {name + ann, R"(1x1 1x2 "")", R"(1x1 1x2 "")"},
-        {name + QStringLiteral("<p>between</p>") + ann, R"(1x1 "" "between" 1x2 "")", R"(1x1 "" "between" 1x2 "")"},
-        {QStringLiteral("<p>before</p>") + name, R"("before" 1x1 "")", R"("before" 1x1 "")"},
-        {name + QStringLiteral("<p>after</p>"), R"(1x1 "" "after")", R"(1x1 "" "after")"},
+        {name + ann, R"(1x1 1x2)", R"(1x1 "" 1x2)"},
+        {name + QStringLiteral("<p>between</p>") + ann, R"(1x1 "between" 1x2)", R"(1x1 "between" 1x2)"},
+        {QStringLiteral("<p>before</p>") + name, R"("before" 1x1)", R"("before" 1x1)"},
+        {name + QStringLiteral("<p>after</p>"), R"(1x1 "after")", R"(1x1 "after")"},
     };
     for (const Case &c : cases) {
         QTextDocument doc;
@@ -208,8 +209,8 @@ TEST(RtfWriterTest, TablesStayApart)
         EXPECT_EQ(RtfWriter::write(read), written);
     }
 
-    // The one paragraph between two tables reads back as the block between them, with its text
-    // and its format: the plain text stays as it was.
+    // The one paragraph between two tables reads back as a line between them, with its text and
+    // its format; an empty one after the block Qt keeps right after the first table.
     for (const char *between : {"", "x"}) {
         QTextDocument doc;
         doc.setHtml(name + ann);
@@ -221,9 +222,10 @@ TEST(RtfWriterTest, TablesStayApart)
         const QString written = RtfWriter::write(doc);
         QTextDocument read;
         RtfReader::read(written.toLatin1(), &read);
-        EXPECT_EQ(RichPlainText::of(read, read.toRawText()).toStdString(), "\nName\n" + std::string(between) + "\nAnn\t42\n");
-        EXPECT_EQ(read.blockCount(), doc.blockCount());
-        EXPECT_EQ(read.findBlockByNumber(2).blockFormat().alignment(), Qt::AlignHCenter);
+        const int kept = *between ? 0 : 1;
+        EXPECT_EQ(RichPlainText::of(read, read.toRawText()).toStdString(), "Name\n" + std::string(between) + "\nAnn\t42");
+        EXPECT_EQ(read.blockCount(), doc.blockCount() + kept);
+        EXPECT_EQ(read.findBlockByNumber(2 + kept).blockFormat().alignment(), Qt::AlignHCenter);
         EXPECT_EQ(RtfWriter::write(read), written);
     }
 }
