@@ -543,10 +543,18 @@ void RichTextBox::keepLinesAfterTables()
         } else if (block.length() != 1 && block.text().front() != QChar::LineSeparator) {
             continue;
         }
+        const int at = block.position();
         QTextBlockFormat format = block.blockFormat();
-        if (RichTextHiddenBlocks::beginsTable(*document(), block.position() + int(cursor.hasSelection())))
+        if (RichTextHiddenBlocks::beginsTable(*document(), at + int(cursor.hasSelection())))
             RtfProperty::setShownBeforeTable(format);
         cursor.insertBlock(format);
+        // The block Qt keeps beside the table is no paragraph: a page break goes with the line.
+        if (RtfProperty::pageBreakBefore(format)) {
+            QTextCursor kept(document()->findBlock(at));
+            QTextBlockFormat none = kept.blockFormat();
+            RtfProperty::setPageBreakBefore(none, false);
+            kept.setBlockFormat(none);
+        }
     }
     cursor.endEditBlock();
 }

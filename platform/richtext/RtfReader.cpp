@@ -604,6 +604,17 @@ void Parser::finish()
     m_notes.back().text.chop(1);
     for (const NoteRun &run : m_notes)
         m_cursor.insertText(run.text, cachedCharFormat(run.state));
+    // Text right after a table stands in the block Qt keeps there, not after it empty, which would
+    // show the same and be written the same.
+    if (!m_leftTable)
+        return;
+    QTextCursor after(m_cursor.document());
+    after.setPosition(m_leftTable->lastPosition() + 1);
+    const QTextBlock kept = after.block();
+    const QTextBlock next = kept.next();
+    if (kept.length() == 1 && m_cursor.document()->characterAt(kept.position()) == QChar::ParagraphSeparator
+        && next.length() > 1 && next.text().front() != QChar::LineSeparator)
+        after.deleteChar();
 }
 
 void Parser::openGroup()

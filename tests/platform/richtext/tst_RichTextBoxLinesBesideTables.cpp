@@ -208,3 +208,32 @@ TEST(RichTextBoxTest, TheLinesAfterATableAreAsManyInTheWindowTheTextAndTheFile)
     for (const Case &t : cases)
         expectAsManyLines(t);
 }
+
+// A page that begins right after a table keeps its break on the line that begins it when a line
+// goes in before its text or the text goes: the block Qt keeps beside the table takes none.
+TEST(RichTextBoxTest, APageThatBeginsAfterATableKeepsOneBreak)
+{
+    const struct Case {
+        const char *how;
+        std::function<void(RichTextBox &)> edit;
+        const char *saved;
+    } cases[] = {
+        {"Enter", [](RichTextBox &box) { press(box, Qt::Key_Return, "\r"); }, "\\row \\pard \\par \\page \\pard After.\\par }"},
+        {"a line break typed", [](RichTextBox &box) { press(box, Qt::Key_Return, "\r", Qt::ShiftModifier); },
+         "\\row \\page \\pard \\line After.\\par }"},
+        {"the text deleted", [](RichTextBox &box) {
+             box.setSelLength(6);
+             press(box, Qt::Key_Delete, {});
+         }, "\\row \\page \\pard \\par }"},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.how);
+        RichTextBox box;
+        box.setTextRTF(tableThen + "\\page After.\\par}");
+        box.setSelStart(10);
+        t.edit(box);
+        QString saved = box.TextRTF();
+        saved = saved.mid(saved.indexOf("\\row")).replace("\r\n", " ");
+        EXPECT_EQ(saved.toStdString(), t.saved);
+    }
+}

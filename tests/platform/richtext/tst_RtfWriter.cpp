@@ -146,6 +146,8 @@ TEST(RtfWriterTest, RoundTripsKeepTextFormatsAndPictures)
         R"({\rtf1\pagebb{\stylesheet{\s1 heading 1;}}\s1 Title\par\pard\tqr\tldot\tx5000\tb20 a\tab b\par\page\pard\outlinelevel2 next\par})",
         R"({\rtf1 \trowd\cellx1000\cellx3000\pard\intbl a\cell b\par\qc c\cell\row\trowd\cellx1000\cellx3000\intbl\cell d\cell\row\pard after})",
         R"({\rtf1 \trowd\cellx100\intbl x\cell\row})",
+        // The footnote of a table that ends the text follows it as the text after a table does.
+        R"({\rtf1 \trowd\cellx1000\intbl a{\super\chftn}{\*\footnote\par\pard\plain{\super\chftn} Note.\par}\cell\row})",
         // Page breaks before a table, before a later row and in a cell; a table that begins the
         // text has none before it.
         R"({\rtf1 before\par\page\trowd\cellx1000\intbl a\cell\row\page\trowd\cellx1000\intbl b\par\pagebb c\cell\row\pard after\par})",
