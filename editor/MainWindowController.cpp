@@ -331,7 +331,7 @@ void MainWindowController::Settings()
 
 void MainWindowController::TextEdited()
 {
-    m_lastEditTime = Clock::instance().monotonicSeconds();
+    KeyPressed();
     m_textChanged = -1;
 }
 

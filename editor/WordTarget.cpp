@@ -58,7 +58,13 @@ std::optional<int32_t> WordTarget::fromText(const QString &text, const QLocale &
     if (digits.isEmpty())
         return std::nullopt;
     constexpr qsizetype exactDigits = 18;
-    const qint64 exact = digits.size() <= exactDigits ? digits.toLongLong() : std::numeric_limits<qint64>::max();
+    // Leading zeros make no number larger.
+    qsizetype zeros = 0;
+    while (zeros + 1 < digits.size() && digits.at(zeros) == u'0')
+        ++zeros;
+    const QStringView significant = QStringView(digits).sliced(zeros);
+    const qint64 exact =
+        significant.size() <= exactDigits ? significant.toLongLong() : std::numeric_limits<qint64>::max();
     // Separators stand where thousands begin, or where the locale puts them (lakhs and crores).
     if (!separator.isNull()) {
         const QString shape = shapeOf(number);

@@ -294,15 +294,16 @@ void Transfer::downloadFtp()
     QUrl server;
     server.setScheme(QStringLiteral("ftp"));
     server.setAuthority(url.mid(hostStart, p - hostStart));
+    // A port that is no number leaves no address: the user name set next would hide that.
+    if (!server.isValid() || server.host().isEmpty()) {
+        fail(QStringLiteral("No address specified"));
+        return;
+    }
     if (at >= start) {
         const qsizetype colon = userPart.indexOf(u':');
         server.setUserName(userPart.left(colon), QUrl::TolerantMode);
         if (colon >= 0)
             server.setPassword(userPart.mid(colon + 1), QUrl::TolerantMode);
-    }
-    if (server.host().isEmpty()) {
-        fail(QStringLiteral("No address specified"));
-        return;
     }
     const QString remotePath = url.mid(p).replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString folder = gSharedFileSubs().PathOnly(remotePath);

@@ -382,8 +382,17 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
          block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         const bool pageBegins = beginsPage && block.position() == split.from;
-        if (!format.hasProperty(QTextFormat::PageBreakPolicy) && !pageBegins)
+        // Lines that never wrap (<pre>, white-space: nowrap) would run past the box where no bar
+        // reaches them, and a file keeps no such paragraph: they wrap as they will when opened.
+        const bool unbroken = format.nonBreakableLines();
+        format.clearProperty(QTextFormat::BlockNonBreakableLines);
+        if (!format.hasProperty(QTextFormat::PageBreakPolicy) && !pageBegins) {
+            if (unbroken) {
+                cursor.setPosition(block.position());
+                cursor.setBlockFormat(format);
+            }
             continue;
+        }
         const bool broken = pageBegins || (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
         if (broken)
             RtfProperty::setPageBreakBefore(format, true);
@@ -394,10 +403,22 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
             setPageBreakOf(cursor, rest, true);
     }
     cursor.endEditBlock();
-    keepTableBreaks(split.from, to);
-    RichTextPicture::fitInCells(cursor, split.from, to);
+    keepTablesOf(split.from, to);
+    if (m_dropping) {
+        m_dropped = QTextCursor(document());
+        m_dropped.setPosition(split.from);
+        m_dropped.setPosition(to, QTextCursor::KeepAnchor);
+    }
     // Qt brought the caret into view before the layout knew of the paste.
     ensureCursorVisible();
+}
+
+// The pasted or dropped tables keep the box's page breaks and fit their pictures to their cells.
+void RichTextBox::keepTablesOf(int from, int to)
+{
+    keepTableBreaks(from, to);
+    QTextCursor cursor(document());
+    RichTextPicture::fitInCells(cursor, from, to);
 }
 
 // What pasted rich text names on this computer is read only from a regular file within a bound.
@@ -416,11 +437,17 @@ bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
 }
 
 // A drop inserts within an edit of its own, and the document knows the dropped tables only once
-// that has ended. No table of the box keeps Qt's page breaks otherwise.
+// that has ended.
 void RichTextBox::dropEvent(QDropEvent *event)
 {
-    QTextEdit::dropEvent(event);
-    keepTableBreaks(0, document()->characterCount());
+    {
+        const QScopedValueRollback<bool> dropping(m_dropping, true);
+        QTextEdit::dropEvent(event);
+    }
+    if (m_dropped.isNull())
+        return;
+    keepTablesOf(m_dropped.selectionStart(), m_dropped.selectionEnd());
+    m_dropped = QTextCursor();
 }
 
 namespace {
@@ -485,15 +512,6 @@ bool isBreak(QChar c)
 {
     return c == QChar::ParagraphSeparator || c == QChar(RichPlainText::frameStart) || c == QChar(RichPlainText::frameEnd);
 }
-
-void forEachTable(const QTextFrame *frame, const std::function<void(const QTextTable &)> &visit)
-{
-    for (const QTextFrame *child : frame->childFrames()) {
-        forEachTable(child, visit);
-        if (const auto *table = qobject_cast<const QTextTable *>(child))
-            visit(*table);
-    }
-}
 }
 
 // Qt shows no line for the empty block right after a table, nor for a line break at its start.
@@ -508,10 +526,10 @@ void RichTextBox::noteLinesAfterTables(int from, int removed, int added)
     if (document.rootFrame()->childFrames().isEmpty())
         return;
     const bool heldText = from < m_shadow.size() && !isBreak(m_shadow.at(from)) && removed + added > 0;
-    forEachTable(document.rootFrame(), [&](const QTextTable &table) {
-        const QTextBlock after = document.findBlock(table.lastPosition() + 1);
-        if (!after.isValid() || after.position() < from || after.position() > from + added)
-            return;
+    for (QTextBlock after = document.findBlock(from); after.isValid() && after.position() <= from + added;
+         after = after.next()) {
+        if (after.position() < from || !RichTextHiddenBlocks::isRightAfterTable(after))
+            continue;
         const bool atTheEdit = after.position() == from;
         if (after.length() == 1) {
             const bool betweenTables = RichTextHiddenBlocks::beginsTable(document, after.position());
@@ -520,7 +538,7 @@ void RichTextBox::noteLinesAfterTables(int from, int removed, int added)
         } else if (after.text().front() == QChar::LineSeparator) {
             m_linesAfterTables.push_back({QTextCursor(after), atTheEdit && !heldText});
         }
-    });
+    }
 }
 
 void RichTextBox::keepLinesAfterTables()

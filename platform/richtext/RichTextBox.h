@@ -151,6 +151,7 @@ private:
     QTextBlock keepBreakAtSplit(const SplitPoint &split, int to);
     // Turns Qt's page breaks of the tables between from and to into the box's own.
     void keepTableBreaks(int from, int to);
+    void keepTablesOf(int from, int to);
     void contentsChanged(int from, int removed, int added);
     void keepPagesFinite();
     void scrollAcrossOnlyWhatIsWide();
@@ -187,6 +188,8 @@ private:
     };
     std::vector<LineAfterTable> m_linesAfterTables;
     bool m_keepingLines = false;
+    bool m_dropping = false;
+    QTextCursor m_dropped; // what a drop put in, as a selection, until the drop's edit ends
     int m_quiet = 0;
     FormatGroup *m_group = nullptr;
     int m_lostObjects = 0;

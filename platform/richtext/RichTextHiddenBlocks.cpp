@@ -1,6 +1,7 @@
 #include "platform/richtext/RichTextHiddenBlocks.h"
 
 #include "platform/richtext/RichPlainText.h"
+#include "platform/richtext/RtfProperty.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -52,16 +53,10 @@ void collect(const QTextDocument &document, const QTextFrame *frame, std::vector
             marks.push_back(endsItsCellOrTheDocument(document, after.position()) ? table->lastPosition()
                                                                                  : after.position());
         const QTextBlock before = document.findBlock(table->firstPosition() - 1);
-        if (before.length() == 1 && !RichTextHiddenBlocks::showsBeforeTable(before.blockFormat()))
+        if (before.length() == 1 && !RtfProperty::shownBeforeTable(before.blockFormat()))
             marks.push_back(before.position());
     }
 }
-}
-
-bool RichTextHiddenBlocks::showsBeforeTable(const QTextBlockFormat &format)
-{
-    return format.hasProperty(QTextFormat::BackgroundBrush)
-           || format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
 }
 
 bool RichTextHiddenBlocks::isRightAfterTable(const QTextBlock &block)
@@ -84,7 +79,7 @@ bool RichTextHiddenBlocks::isHidden(const QTextBlock &block)
     if (!block.isValid() || block.length() != 1)
         return false;
     return isRightAfterTable(block)
-           || (beginsTable(*block.document(), block.position()) && !showsBeforeTable(block.blockFormat()));
+           || (beginsTable(*block.document(), block.position()) && !RtfProperty::shownBeforeTable(block.blockFormat()));
 }
 
 std::vector<int> RichTextHiddenBlocks::marks(const QTextDocument &document)

@@ -3,17 +3,14 @@
 #include <vector>
 
 class QTextBlock;
-class QTextBlockFormat;
 class QTextDocument;
 
 // Qt lays out no line for an empty block right after a table (it stands beside the table's last
-// row), nor for an empty block right before a table unless the block has a background or a rule
-// (it stands in the table's top border). Such a block is no line of the text: its line break is
+// row), nor for an empty block right before a table unless RtfProperty::shownBeforeTable (it
+// stands in the table's top border). Such a block is no line of the text: its line break is
 // no character of the plain text, and it is no paragraph of a file. An empty line after a table
 // is the block after that one.
 namespace RichTextHiddenBlocks {
-// Whether an empty block right before a table shows as a line.
-bool showsBeforeTable(const QTextBlockFormat &format);
 // Whether the block stands right after a table, and whether it is empty there.
 bool isRightAfterTable(const QTextBlock &block);
 bool followsTable(const QTextBlock &block);

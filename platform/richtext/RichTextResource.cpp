@@ -30,6 +30,8 @@ RichTextResource::Read RichTextResource::read(const QString &path, QByteArray *b
         return Read::NoFile;
     // A file that grows while it is read is as large as what was read.
     *bytes = file.read(file.size() > maxBytes ? headBytes : maxBytes + 1);
+    // The read holds room for the bound, which a picture's bytes would keep for as long as it lives.
+    bytes->squeeze();
     if (bytes->size() <= maxBytes && file.size() <= maxBytes)
         return Read::Whole;
     bytes->truncate(headBytes);

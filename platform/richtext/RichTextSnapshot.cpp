@@ -1,7 +1,7 @@
 #include "platform/richtext/RichTextSnapshot.h"
 
 #include "platform/richtext/RichPlainText.h"
-#include "platform/richtext/RichTextHiddenBlocks.h"
+#include "platform/richtext/RtfProperty.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -304,7 +304,7 @@ void appendRaw(QString &raw, It begin, It end)
         if (unit.paragraph.text.size() == 1) {
             if (afterTable)
                 raw[std::next(it) == end && !unit.frame ? start - 1 : start] = RichPlainText::objectMark;
-            else if (isTable(unit.frame) && !RichTextHiddenBlocks::showsBeforeTable(unit.paragraph.format))
+            else if (isTable(unit.frame) && !RtfProperty::shownBeforeTable(unit.paragraph.format))
                 raw[start] = RichPlainText::objectMark;
         }
         afterTable = isTable(unit.frame);

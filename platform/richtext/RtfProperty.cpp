@@ -63,7 +63,8 @@ void RtfProperty::setShownBeforeTable(QTextBlockFormat &format)
 
 bool RtfProperty::shownBeforeTable(const QTextBlockFormat &format)
 {
-    return format.hasProperty(QTextFormat::BackgroundBrush) || format.hasProperty(QTextFormat::PageBreakPolicy);
+    return format.hasProperty(QTextFormat::BackgroundBrush)
+           || format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
 }
 
 void RtfProperty::setIndents(QTextBlockFormat &format, int left, int first, int right)

@@ -69,8 +69,8 @@ void setPicture(QTextImageFormat &format, const QByteArray &bytes, int widthTwip
 void setPageBreakBefore(QTextBlockFormat &format, bool on);
 bool pageBreakBefore(const QTextBlockFormat &format);
 
-// Qt lays out no line for an empty paragraph just before a table unless it has a page-break policy
-// or a background. An empty paragraph that is a line of the text there gets a background of no
+// Qt lays out no line for an empty paragraph just before a table unless it has a background or a
+// rule below it. An empty paragraph that is a line of the text there gets a background of no
 // brush, which draws nothing; an empty block there without one only marks where the table begins.
 void setShownBeforeTable(QTextBlockFormat &format);
 bool shownBeforeTable(const QTextBlockFormat &format);

@@ -598,7 +598,7 @@ QByteArray CodePageTally::bytesFor(const QString &text) const
     const auto take = [&](const QByteArray &piece) {
         buffer += piece;
         settled.run(reinterpret_cast<const unsigned char *>(buffer.constData()), buffer.size(), settledAt,
-                    buffer.size() - 5, true, rest.isMarked());
+                    buffer.size() - 7, true, rest.isMarked());
     };
     Mode lineMode;
     int lineTold;

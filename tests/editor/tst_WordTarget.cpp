@@ -25,6 +25,8 @@ TEST(WordTargetTest, AWholeNumberMayBeGroupedInTheLocalesWay)
         {"en_US", "+20", 20},
         {"en_US", "99999999999", 2147483647},
         {"en_US", "99,999,999,999,999,999,999", 2147483647},
+        {"en_US", "0000000000000000000500", 500},   // leading zeros make no number larger
+        {"en_US", "00000000000000000000", 0},
         {"en_US", "1.500", std::nullopt},       // one and a half
         {"en_US", "1200.5", std::nullopt},
         {"en_US", "2.5k", std::nullopt},

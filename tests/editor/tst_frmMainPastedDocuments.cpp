@@ -1,6 +1,7 @@
 #include "tests/editor/MainWindowFixture.h"
 
 #include "platform/richtext/RtfProperty.h"
+#include "tests/support/PasteDrop.h"
 #include "tests/support/PictureData.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,11 @@ namespace {
 class PastedDocumentsTest : public MainWindowFixture
 {
 protected:
-    void pasteHtml(const QString &html)
+    void pasteHtml(const QString &html, void (*put)(QTextEdit &, QMimeData *) = pasteData)
     {
         auto *data = new QMimeData;
         data->setHtml(html);
-        QApplication::clipboard()->setMimeData(data);
-        box().paste();
-        QApplication::clipboard()->clear();
+        put(box(), data);
     }
 
     // The document's paragraphs as the window shows them, apart by "|": their text, "[cell]" for
@@ -186,9 +185,7 @@ TEST_F(PastedDocumentsTest, APastedScreenshotFitsThePage)
     shot.fill(QColor(20, 120, 80));
     auto *data = new QMimeData;
     data->setData(QStringLiteral("image/png"), imageBytes(shot));
-    QApplication::clipboard()->setMimeData(data);
-    box().paste();
-    QApplication::clipboard()->clear();
+    pasteData(box(), data);
     c().Save();
     ASSERT_TRUE(c().OpenDocument(path("shot.rtf")));
     QTextCursor picture(box().document());
@@ -202,7 +199,8 @@ TEST_F(PastedDocumentsTest, APastedScreenshotFitsThePage)
 }
 
 // The saved file gives each column the share of the table the window gives it, also once opened
-// again, and a picture pasted in a cell goes in no wider than that cell's text, keeping its shape.
+// again, and a picture pasted or dropped in a cell goes in no wider than that cell's text, keeping
+// its shape.
 TEST_F(PastedDocumentsTest, ColumnsAndTheirPicturesAreSavedAsTheyShow)
 {
     const struct Case {
@@ -214,34 +212,36 @@ TEST_F(PastedDocumentsTest, ColumnsAndTheirPicturesAreSavedAsTheyShow)
         {"a table of fixed columns",
          tableWithPicture("<table width=\"300\" cellpadding=\"4\" cellspacing=\"0\">", {"150", "80", "70"})},
     };
-    for (const Case &t : cases) {
-        SCOPED_TRACE(t.what);
-        const QString name = path(QString::fromUtf8(t.what) + ".rtf");
-        start(name);
-        window->resize(1200, 900);
-        window->show();
-        pasteHtml(t.html);
-        const std::vector<double> shown = shownShares();
-        c().Save();
-        const QString file = QString::fromLatin1(TestFiles::contentOf(name));
-        const QString row = file.mid(file.indexOf("\\trowd"), file.indexOf("\\pard\\intbl") - file.indexOf("\\trowd"));
-        std::vector<int> edges;
-        for (const QRegularExpressionMatch &edge : QRegularExpression("\\\\cellx(\\d+)").globalMatch(row))
-            edges.push_back(edge.captured(1).toInt());
-        ASSERT_EQ(edges.size(), shown.size() + 1) << row.toStdString();
-        for (size_t c = 0; c < shown.size(); ++c)
-            EXPECT_NEAR(double(edges[c]) / edges[shown.size() - 1], shown[c], 0.02) << "column " << c + 1;
-        const QRegularExpressionMatch gap = QRegularExpression("\\\\trgaph(\\d+)").match(row);
-        const std::vector<Picture> pictures = picturesOf(*box().document());
-        ASSERT_EQ(pictures.size(), 1u);
-        EXPECT_LE(pictures[0].widthTwips, edges[0] - 2 * gap.captured(1).toInt());
-        EXPECT_EQ(pictures[0].widthTwips, pictures[0].heightTwips);
-        ASSERT_TRUE(c().OpenDocument(name));
-        const std::vector<double> reopened = shownShares();
-        ASSERT_EQ(reopened.size(), shown.size());
-        for (size_t c = 0; c < shown.size(); ++c)
-            EXPECT_NEAR(reopened[c], shown[c], 0.02) << "column " << c + 1 << " reopened";
-        window.reset();
+    for (const auto &[how, put] : {std::pair{"pasted", &pasteData}, std::pair{"dropped", &dropData}}) {
+        for (const Case &t : cases) {
+            SCOPED_TRACE(std::string(t.what) + ", " + how);
+            const QString name = path(QString::fromUtf8(t.what) + u' ' + QString::fromUtf8(how) + ".rtf");
+            start(name);
+            window->resize(1200, 900);
+            window->show();
+            pasteHtml(t.html, put);
+            const std::vector<double> shown = shownShares();
+            c().Save();
+            const QString file = QString::fromLatin1(TestFiles::contentOf(name));
+            const QString row = file.mid(file.indexOf("\\trowd"), file.indexOf("\\pard\\intbl") - file.indexOf("\\trowd"));
+            std::vector<int> edges;
+            for (const QRegularExpressionMatch &edge : QRegularExpression("\\\\cellx(\\d+)").globalMatch(row))
+                edges.push_back(edge.captured(1).toInt());
+            ASSERT_EQ(edges.size(), shown.size() + 1) << row.toStdString();
+            for (size_t c = 0; c < shown.size(); ++c)
+                EXPECT_NEAR(double(edges[c]) / edges[shown.size() - 1], shown[c], 0.02) << "column " << c + 1;
+            const QRegularExpressionMatch gap = QRegularExpression("\\\\trgaph(\\d+)").match(row);
+            const std::vector<Picture> pictures = picturesOf(*box().document());
+            ASSERT_EQ(pictures.size(), 1u);
+            EXPECT_LE(pictures[0].widthTwips, edges[0] - 2 * gap.captured(1).toInt());
+            EXPECT_EQ(pictures[0].widthTwips, pictures[0].heightTwips);
+            ASSERT_TRUE(c().OpenDocument(name));
+            const std::vector<double> reopened = shownShares();
+            ASSERT_EQ(reopened.size(), shown.size());
+            for (size_t c = 0; c < shown.size(); ++c)
+                EXPECT_NEAR(reopened[c], shown[c], 0.02) << "column " << c + 1 << " reopened";
+            window.reset();
+        }
     }
 }
 

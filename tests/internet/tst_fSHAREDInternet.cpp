@@ -256,6 +256,9 @@ TEST_F(TransferFormTest, AnFtpUserPartStaysWithTheHostAfterItsLastAt)
          QStringLiteral("ftp://writer:pw@xn--bcher-kva.example"), QStringLiteral("/pub/")},
         {QStringLiteral("ftp://CORP\\writer:Secret?9@host2/pub/setup.exe"), QString(), QString()},
         {QStringLiteral("ftp://CORP\\writer:Secret9@/pub/setup.exe"), QString(), QString()},
+        // A port that is no port names no host to send the password to.
+        {QStringLiteral("ftp://writer:Secret9@host2:abc/pub/setup.exe"), QString(), QString()},
+        {QStringLiteral("ftp://host2:99999/pub/setup.exe"), QString(), QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.address.toStdString());

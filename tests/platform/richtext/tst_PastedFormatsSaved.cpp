@@ -386,6 +386,9 @@ TEST(PastedFormatsSavedTest, TableBordersAndGapsReadInEachWritersForm)
                     "\\clbrdrl\\brdrs\\brdrw10 \\clbrdrb\\brdrs\\brdrw10 \\clbrdrr\\brdrs\\brdrw10 \\cellx4530\\pard\\intbl A"
                     "\\cell\\row}",
          "2.4 | 0.7 3 #000000 | 0.7 3 #000000 | 0.7 3 #000000 | 0.7 3 #000000"},
+        {"a row's border after a cell's", "{\\rtf1\\trowd\\clbrdrb\\brdrs\\brdrw10 \\trbrdrh\\brdrdb\\brdrw30 \\cellx4680"
+                                          "\\pard\\intbl A\\cell\\row}",
+         "2.0 | 0.0 0 | 0.0 0 | 0.7 3 #000000 | 0.0 0"},
         {"a paragraph's border", "{\\rtf1\\pard\\brdrb\\brdrs\\brdrw10 Before\\par\\trowd\\cellx4680\\pard\\intbl A\\cell\\row}",
          "2.0 | 0.0 0 | 0.0 0 | 0.0 0 | 0.0 0"},
     };

@@ -1,10 +1,10 @@
 #include "platform/richtext/RichTextBox.h"
+#include "tests/support/PasteDrop.h"
 #include "tests/support/ShownLines.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -18,18 +18,11 @@ void press(RichTextBox &box, int key, const QString &text, Qt::KeyboardModifiers
     QApplication::sendEvent(&box, &down);
 }
 
-void paste(RichTextBox &box, QMimeData *data)
-{
-    QApplication::clipboard()->setMimeData(data);
-    box.paste();
-    QApplication::clipboard()->clear();
-}
-
-void pasteText(RichTextBox &box, const QString &text)
+QMimeData *textData(const QString &text)
 {
     auto *data = new QMimeData;
     data->setText(text);
-    paste(box, data);
+    return data;
 }
 
 void commit(RichTextBox &box, const QString &text)
@@ -108,7 +101,7 @@ TEST(RichTextBoxTest, TheLinesBeforeATableAreAsManyInTheWindowTheTextAndTheFile)
                  press(box, c.toUpper().unicode(), c);
          }, "Before.|New|T|After.", "Before.\nNew\nA\nAfter."},
         {"a pasted line end", tableAfterText, 7, [](RichTextBox &box) {
-             pasteText(box, "\n");
+             pasteData(box, textData("\n"));
          }, "Before.||T|After.", "Before.\n\nA\nAfter."},
         {"a line end set", tableAfterText, 7, [](RichTextBox &box) { box.setSelText("\n"); }, "Before.||T|After.",
          "Before.\n\nA\nAfter."},
@@ -152,9 +145,11 @@ TEST(RichTextBoxTest, TheLinesAfterATableAreAsManyInTheWindowTheTextAndTheFile)
          "Before.|T|" + lineBreak + "After.", "Before.\nA\n\nAfter."},
         {"a line end set", tableAndText, 10, [](RichTextBox &box) { box.setSelText("\n"); }, "Before.|T||After.",
          "Before.\nA\n\nAfter."},
-        {"a line end pasted", tableAndText, 10, [](RichTextBox &box) { pasteText(box, "\n"); },
+        {"a line end pasted", tableAndText, 10, [](RichTextBox &box) { pasteData(box, textData("\n")); },
          "Before.|T||After.", "Before.\nA\n\nAfter."},
         {"a line end composed", tableAndText, 10, [](RichTextBox &box) { commit(box, "\n"); },
+         "Before.|T||After.", "Before.\nA\n\nAfter."},
+        {"a line end dropped", tableAndText, 10, [](RichTextBox &box) { dropData(box, textData("\n")); },
          "Before.|T||After.", "Before.\nA\n\nAfter."},
         {"the text after the table deleted", tableAndText, 10, [](RichTextBox &box) {
              box.setSelLength(6);
@@ -164,6 +159,16 @@ TEST(RichTextBoxTest, TheLinesAfterATableAreAsManyInTheWindowTheTextAndTheFile)
              box.setSelLength(6);
              box.cut();
          }, "Before.|T|", "Before.\nA\n"},
+        // A drag's move is one edit from the place it goes to to the place it left: the line goes
+        // with its text.
+        {"the text after the table dragged away", tableAndText, 10, [](RichTextBox &box) {
+             QTextCursor dragged = box.textRange(10, 6);
+             dragged.beginEditBlock();
+             box.setSelStart(0);
+             dropData(box, textData("After."));
+             dragged.removeSelectedText();
+             dragged.endEditBlock();
+         }, "After.Before.|T", "After.Before.\nA"},
         {"the text after the table typed over", tableAndText, 10, [](RichTextBox &box) {
              box.setSelLength(6);
              press(box, Qt::Key_Return, "\r");
@@ -196,7 +201,7 @@ TEST(RichTextBoxTest, TheLinesAfterATableAreAsManyInTheWindowTheTextAndTheFile)
         {"a table pasted beside another", tableAtTheEnd, 9, [](RichTextBox &box) {
              auto *data = new QMimeData;
              data->setHtml("<table><tr><td>B</td></tr></table>");
-             paste(box, data);
+             pasteData(box, data);
          }, "Before.|T||T", "Before.\nA\n\nB"},
         {"Enter, then an undo back to it", tableAndText, 10, [](RichTextBox &box) {
              press(box, Qt::Key_Return, "\r");

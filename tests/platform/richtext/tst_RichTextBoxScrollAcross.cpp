@@ -41,6 +41,23 @@ TEST(RichTextBoxTest, WhateverIsWiderThanTheBoxBringsTheBarAcross)
              box.resize(box.width() / 2, box.height());
          }, true},
         {"a long word", "{\\rtf1 " + word + "\\par}", {}, false},
+        // A file keeps no lines that never wrap: pasted, they wrap as they will when opened.
+        {"pasted lines that keep their line ends", "{\\rtf1 Words.\\par}", [&word](RichTextBox &box) {
+             box.setSelStart(6);
+             auto *data = new QMimeData;
+             data->setHtml("<p>First.</p><pre>" + word + " " + word + "</pre>");
+             QApplication::clipboard()->setMimeData(data);
+             box.paste();
+             QApplication::clipboard()->clear();
+         }, false},
+        {"pasted words that are not to wrap", "{\\rtf1 Words.\\par}", [](RichTextBox &box) {
+             box.setSelStart(6);
+             auto *data = new QMimeData;
+             data->setHtml("<p>First.</p><p style='white-space: nowrap'>" + QString("Words that run on ").repeated(20) + "</p>");
+             QApplication::clipboard()->setMimeData(data);
+             box.paste();
+             QApplication::clipboard()->clear();
+         }, false},
         {"a tab stop past the box", "{\\rtf1\\tx20000 A\\tab B\\par}", {}, false},
         {"a right indent", "{\\rtf1\\ri11520 Right indent words.\\par}", {}, true},
         {"indents on both sides", "{\\rtf1\\li5000\\ri5000 Both.\\par}", {}, true},

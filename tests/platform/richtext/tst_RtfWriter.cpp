@@ -199,6 +199,8 @@ TEST(RtfWriterTest, TablesStayApart)
         {name + QStringLiteral("<p>between</p>") + ann, R"(1x1 "between" 1x2)", R"(1x1 "between" 1x2)"},
         {QStringLiteral("<p>before</p>") + name, R"("before" 1x1)", R"("before" 1x1)"},
         {name + QStringLiteral("<p>after</p>"), R"(1x1 "after")", R"(1x1 "after")"},
+        // A rule shows the empty line it stands on before a table.
+        {QStringLiteral("<p>a</p><hr>") + name, R"("a" "" 1x1)", R"("a" "" 1x1)"},
     };
     for (const Case &c : cases) {
         QTextDocument doc;
