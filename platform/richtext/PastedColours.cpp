@@ -34,9 +34,9 @@ QString resolvedDeclarations(QString css)
 
 QString PastedColours::resolved(const QString &html)
 {
-    // Style attributes in either quote, and the style sheets of <style> elements.
+    // Style attributes in either quote or none, and the style sheets of <style> elements.
     static const QRegularExpression styles(
-        QStringLiteral(R"((\bstyle\s*=\s*)("[^"]*"|'[^']*')|(<style\b[^>]*>)(.*?)(</style\s*>))"),
+        QStringLiteral(R"((\bstyle\s*=\s*)("[^"]*"|'[^']*'|[^\s>"']+)|(<style\b[^>]*>)(.*?)(</style\s*>))"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     QString out;
     qsizetype from = 0;
@@ -50,7 +50,10 @@ QString PastedColours::resolved(const QString &html)
             continue;
         changed = true;
         out += QStringView(html).mid(from, match.capturedStart() - from);
-        out += attribute ? match.captured(1) + resolved : match.captured(3) + resolved + match.captured(5);
+        // A value without quotes may lose all it held: it takes quotes, so the tag stays whole.
+        const bool quoted = css.startsWith(u'"') || css.startsWith(u'\'');
+        out += attribute ? match.captured(1) + (quoted ? resolved : u'"' + resolved + u'"')
+                         : match.captured(3) + resolved + match.captured(5);
         from = match.capturedEnd();
     }
     if (!changed)

@@ -83,4 +83,19 @@ inline constexpr int pageTextHeightTwips = 12960;
 // Twips to layout pixels: 1440 twips an inch at the screen's logical resolution.
 double twipsToPixels(int twips);
 int pixelsToTwips(double pixels);
+
+// The sides of a table cell: their RTF words and the cell format's properties of their borders.
+struct CellSide {
+    const char *word;
+    QTextFormat::Property width;
+    QTextFormat::Property style;
+    QTextFormat::Property brush;
+};
+
+inline constexpr CellSide cellSides[] = {
+    {"clbrdrt", QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellTopBorderBrush},
+    {"clbrdrl", QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellLeftBorderBrush},
+    {"clbrdrb", QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellBottomBorderBrush},
+    {"clbrdrr", QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle, QTextFormat::TableCellRightBorderBrush},
+};
 }

@@ -87,7 +87,7 @@ const std::unordered_map<std::string_view, Word> &words()
         {"trowd", {Cmd::TableRow}}, {"cellx", {Cmd::CellEdge}}, {"intbl", {Cmd::InTable}},
         {"trgaph", {Cmd::RowGap}},
         // The border words after a side of a cell are that side's; after a paragraph's or a row's,
-        // they are no cell's.
+        // they are no cell's. The sides in the order of RtfProperty::cellSides.
         {"clbrdrt", {Cmd::CellBorderSide, 0}}, {"clbrdrl", {Cmd::CellBorderSide, 1}},
         {"clbrdrb", {Cmd::CellBorderSide, 2}}, {"clbrdrr", {Cmd::CellBorderSide, 3}},
         {"brdrt", {Cmd::OtherBorder}}, {"brdrl", {Cmd::OtherBorder}}, {"brdrb", {Cmd::OtherBorder}},
@@ -244,7 +244,7 @@ struct CellBorder {
     int twips = 0;
     int color = 0;
 };
-using CellBorders = std::array<CellBorder, 4>; // top, left, bottom, right
+using CellBorders = std::array<CellBorder, std::size(RtfProperty::cellSides)>;
 
 struct PictureState {
     Blip blip = Blip::None;
@@ -1653,22 +1653,17 @@ void Parser::enterCell()
 
 void Parser::setBorders(QTextTableCell cell, const CellBorders &borders) const
 {
-    static constexpr std::array<std::array<QTextFormat::Property, 3>, 4> sides{{
-        {QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellTopBorderBrush},
-        {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellLeftBorderBrush},
-        {QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellBottomBorderBrush},
-        {QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle, QTextFormat::TableCellRightBorderBrush},
-    }};
     QTextTableCellFormat format = cell.format().toTableCellFormat();
     bool any = false;
-    for (size_t side = 0; side < sides.size(); ++side) {
+    for (size_t side = 0; side < std::size(RtfProperty::cellSides); ++side) {
         const CellBorder &border = borders[side];
         if (border.style == QTextFrameFormat::BorderStyle_None || border.twips <= 0)
             continue;
         const QColor color = size_t(border.color) < m_colors.size() ? m_colors[size_t(border.color)] : QColor();
-        format.setProperty(sides[side][0], RtfProperty::twipsToPixels(border.twips));
-        format.setProperty(sides[side][1], border.style);
-        format.setProperty(sides[side][2], QBrush(color.isValid() ? color : QColor(Qt::black)));
+        const RtfProperty::CellSide &at = RtfProperty::cellSides[side];
+        format.setProperty(at.width, RtfProperty::twipsToPixels(border.twips));
+        format.setProperty(at.style, border.style);
+        format.setProperty(at.brush, QBrush(color.isValid() ? color : QColor(Qt::black)));
         any = true;
     }
     if (any)

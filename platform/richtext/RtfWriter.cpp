@@ -231,20 +231,8 @@ void Writer::writeTable(const QTextTable *table)
     }
 }
 
-// A side of a cell and its border as the window draws it: the cell's own, or the table's.
-struct CellSide {
-    const char *word;
-    QTextFormat::Property width;
-    QTextFormat::Property style;
-    QTextFormat::Property brush;
-};
-
-constexpr CellSide cellSides[] = {
-    {"\\clbrdrt", QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellTopBorderBrush},
-    {"\\clbrdrl", QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellLeftBorderBrush},
-    {"\\clbrdrb", QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellBottomBorderBrush},
-    {"\\clbrdrr", QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle, QTextFormat::TableCellRightBorderBrush},
-};
+using RtfProperty::CellSide;
+using RtfProperty::cellSides;
 
 struct Border {
     double width;
@@ -252,6 +240,7 @@ struct Border {
     QBrush brush;
 };
 
+// A side of a cell and its border as the window draws it: the cell's own, or the table's.
 Border borderOf(const QTextTableFormat &table, const QTextTableCellFormat &cell, const CellSide &side)
 {
     return {cell.hasProperty(side.width) ? cell.doubleProperty(side.width) : table.border(),
@@ -284,6 +273,7 @@ void Writer::writeCellBorders(const QTextTableFormat &table, const QTextTableCel
         const char *style = borderStyleWord(border.style);
         if (!(border.width > 0) || !style)
             continue;
+        m_out += '\\';
         m_out += side.word;
         m_out += style;
         word("brdrw", std::clamp(RtfProperty::pixelsToTwips(border.width), 1, 255));

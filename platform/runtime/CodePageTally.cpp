@@ -94,6 +94,41 @@ bool inPasswordAlphabet(int windows1252Code)
 }
 
 namespace {
+// Whether the valid sequence of that length reads as a character Windows-1252 has.
+bool inWindows1252(const unsigned char *sequence, int length)
+{
+    const char32_t c = codePointOf(sequence, length);
+    return c < 0x10000 && CodePage::windows1252Byte(char16_t(c)) >= 0;
+}
+
+// Whether the valid sequence at bytes[at] does not speak for UTF-8; the bytes around it are those
+// of its line, a line end counting as none.
+bool windows1252ReadsAsWell(const unsigned char *bytes, qsizetype at, int length, qsizetype size)
+{
+    // "Â" ends no word: its pairs are the UTF-8 of the no-break space, guillemets and signs.
+    const unsigned char lead = bytes[at];
+    if (!is(lead, letter) || lead == 0xC2)
+        return false;
+    for (int k = 1; k < length; ++k) {
+        if (!is(bytes[at + k], endsAWord))
+            return false;
+    }
+    if (at + length < size && is(bytes[at + length], ByteClass(letter | digit))
+        && !is(bytes[at + length - 1], joinsWords))
+        return false;
+    if (length > 2)
+        return true;
+    // A capital or "ß" ends a word of two letters or more (a digit is no letter: "4Ã—" is "4×"),
+    // and no word has a capital after a small letter.
+    if (at == 0 || !is(bytes[at - 1], letter) || (lead != 0xDF && is(bytes[at - 1], small)))
+        return false;
+    // Nor does a word of capitals end in one before an ellipsis or "«" where UTF-8 gives a
+    // character of ours or of another Latin alphabet: "OGSÃ…" is "OGSÅ", "TÅ«" is "Tū".
+    const bool ellipsisOrGuillemet = bytes[at + 1] == 0x85 || bytes[at + 1] == 0xAB;
+    return lead == 0xDF || !ellipsisOrGuillemet
+           || !(inWindows1252(bytes + at, length) || lead == 0xC4 || lead == 0xC5);
+}
+
 // What a line's bytes tell so far, so that a line can be scanned on as bytes are added to it.
 struct LineScan
 {
@@ -153,12 +188,12 @@ void LineScan::run(const unsigned char *bytes, qsizetype size, qsizetype &at, qs
             if (!marked && CodePage::windows1252Byte(bytes[at + 1]) < 0)
                 ++strays;
         } else {
-            const bool in = CodePageTally::inWindows1252(bytes + at, length);
+            const bool in = inWindows1252(bytes + at, length);
             fits = fits && in;
             // A letter of the other Latin alphabets after a letter is as plausible as one of ours.
             leans = leans && (in || (length == 2 && (lead == 0xC4 || lead == 0xC5) && at > 0 && is(bytes[at - 1], letter)));
             if (weighed) {
-                const bool readsAsWell = CodePageTally::windows1252ReadsAsWell(bytes, at, length, size);
+                const bool readsAsWell = windows1252ReadsAsWell(bytes, at, length, size);
                 if (!readsAsWell) {
                     ++evidence;
                     // UTF-8 of a character of ours is what Windows-1252 text never holds ("Ã©"):
@@ -336,38 +371,6 @@ void CodePageTally::scanLines(const unsigned char *bytes, qsizetype size, bool m
             at += bytes[at] == '\r' && at + 1 < size && bytes[at + 1] == '\n' ? 2 : 1;
         ends.push_back(at);
     }
-}
-
-bool CodePageTally::inWindows1252(const unsigned char *sequence, int length)
-{
-    const char32_t c = codePointOf(sequence, length);
-    return c < 0x10000 && CodePage::windows1252Byte(char16_t(c)) >= 0;
-}
-
-bool CodePageTally::windows1252ReadsAsWell(const unsigned char *bytes, qsizetype at, int length, qsizetype size)
-{
-    // "Â" ends no word: its pairs are the UTF-8 of the no-break space, guillemets and signs.
-    const unsigned char lead = bytes[at];
-    if (!is(lead, letter) || lead == 0xC2)
-        return false;
-    for (int k = 1; k < length; ++k) {
-        if (!is(bytes[at + k], endsAWord))
-            return false;
-    }
-    if (at + length < size && is(bytes[at + length], ByteClass(letter | digit))
-        && !is(bytes[at + length - 1], joinsWords))
-        return false;
-    if (length > 2)
-        return true;
-    // A capital or "ß" ends a word of two letters or more (a digit is no letter: "4Ã—" is "4×"),
-    // and no word has a capital after a small letter.
-    if (at == 0 || !is(bytes[at - 1], letter) || (lead != 0xDF && is(bytes[at - 1], small)))
-        return false;
-    // Nor does a word of capitals end in one before an ellipsis or "«" where UTF-8 gives a
-    // character of ours or of another Latin alphabet: "OGSÃ…" is "OGSÅ", "TÅ«" is "Tū".
-    const bool ellipsisOrGuillemet = bytes[at + 1] == 0x85 || bytes[at + 1] == 0xAB;
-    return lead == 0xDF || !ellipsisOrGuillemet
-           || !(inWindows1252(bytes + at, length) || lead == 0xC4 || lead == 0xC5);
 }
 
 void CodePageTally::resolve(const std::vector<Line> &lines, std::vector<Reading> &readings, int lastTold, Mode mode)

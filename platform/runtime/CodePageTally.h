@@ -73,11 +73,6 @@ public:
     // lines that noEvidence picks are scanned unweighed.
     static void scanLines(const unsigned char *bytes, qsizetype size, bool marked, const CodePage::LineTest &noEvidence,
                           std::vector<Line> &lines, std::vector<qsizetype> &ends);
-    // Whether the valid sequence at bytes[at] does not speak for UTF-8 (see above); the bytes
-    // around it are those of its line, a line end counting as none.
-    static bool windows1252ReadsAsWell(const unsigned char *bytes, qsizetype at, int length, qsizetype size);
-    // Whether the valid sequence of that length reads as a character Windows-1252 has.
-    static bool inWindows1252(const unsigned char *sequence, int length);
 
     // Bytes in file order, in pieces of any size.
     void add(const char *data, qsizetype size);

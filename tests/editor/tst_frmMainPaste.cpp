@@ -68,7 +68,7 @@ TEST_F(PasteTest, APasteSaysOnlyWhatIsSo)
         QApplication::clipboard()->clear();
         EXPECT_EQ(dialogs().pending(), 0);
         EXPECT_EQ(box().Text().toStdString(), c.text);
-        EXPECT_EQ(PastedData::picturesIn(*box().document()), c.pictures);
+        EXPECT_EQ(int(picturesOf(*box().document()).size()), c.pictures);
     }
     // A cleared clipboard, as the window system leaves it when its owner ends.
     box().setText(QStringLiteral("see it"));

@@ -4,8 +4,6 @@
 #include "tests/support/PictureData.h"
 
 #include <QMimeData>
-#include <QTextBlock>
-#include <QTextDocument>
 
 #include <utility>
 #include <vector>
@@ -21,19 +19,6 @@ inline QMimeData *forms(const std::vector<std::pair<QString, QByteArray>> &forms
     return data;
 }
 
-// The pictures a document holds.
-inline int picturesIn(const QTextDocument &document)
-{
-    int pictures = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            pictures += it.fragment().charFormat().isImageFormat() ? 1 : 0;
-    }
-    return pictures;
-}
-}
-
-namespace PastedData {
 inline QByteArray pngChunk(const char *type, const QByteArray &data)
 {
     QByteArray chunk;

@@ -227,6 +227,10 @@ TEST(PastedFormatsSavedTest, ColourWordsShowAndSaveAsTheColourAround)
                         "<span style=\"color: var(--accent, blue)\">c</span> <span style=\"color: revert\">d</span> "
                         "<span style=\"background-color: revert-layer\">e</span></p>"),
          "a b  in ff0000|c| d e in ff0000"},
+        {"style attributes without quotes and in single quotes",
+         QStringLiteral("<p style=color:#ff0000>red <span style=color:inherit>inherit</span> "
+                        "<span style='color: unset'>unset</span></p>"),
+         "red inherit unset in ff0000"},
         {"the words as text",
          QStringLiteral("<p>Write <code>color: inherit;</code> here.</p>"),
          "Write color: inherit; here."},

@@ -137,7 +137,7 @@ TEST(PastedLocalFilesTest, OnlyARegularFileWithinTheBoundIsRead)
                 const OpenWatch watch(file.path);
                 insert(box, form.data(file.path));
                 EXPECT_EQ(box.Text(), form.text);
-                EXPECT_EQ(PastedData::picturesIn(*box.document()), file.read && form.picture ? 1 : 0);
+                EXPECT_EQ(int(picturesOf(*box.document()).size()), file.read && form.picture ? 1 : 0);
                 if (file.watched) {
                     EXPECT_FALSE(watch.opened());
                 }

@@ -32,12 +32,12 @@ TEST(PictureTooLargeTest, APictureTooLargeToReadIsNotDecoded)
             unreadable = 0;
             insert(box, PastedData::forms(c.forms));
             EXPECT_EQ(box.Text().toStdString(), c.text);
-            EXPECT_EQ(PastedData::picturesIn(*box.document()), 0);
+            EXPECT_EQ(int(picturesOf(*box.document()).size()), 0);
             EXPECT_EQ(unreadable, c.told);
         }
     }
     box.setTextRTF("{\\rtf1 a{\\pict\\pngblip " + bomb.toHex() + "}b}");
     EXPECT_EQ(box.Text(), "ab");
-    EXPECT_EQ(PastedData::picturesIn(*box.document()), 0);
+    EXPECT_EQ(int(picturesOf(*box.document()).size()), 0);
     EXPECT_EQ(box.lostObjectCount(), 1);
 }
