@@ -419,6 +419,7 @@ private:
     void appendToBody();
     void emitByte(uchar byte);
     void flushBytes();
+    void endPendingCharacters();
     void flushRun();
     void endParagraph();
     void finish();
@@ -576,9 +577,7 @@ RtfReader::Result Parser::run()
 
 void Parser::finish()
 {
-    flushBytes();
-    if (m_highSurrogate)
-        emitChar(0);
+    endPendingCharacters();
     flushRun();
     if (m_groups.empty())
         m_groups.push_back(Group());
@@ -601,7 +600,9 @@ void Parser::finish()
         m_cursor.insertBlock(QTextBlockFormat(), charFormat(CharState()));
     else
         m_cursor.setBlockFormat(QTextBlockFormat());
-    m_notes.back().text.chop(1);
+    // The break that ends the last note; a note left open by a cut file has none.
+    if (m_notes.back().text.endsWith(u'\n'))
+        m_notes.back().text.chop(1);
     for (const NoteRun &run : m_notes)
         m_cursor.insertText(run.text, cachedCharFormat(run.state));
     // Text right after a table stands in the block Qt keeps there, not after it empty, which would
@@ -619,7 +620,7 @@ void Parser::finish()
 
 void Parser::openGroup()
 {
-    flushBytes();
+    endPendingCharacters();
     m_fallbackToSkip = 0;
     m_star = false;
     if (!m_started) {
@@ -641,7 +642,7 @@ void Parser::openGroup()
 
 bool Parser::closeGroup()
 {
-    flushBytes();
+    endPendingCharacters();
     m_fallbackToSkip = 0;
     m_star = false;
     if (m_overflow > 0) {
@@ -1543,6 +1544,15 @@ void Parser::flushBytes()
     emitText(text);
 }
 
+// A character split by a brace, a paragraph end or the document's end is not made whole by what
+// follows, which may go to another destination.
+void Parser::endPendingCharacters()
+{
+    flushBytes();
+    if (m_highSurrogate)
+        emitChar(0);
+}
+
 void Parser::flushRun()
 {
     if (m_run.isEmpty())
@@ -1553,9 +1563,7 @@ void Parser::flushRun()
 
 void Parser::endParagraph()
 {
-    flushBytes();
-    if (m_highSurrogate)
-        emitChar(0);
+    endPendingCharacters();
     place();
     flushRun();
     keepLineAfterTable();

@@ -133,6 +133,10 @@ TEST(RtfReaderTest, Text)
         {R"({\rtf1 \u-10179?\u-8704?})", u"\U0001F600"},
         {R"({\rtf1 \uc0 \u55357\uc1 \u56832\'3f!})", u"\U0001F600!"},
         {R"({\rtf1 \u-10179?x\u-8704?y})", u"\ufffdx\ufffdy"},
+        // A brace ends a half pair: what follows may belong to another destination.
+        {R"({\rtf1 {\u-10179?}\u-8704?})", u"\ufffd\ufffd"},
+        {R"({\rtf1 x\u-10179?{\footnote a\u-8704?}})", u"x\ufffd\na\ufffd"},
+        {R"({\rtf1 x{\footnote a\u-10179?}y})", u"xy\na\ufffd"},
         {R"({\rtf1 \trowd\cellx100\cellx200 \intbl a\cell b\cell\row \intbl c\cell d\cell\row\pard after})", u"[a|b]\n[c|d]\nafter"},
         // Page and section breaks are paragraph breaks; a final \par begins no paragraph.
         {R"({\rtf1 one\page two\par\page three\sect four})", u"one\ntwo\nthree\nfour"},
@@ -146,6 +150,9 @@ TEST(RtfReaderTest, Text)
         {R"({\rtf1 a{\footnote note}b{\*\unknown{nested} text}c})", u"abc\nnote"},
         {R"({\rtf1 word{\super\chftn}{\*\footnote{\super\chftn} First.\par Two.} and{\super\chftn}{\footnote\chftn\~Second.}\par})",
          u"word1 and2\n1 First.\nTwo.\n2\u00a0Second."},
+        // A file cut inside its last note keeps the note whole.
+        {R"({\rtf1 x{\footnote ab)", u"x\nab"},
+        {R"({\rtf1 x{\footnote a\u-10179?\u-8704?)", u"x\na\U0001F600"},
         // List numbers as the file shows them; a blank one (a heading's) adds nothing.
         {R"({\rtf1 {\listtext\pard\plain \tab}Heading\par{\listtext 1.\tab}Item\par{\*\pn\pnlvlblt{\pntxtb\'b7}}{\pntext\'b7\tab}Old})",
          u"Heading\n1.\tItem\n\u00b7\tOld"},
