@@ -33,6 +33,15 @@ ErrorTrap::TextOf writingText(const QString &Filename)
     return [Filename](const VbError &error) { return ErrorTrap::standardText(error) + QStringLiteral(" writing ") + Filename; };
 }
 
+// A text that begins a new file with U+FEFF would lose it to the reading, which takes it for the
+// mark: the mark goes before it. An append to a file that is there finds the same in the file's
+// tally.
+void printMarkBefore(int16_t fileNumber, const QString &text)
+{
+    if (text.startsWith(QChar(CodePage::byteOrderMark)))
+        FileNumbers::print(fileNumber, QString(QChar(CodePage::byteOrderMark)));
+}
+
 // Opens a file under a fresh number; -1 when it fails, whatever the reason.
 int16_t openQuietly(const QString &Filename, Mode mode, qint64 readLimit = -1)
 {
@@ -123,10 +132,7 @@ int16_t cSharedFileSubs::WriteTextFile(const QString &Filename, const QString &T
         return 0;
     ErrorTrap trap(QStringLiteral("WriteTextFile"), moduleTag);
     trap.run([&] {
-        // A text that begins with U+FEFF would lose it to the reading, which takes it for the
-        // mark: the mark goes before it.
-        if (TextString.startsWith(QChar(CodePage::byteOrderMark)))
-            FileNumbers::print(fileNumber, QString(QChar(CodePage::byteOrderMark)));
+        printMarkBefore(fileNumber, TextString);
         FileNumbers::print(fileNumber, TextString);
     }, writingText(Filename));
     // The close puts the text in place of the old file; a failure there leaves the old file.
@@ -141,11 +147,16 @@ int16_t cSharedFileSubs::SaveTextFile(const QString &Filename, const QString &Te
 
 void cSharedFileSubs::AppendToTextFile(const QString &Filename, const QString &TextString) const
 {
+    const bool created = !FileExists(Filename);
     const int16_t fileNumber = OpenAppendFile(Filename);
     if (fileNumber <= 0)
         return;
     ErrorTrap trap(QStringLiteral("AppendToTextFile"), moduleTag);
-    trap([&] { FileNumbers::printLine(fileNumber, TextString); });
+    trap([&] {
+        if (created)
+            printMarkBefore(fileNumber, TextString);
+        FileNumbers::printLine(fileNumber, TextString);
+    });
     trap([&] { FileNumbers::close(fileNumber); });
 }
 

@@ -554,8 +554,24 @@ bool CodePageTally::holdsIn(const QString &text, Reading reading) const
 
 bool CodePageTally::holds(const QString &text) const
 {
+    if (losesLeadingMark(text))
+        return marked().holds(text);
     const Reading reading = endReading();
     return holdsIn(text, reading) || holdsIn(text, otherThan(reading));
+}
+
+// A text that begins the file with U+FEFF would lose it to the reading, which takes it for the
+// mark: the mark goes before it, as a whole file written with such a text has it.
+bool CodePageTally::losesLeadingMark(const QString &text) const
+{
+    return !m_started && m_line.isEmpty() && text.startsWith(QChar(CodePage::byteOrderMark));
+}
+
+CodePageTally CodePageTally::marked() const
+{
+    CodePageTally tally = *this;
+    tally.add(utf8Bom.constData(), utf8Bom.size());
+    return tally;
 }
 
 CodePageTally::Reading CodePageTally::otherThan(Reading reading)
@@ -565,6 +581,8 @@ CodePageTally::Reading CodePageTally::otherThan(Reading reading)
 
 QByteArray CodePageTally::bytesFor(const QString &text) const
 {
+    if (losesLeadingMark(text))
+        return utf8Bom + marked().bytesFor(text);
     const Reading reading = endReading();
     for (const Reading each : {reading, otherThan(reading)}) {
         if (holdsIn(text, each))

@@ -104,6 +104,8 @@ private:
     static Reading otherThan(Reading reading);
     QByteArray encoded(const QString &text, Reading reading) const;
     bool holdsIn(const QString &text, Reading reading) const;
+    bool losesLeadingMark(const QString &text) const;
+    CodePageTally marked() const;
 
     // Of the complete lines: those that tell, by reading; the reading of the last that tells; the
     // lines after it that can't tell, by what they lean to.

@@ -10,6 +10,8 @@
 
 #include <QUrl>
 
+#include <functional>
+
 namespace {
 constexpr QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 const QString readOnlyMessage = QStringLiteral(" is read only, can't change it to read write, can't update it");
@@ -71,7 +73,8 @@ TEST_F(FileSubsTest, WriteTextFileReplacesTheFileExactly)
 }
 
 // What is written reads back as written: a text that begins with U+FEFF keeps it, behind the mark
-// that the reading drops; others are written without one.
+// that the reading drops; others are written without one. So too a line that begins a file, new or
+// empty, that the text is appended to.
 TEST_F(FileSubsTest, WhatWriteTextFileWritesReadsBackAsWritten)
 {
     const cSharedFileSubs files;
@@ -85,13 +88,37 @@ TEST_F(FileSubsTest, WhatWriteTextFileWritesReadsBackAsWritten)
         {QStringLiteral("Zo\u00EB\r\n\uFEFFline"), false},
         {QStringLiteral("d\u1ED7 (\u65E0)\r\nps \u0085 \u0092"), false},
     };
-    for (const auto &c : cases) {
-        ASSERT_EQ(files.WriteTextFile(file, c.text), -1);
-        EXPECT_EQ(TestFiles::contentOf(file), (c.marked ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + c.text.toUtf8());
-        QString text;
-        ASSERT_TRUE(files.LoadTextFile(file, text));
-        EXPECT_EQ(text.toStdU16String(), c.text.toStdU16String());
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> write;
+        QString lineEnd;
+    } ways[] = {
+        {"WriteTextFile", [&](const QString &text) { ASSERT_EQ(files.WriteTextFile(file, text), -1); }, QString()},
+        {"AppendToTextFile to a new file",
+         [&](const QString &text) {
+             QFile::remove(file);
+             files.AppendToTextFile(file, text);
+         },
+         QStringLiteral("\r\n")},
+        {"AppendToTextFile to an empty file",
+         [&](const QString &text) {
+             ASSERT_EQ(files.WriteTextFile(file, QString()), -1);
+             files.AppendToTextFile(file, text);
+         },
+         QStringLiteral("\r\n")},
+    };
+    for (const auto &way : ways) {
+        for (const auto &c : cases) {
+            way.write(c.text);
+            const QString written = c.text + way.lineEnd;
+            EXPECT_EQ(TestFiles::contentOf(file), (c.marked ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + written.toUtf8())
+                << way.name;
+            QString text;
+            ASSERT_TRUE(files.LoadTextFile(file, text));
+            EXPECT_EQ(text.toStdU16String(), written.toStdU16String()) << way.name;
+        }
     }
+    EXPECT_TRUE(actions.isEmpty());
 }
 
 TEST_F(FileSubsTest, WriteTextFileMakesAReadOnlyFileWritable)

@@ -146,6 +146,7 @@ TEST(CodePageEveryScript, AnAppendGoesInTheReadingThatKeepsIt)
         {"Chinese after windows-1252", "caf\xE9\r\n", QStringLiteral("\u65E5\u672C\r\n")},
         {"Vietnamese after Vietnamese", "d\xE1\xBB\x97\r\n", QStringLiteral("ch\u00F4n\r\nt\u00E0\r\n")},
         {"Chinese behind the mark", "\xEF\xBB\xBFx\r\n", QStringLiteral("/home/wen/\u4EC5.txt\r\n")},
+        {"a zero-width no-break space that begins the file", "", QStringLiteral("\uFEFFx\r\n")},
     };
     for (const Case &c : cases) {
         CodePageTally tally;
