@@ -567,9 +567,12 @@ RtfReader::Result Parser::run()
             plainText();
         }
     }
-    // A truncated file: what was read stays.
-    if (!m_groups.empty() && m_groups.back().dest == Dest::Picture)
-        finishPicture();
+    // A truncated file: what was read stays, each group still open ended as its brace would end
+    // it, so that a note, a list's text or a picture the file breaks off in keeps what it holds.
+    if (!m_done) {
+        while (closeGroup()) {
+        }
+    }
     finish();
     m_cursor.endEditBlock();
     return m_result;
@@ -600,13 +603,13 @@ void Parser::finish()
         m_cursor.insertBlock(QTextBlockFormat(), charFormat(CharState()));
     else
         m_cursor.setBlockFormat(QTextBlockFormat());
-    // The break that ends the last note; a note left open by a cut file has none.
-    if (m_notes.back().text.endsWith(u'\n'))
-        m_notes.back().text.chop(1);
+    // The break that ends the last note.
+    m_notes.back().text.chop(1);
     for (const NoteRun &run : m_notes)
         m_cursor.insertText(run.text, cachedCharFormat(run.state));
     // Text right after a table stands in the block Qt keeps there, not after it empty, which would
-    // show the same and be written the same.
+    // show the same and be written the same; a note that begins with a line break there goes after
+    // it, as a paragraph that does.
     if (!m_leftTable)
         return;
     QTextCursor after(m_cursor.document());
@@ -616,6 +619,8 @@ void Parser::finish()
     if (kept.length() == 1 && m_cursor.document()->characterAt(kept.position()) == QChar::ParagraphSeparator
         && next.length() > 1 && next.text().front() != QChar::LineSeparator)
         after.deleteChar();
+    else if (kept.length() > 1 && kept.text().front() == QChar::LineSeparator)
+        after.insertBlock(kept.blockFormat(), kept.charFormat());
 }
 
 void Parser::openGroup()

@@ -130,6 +130,11 @@ TEST(RichTextBoxTest, TheLinesAfterATableAreAsManyInTheWindowTheTextAndTheFile)
         {"a line break first", tableThen + "\\line After.\\par}", 0, {}, "Before.|T|" + lineBreak + "After.",
          "Before.\nA\n\nAfter."},
         {"the table at the end", tableAtTheEnd, 0, {}, "Before.|T", "Before.\nA"},
+        // Footnotes follow the body: after a table that ends it, as a paragraph there would.
+        {"a footnote after the table", tableThen + "{\\footnote Note.}}", 0, {}, "Before.|T|Note.",
+         "Before.\nA\nNote."},
+        {"a footnote after the table, a line break first", tableThen + "{\\footnote\\line Note.}}", 0, {},
+         "Before.|T|" + lineBreak + "Note.", "Before.\nA\n\nNote."},
         {"an empty paragraph at the end", tableThen + "\\par}", 0, {}, "Before.|T|", "Before.\nA\n"},
         {"one empty paragraph between two tables", emptyLineBetween, 0, {}, "Before.|T||T|After.",
          "Before.\nA\n\nB\nAfter."},

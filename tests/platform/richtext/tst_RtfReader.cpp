@@ -150,9 +150,6 @@ TEST(RtfReaderTest, Text)
         {R"({\rtf1 a{\footnote note}b{\*\unknown{nested} text}c})", u"abc\nnote"},
         {R"({\rtf1 word{\super\chftn}{\*\footnote{\super\chftn} First.\par Two.} and{\super\chftn}{\footnote\chftn\~Second.}\par})",
          u"word1 and2\n1 First.\nTwo.\n2\u00a0Second."},
-        // A file cut inside its last note keeps the note whole.
-        {R"({\rtf1 x{\footnote ab)", u"x\nab"},
-        {R"({\rtf1 x{\footnote a\u-10179?\u-8704?)", u"x\na\U0001F600"},
         // List numbers as the file shows them; a blank one (a heading's) adds nothing.
         {R"({\rtf1 {\listtext\pard\plain \tab}Heading\par{\listtext 1.\tab}Item\par{\*\pn\pnlvlblt{\pntxtb\'b7}}{\pntext\'b7\tab}Old})",
          u"Heading\n1.\tItem\n\u00b7\tOld"},
@@ -193,6 +190,11 @@ TEST(RtfReaderTest, MalformedInputKeepsWhatCouldBeRead)
         {"{\\rtf1 kept} not this", "kept"},
         {"{\\rtf1 one}}} two", "one"},
         {"{\\rtf1 trunc{\\b ated", "truncated"},
+        // A file cut inside a group keeps what the group holds, as its brace would.
+        {"{\\rtf1 x{\\footnote ab", "x\nab"},
+        {"{\\rtf1 x{\\footnote a\\u-10179?\\u-8704?", QStringLiteral("x\na\U0001F600")},
+        {"{\\rtf1 a\\par{\\listtext\\pard\\bullet\\tab Apples", "a\n\u2022\tApples"},
+        {"{\\rtf1 a\\par{\\listtext \\tab}{\\*\\pn\\pndec{\\pntxta .}", "a\n1.\t"},
         {"{\\rtf1 end\\", "end"},
         {"{\\rtf1 x\\'", "x"},
         {"{\\rtf1 x\\'4", "x"},
