@@ -25,6 +25,25 @@ QMimeData *textData(const QString &text)
     return data;
 }
 
+void enter(RichTextBox &box)
+{
+    press(box, Qt::Key_Return, "\r");
+}
+
+void typeLineBreak(RichTextBox &box)
+{
+    press(box, Qt::Key_Return, "\r", Qt::ShiftModifier);
+}
+
+// Enter, then a snapshot taken after it set back, as Undo does after a later edit.
+void enterThenAnUndoBackToIt(RichTextBox &box)
+{
+    enter(box);
+    const RichTextSnapshot entered = box.snapshot();
+    box.setSelText("x");
+    box.setSnapshot(entered);
+}
+
 void commit(RichTextBox &box, const QString &text)
 {
     QInputMethodEvent event;
@@ -89,14 +108,13 @@ TEST(RichTextBoxTest, TheLinesBeforeATableAreAsManyInTheWindowTheTextAndTheFile)
          "Before.\n\n\nA\nAfter."},
         {"three empty paragraphs", "{\\rtf1 Before.\\par\\par\\par\\par" + table, 7, {}, "Before.||||T|After.",
          "Before.\n\n\n\nA\nAfter."},
-        {"Enter", tableAfterText, 7, [](RichTextBox &box) { press(box, Qt::Key_Return, "\r"); }, "Before.||T|After.",
-         "Before.\n\nA\nAfter."},
+        {"Enter", tableAfterText, 7, enter, "Before.||T|After.", "Before.\n\nA\nAfter."},
         {"Enter twice", tableAfterText, 7, [](RichTextBox &box) {
-             press(box, Qt::Key_Return, "\r");
-             press(box, Qt::Key_Return, "\r");
+             enter(box);
+             enter(box);
          }, "Before.|||T|After.", "Before.\n\n\nA\nAfter."},
         {"Enter and a word", tableAfterText, 7, [](RichTextBox &box) {
-             press(box, Qt::Key_Return, "\r");
+             enter(box);
              for (const QChar c : QStringLiteral("New"))
                  press(box, c.toUpper().unicode(), c);
          }, "Before.|New|T|After.", "Before.\nNew\nA\nAfter."},
@@ -105,12 +123,8 @@ TEST(RichTextBoxTest, TheLinesBeforeATableAreAsManyInTheWindowTheTextAndTheFile)
          }, "Before.||T|After.", "Before.\n\nA\nAfter."},
         {"a line end set", tableAfterText, 7, [](RichTextBox &box) { box.setSelText("\n"); }, "Before.||T|After.",
          "Before.\n\nA\nAfter."},
-        {"Enter, then an undo back to it", tableAfterText, 7, [](RichTextBox &box) {
-             press(box, Qt::Key_Return, "\r");
-             const RichTextSnapshot entered = box.snapshot();
-             box.setSelText("x");
-             box.setSnapshot(entered);
-         }, "Before.||T|After.", "Before.\n\nA\nAfter."},
+        {"Enter, then an undo back to it", tableAfterText, 7, enterThenAnUndoBackToIt, "Before.||T|After.",
+         "Before.\n\nA\nAfter."},
     };
     for (const Case &t : cases)
         expectAsManyLines(t);
@@ -139,15 +153,13 @@ TEST(RichTextBoxTest, TheLinesAfterATableAreAsManyInTheWindowTheTextAndTheFile)
         {"one empty paragraph between two tables", emptyLineBetween, 0, {}, "Before.|T||T|After.",
          "Before.\nA\n\nB\nAfter."},
         {"a table first", "{\\rtf1\\trowd\\cellx2000 A\\cell\\row\\pard After.\\par}", 0, {}, "T|After.", "A\nAfter."},
-        {"Enter", tableAndText, 10, [](RichTextBox &box) { press(box, Qt::Key_Return, "\r"); },
-         "Before.|T||After.", "Before.\nA\n\nAfter."},
+        {"Enter", tableAndText, 10, enter, "Before.|T||After.", "Before.\nA\n\nAfter."},
         {"Enter twice", tableAndText, 10, [](RichTextBox &box) {
-             press(box, Qt::Key_Return, "\r");
-             press(box, Qt::Key_Return, "\r");
+             enter(box);
+             enter(box);
          }, "Before.|T|||After.", "Before.\nA\n\n\nAfter."},
-        {"a line break typed", tableAndText, 10,
-         [](RichTextBox &box) { press(box, Qt::Key_Return, "\r", Qt::ShiftModifier); },
-         "Before.|T|" + lineBreak + "After.", "Before.\nA\n\nAfter."},
+        {"a line break typed", tableAndText, 10, typeLineBreak, "Before.|T|" + lineBreak + "After.",
+         "Before.\nA\n\nAfter."},
         {"a line end set", tableAndText, 10, [](RichTextBox &box) { box.setSelText("\n"); }, "Before.|T||After.",
          "Before.\nA\n\nAfter."},
         {"a line end pasted", tableAndText, 10, [](RichTextBox &box) { pasteData(box, textData("\n")); },
@@ -176,14 +188,11 @@ TEST(RichTextBoxTest, TheLinesAfterATableAreAsManyInTheWindowTheTextAndTheFile)
          }, "After.Before.|T", "After.Before.\nA"},
         {"the text after the table typed over", tableAndText, 10, [](RichTextBox &box) {
              box.setSelLength(6);
-             press(box, Qt::Key_Return, "\r");
+             enter(box);
          }, "Before.|T||", "Before.\nA\n\n"},
-        {"Enter beside the table at the end", tableAtTheEnd, 9, [](RichTextBox &box) {
-             press(box, Qt::Key_Return, "\r");
-         }, "Before.|T|", "Before.\nA\n"},
-        {"a line break typed beside the table at the end", tableAtTheEnd, 9, [](RichTextBox &box) {
-             press(box, Qt::Key_Return, "\r", Qt::ShiftModifier);
-         }, "Before.|T|", "Before.\nA\n"},
+        {"Enter beside the table at the end", tableAtTheEnd, 9, enter, "Before.|T|", "Before.\nA\n"},
+        {"a line break typed beside the table at the end", tableAtTheEnd, 9, typeLineBreak, "Before.|T|",
+         "Before.\nA\n"},
         {"a word typed beside the table at the end", tableAtTheEnd, 9, [](RichTextBox &box) {
              press(box, Qt::Key_X, "x");
          }, "Before.|T|x", "Before.\nA\nx"},
@@ -208,12 +217,8 @@ TEST(RichTextBoxTest, TheLinesAfterATableAreAsManyInTheWindowTheTextAndTheFile)
              data->setHtml("<table><tr><td>B</td></tr></table>");
              pasteData(box, data);
          }, "Before.|T||T", "Before.\nA\n\nB"},
-        {"Enter, then an undo back to it", tableAndText, 10, [](RichTextBox &box) {
-             press(box, Qt::Key_Return, "\r");
-             const RichTextSnapshot entered = box.snapshot();
-             box.setSelText("x");
-             box.setSnapshot(entered);
-         }, "Before.|T||After.", "Before.\nA\n\nAfter."},
+        {"Enter, then an undo back to it", tableAndText, 10, enterThenAnUndoBackToIt, "Before.|T||After.",
+         "Before.\nA\n\nAfter."},
     };
     for (const Case &t : cases)
         expectAsManyLines(t);
@@ -228,9 +233,8 @@ TEST(RichTextBoxTest, APageThatBeginsAfterATableKeepsOneBreak)
         std::function<void(RichTextBox &)> edit;
         const char *saved;
     } cases[] = {
-        {"Enter", [](RichTextBox &box) { press(box, Qt::Key_Return, "\r"); }, "\\row \\pard \\par \\page \\pard After.\\par }"},
-        {"a line break typed", [](RichTextBox &box) { press(box, Qt::Key_Return, "\r", Qt::ShiftModifier); },
-         "\\row \\page \\pard \\line After.\\par }"},
+        {"Enter", enter, "\\row \\pard \\par \\page \\pard After.\\par }"},
+        {"a line break typed", typeLineBreak, "\\row \\page \\pard \\line After.\\par }"},
         {"the text deleted", [](RichTextBox &box) {
              box.setSelLength(6);
              press(box, Qt::Key_Delete, {});
