@@ -1,5 +1,7 @@
 #include "internet/Transfer.h"
 
+#include "internet/FtpAddress.h"
+
 #include "core/cSHAREDSettings.h"
 #include "core/cSHAREDSubs.h"
 #include "core/cSharedFileSubs.h"
@@ -19,16 +21,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTimer>
-#include <QUrl>
 
-#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 
 namespace {
 const QString moduleTag = QStringLiteral("fSHAREDInternet");
+const QString stateRoutine = QStringLiteral("inet1_StateChanged");
 constexpr int chunkSize = 1024;
 constexpr int tickLimit = 60;
 constexpr double reportInterval = 0.25;
@@ -65,7 +65,7 @@ InetControl &Transfer::control()
         }
         connect(m_control, &InetControl::StateChanged, this, &Transfer::stateChanged);
         connect(m_control, &InetControl::chunkReady, this, [this] {
-            if (m_running && m_reading && !m_inRead)
+            if (m_phase == Phase::Reading && !m_inRead)
                 readChunks();
         });
     }
@@ -81,9 +81,9 @@ bool Transfer::controlMissing()
     return m_noControl;
 }
 
-bool Transfer::begin()
+bool Transfer::begin(Kind kind)
 {
-    if (m_running) {
+    if (running()) {
         // A handler of that cancel may delete this transfer.
         const QPointer<Transfer> alive(this);
         cancel();
@@ -91,14 +91,12 @@ bool Transfer::begin()
             return false;
     }
     ++m_serial;
-    m_running = true;
-    m_reading = false;
+    m_kind = kind;
+    m_phase = Phase::Requesting;
     m_ticks = 0;
     m_timer->start();
     m_expectedFilesize = 0;
     m_countedBytes = 0;
-    m_ftp = false;
-    m_askedAgain = false;
     m_limit = 0;
     m_tooLong = false;
     m_refusedWith = 0;
@@ -109,8 +107,7 @@ bool Transfer::begin()
 // status (if any) is raised, then finished.
 void Transfer::end(Outcome::Kind kind, const QString &message, const std::optional<QString> &statusText)
 {
-    m_running = false;
-    m_reading = false;
+    m_phase = Phase::Idle;
     m_timer->stop();
     if (m_target.isOpen())
         m_target.close();
@@ -119,7 +116,7 @@ void Transfer::end(Outcome::Kind kind, const QString &message, const std::option
     if (kind == Outcome::Failed)
         gSharedLogging().AddAction(QStringLiteral("Transfer of ") + LoggedAddress::of(m_currentUrl.trimmed())
                                        + QStringLiteral(" failed: ") + m_outcome.message,
-                                   m_toFile ? QStringLiteral("DownloadFile") : QStringLiteral("OpenURL"), moduleTag);
+                                   toFile() ? QStringLiteral("DownloadFile") : QStringLiteral("OpenURL"), moduleTag);
     const QPointer<Transfer> alive(this);
     if (statusText)
         emit status(withoutCredentials(*statusText));
@@ -135,21 +132,31 @@ QString Transfer::withoutCredentials(const QString &text) const
     return m_control ? LoggedAddress::inText(masked, m_control->Proxy()) : masked;
 }
 
+void Transfer::stopRequest(const QString &routine)
+{
+    m_timer->stop();
+    ErrorTrap(routine, moduleTag)([&] { control().Cancel(); });
+}
+
+void Transfer::stopThenFail(const QString &routine, const QString &message)
+{
+    stopRequest(routine);
+    fail(message);
+}
+
 void Transfer::cancel()
 {
-    ErrorTrap trap(QStringLiteral("Cancel"), moduleTag);
-    trap([&] { control().Cancel(); });
+    stopRequest(QStringLiteral("Cancel"));
     end(Outcome::Cancelled);
 }
 
 void Transfer::cancelDownload()
 {
-    ErrorTrap trap(QStringLiteral("CancelDownload"), moduleTag);
-    m_timer->stop();
-    trap([&] { control().Cancel(); });
+    const QString routine = QStringLiteral("CancelDownload");
+    stopRequest(routine);
     if (m_target.isOpen())
         m_target.close();
-    trap([&] {
+    ErrorTrap(routine, moduleTag)([&] {
         if (!m_targetFile.isEmpty() && gSharedFileSubs().FileExists(m_targetFile))
             gSharedFileSubs().EraseFile(m_targetFile);
     });
@@ -171,12 +178,11 @@ std::optional<QString> Transfer::openUrl(const QString &url, bool showStatus, qs
     }
     suppressAllButErrors = showStatus ? 0 : -1;
     const QPointer<Transfer> alive(this);
-    if (!begin())
+    if (!begin(Kind::Page))
         return QString();
     const quint64 serial = m_serial;
     m_limit = maxBytes;
     m_receivedBytes.clear();
-    m_toFile = false;
     m_wantSize = false;
     if (!m_proxyRefusal.isEmpty())
         fail(m_proxyRefusal);
@@ -206,9 +212,8 @@ void Transfer::downloadFile(const QString &url, const QString &fileName, bool wa
             emit noInternet();
         return;
     }
-    if (!begin())
+    if (!begin(m_currentUrl.left(3).toUpper() == QLatin1String("FTP") ? Kind::FtpDownload : Kind::Download))
         return;
-    m_toFile = true;
     trap([&] {
         if (gSharedFileSubs().FileExists(fileName))
             gSharedFileSubs().EraseFile(fileName);
@@ -219,8 +224,7 @@ void Transfer::downloadFile(const QString &url, const QString &fileName, bool wa
         fail(m_proxyRefusal);
         return;
     }
-    if (m_currentUrl.left(3).toUpper() == QLatin1String("FTP")) {
-        m_ftp = true;
+    if (m_kind == Kind::FtpDownload) {
         downloadFtp();
         return;
     }
@@ -262,59 +266,22 @@ bool Transfer::getFile(const QString &url, const QString &fileName, bool getSize
     return true;
 }
 
-// ftp.server1/pub/a.zip and ftp://ftp.server1/pub/a.zip: the host, then the remote folder and
-// name. The control queues the three commands and writes the file itself; the download is
-// finished when its ResponseCompleted arrives.
-//
-// A "\" stands for "/", but not in the user part: the host part runs to the first "/", and all
-// before its last "@" is the user name and password (a Windows domain user's CORP\writer among
-// them). So the password goes to the host that the log names, never to the text before a "\" nor
-// into a folder. A user part with a "?" or "#" names no file: the log and every other reader of
-// the address end the host part there.
+// The control queues the three commands and writes the file itself; the download is finished
+// when its ResponseCompleted arrives.
 void Transfer::downloadFtp()
 {
+    const std::optional<FtpAddress> address = FtpAddress::parse(m_currentUrl);
+    if (!address) {
+        fail(QStringLiteral("No address specified"));
+        return;
+    }
     ErrorTrap trap(QStringLiteral("DownloadFile"), moduleTag);
-    static const QRegularExpression slash(QStringLiteral("[/\\\\]"));
-    const QString &url = m_currentUrl;
-    qsizetype start = 0;
-    if (url.left(4).toUpper() != QLatin1String("FTP.")) {
-        const qsizetype first = url.indexOf(slash);
-        start = first < 0 ? url.size() : first + 2;
-    }
-    const qsizetype at = url.left(url.indexOf(QLatin1Char('/'), start)).lastIndexOf(QLatin1Char('@'));
-    const qsizetype hostStart = std::max(start, at + 1);
-    const QString userPart = at < start ? QString() : url.mid(start, at - start);
-    const qsizetype p = url.indexOf(slash, hostStart);
-    if (p <= hostStart || userPart.contains(QLatin1Char('?')) || userPart.contains(QLatin1Char('#'))) {
-        fail(QStringLiteral("No address specified"));
-        return;
-    }
-    // The user name (to the user part's first ":"), the password and the host go to the control
-    // as parts of their own, each encoded: what they hold, decoded or not, stays theirs.
-    QUrl server;
-    server.setScheme(QStringLiteral("ftp"));
-    server.setAuthority(url.mid(hostStart, p - hostStart));
-    // A port that is no number leaves no address: the user name set next would hide that.
-    if (!server.isValid() || server.host().isEmpty()) {
-        fail(QStringLiteral("No address specified"));
-        return;
-    }
-    if (at >= start) {
-        const qsizetype colon = userPart.indexOf(u':');
-        server.setUserName(userPart.left(colon), QUrl::TolerantMode);
-        if (colon >= 0)
-            server.setPassword(userPart.mid(colon + 1), QUrl::TolerantMode);
-    }
-    const QString remotePath = url.mid(p).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString folder = gSharedFileSubs().PathOnly(remotePath);
-    const QString name = gSharedFileSubs().FileOnly(remotePath);
-    const QString address = server.toString(QUrl::FullyEncoded);
-    trap([&] { control().Execute(address, QStringLiteral("CD ") + folder); });
-    if (!trap([&] { control().Execute(address, QStringLiteral("GET ") + name, m_targetFile); })) {
+    trap([&] { control().Execute(address->server, QStringLiteral("CD ") + address->folder); });
+    if (!trap([&] { control().Execute(address->server, QStringLiteral("GET ") + address->name, m_targetFile); })) {
         fail(failedText);
         return;
     }
-    trap([&] { control().Execute(address, QStringLiteral("CLOSE")); });
+    trap([&] { control().Execute(address->server, QStringLiteral("CLOSE")); });
 }
 
 bool Transfer::connected()
@@ -380,6 +347,11 @@ QString Transfer::proxyPassword()
     return password;
 }
 
+double Transfer::percentDone() const
+{
+    return Vb::roundHalfEven(double(m_countedBytes) / m_expectedFilesize * 100.0);
+}
+
 bool Transfer::reportDue() const
 {
     return !m_lastReport || Clock::instance().monotonicSeconds() - *m_lastReport > reportInterval;
@@ -396,20 +368,17 @@ void Transfer::report(const QString &text, float percent)
 
 void Transfer::tick()
 {
-    if (!m_running || ++m_ticks <= tickLimit)
+    if (!running() || ++m_ticks <= tickLimit)
         return;
-    // The request is stopped before anyone hears of the time-out, so nothing of it arrives later.
-    m_timer->stop();
-    ErrorTrap(QStringLiteral("Timer1_Timer"), moduleTag)([&] { control().Cancel(); });
-    fail(QStringLiteral("Transfer timed out"));
+    stopThenFail(QStringLiteral("Timer1_Timer"), QStringLiteral("Transfer timed out"));
 }
 
 void Transfer::stateChanged(int state)
 {
-    ErrorTrap trap(QStringLiteral("inet1_StateChanged"), moduleTag);
+    ErrorTrap trap(stateRoutine, moduleTag);
     m_ticks = 0;
     // States of a transfer that has ended (a late disconnect) change the label only.
-    const bool live = m_running;
+    const bool live = running();
     const quint64 serial = m_serial;
     const bool quiet = suppressAllButErrors != 0;
     const QPointer<Transfer> alive(this);
@@ -467,7 +436,7 @@ void Transfer::sizeStep()
 void Transfer::errorStep()
 {
     QString info;
-    ErrorTrap(QStringLiteral("inet1_StateChanged"), moduleTag)([&] { info = control().ResponseInfo(); });
+    ErrorTrap(stateRoutine, moduleTag)([&] { info = control().ResponseInfo(); });
     end(Outcome::Failed, info, info);
 }
 
@@ -475,10 +444,9 @@ void Transfer::errorStep()
 // asked for once more without the size first.
 void Transfer::completionStep()
 {
-    ErrorTrap trap(QStringLiteral("inet1_StateChanged"), moduleTag);
-    if (m_expectedFilesize == 0 && !m_ftp && !m_askedAgain) {
+    if (m_expectedFilesize == 0 && m_kind != Kind::FtpDownload && m_phase == Phase::Requesting) {
         // That request runs through the states from the start.
-        m_askedAgain = true;
+        m_phase = Phase::RequestingAgain;
         m_wantSize = false;
         try {
             control().Cancel();
@@ -504,7 +472,7 @@ void Transfer::completionStep()
         refuse(reply);
         return;
     }
-    if (m_ftp) {
+    if (m_kind == Kind::FtpDownload) {
         m_countedBytes = QFileInfo(m_targetFile).size();
         finish();
         return;
@@ -516,7 +484,7 @@ void Transfer::completionStep()
             return;
         }
     }
-    if (m_toFile) {
+    if (toFile()) {
         // A FIFO put at the target would hold the window until a reader came, and a device would
         // take the download: only a regular file is written.
         m_target.setFileName(m_targetFile);
@@ -526,7 +494,7 @@ void Transfer::completionStep()
             return;
         }
     }
-    m_reading = true;
+    m_phase = Phase::Reading;
     readChunks();
 }
 
@@ -546,7 +514,6 @@ void Transfer::readChunks()
 // What comes after the slice: nothing when it waits for bytes or the transfer ended inside it.
 std::function<void()> Transfer::readSlice()
 {
-    ErrorTrap trap(QStringLiteral("inet1_StateChanged"), moduleTag);
     const quint64 serial = m_serial;
     const QPointer<Transfer> alive(this);
     const auto ended = [&] { return !alive || !current(serial); };
@@ -561,7 +528,7 @@ std::function<void()> Transfer::readSlice()
                 QMetaObject::invokeMethod(
                     this,
                     [this, serial] {
-                        if (current(serial) && m_reading && !m_inRead)
+                        if (current(serial) && m_phase == Phase::Reading && !m_inRead)
                             readChunks();
                     },
                     Qt::QueuedConnection);
@@ -578,9 +545,9 @@ std::function<void()> Transfer::readSlice()
         if (ended())
             return {};
         m_ticks = 0;
-        if (m_toFile && m_target.write(chunk) != chunk.size())
+        if (toFile() && m_target.write(chunk) != chunk.size())
             return [this] { cannotWrite(m_target.errorString()); };
-        if (!m_toFile)
+        if (!toFile())
             m_receivedBytes += chunk;
         m_countedBytes += chunk.size();
         if (m_limit > 0 && m_countedBytes > m_limit)
@@ -589,7 +556,7 @@ std::function<void()> Transfer::readSlice()
         if (!noProgress && reportDue()) {
             const double kb = m_countedBytes / 1024.0;
             if (m_expectedFilesize > 0) {
-                const float percent = float(Vb::roundHalfEven(double(m_countedBytes) / m_expectedFilesize * 100.0));
+                const float percent = float(percentDone());
                 if (m_wantSize)
                     report(decimal(kb) + QStringLiteral(" kb of ") + decimal(m_expectedFilesize / 1024.0)
                                + QStringLiteral(" kb (") + decimal(percent) + QStringLiteral("%)"),
@@ -605,7 +572,7 @@ std::function<void()> Transfer::readSlice()
         if (chunk.isEmpty())
             break;
     }
-    if (m_toFile && (!m_target.flush() || (m_target.close(), m_target.error() != QFileDevice::NoError)))
+    if (toFile() && (!m_target.flush() || (m_target.close(), m_target.error() != QFileDevice::NoError)))
         return [this] { cannotWrite(m_target.errorString()); };
     return [this] { finish(); };
 }
@@ -618,10 +585,9 @@ void Transfer::finish()
 
 void Transfer::refuse(int reply)
 {
-    ErrorTrap(QStringLiteral("inet1_StateChanged"), moduleTag)([&] { control().Cancel(); });
     m_refusedWith = reply;
-    fail(reply == 407 ? QStringLiteral("the proxy asked for authentication (407)")
-                      : QStringLiteral("the server answered ") + QString::number(reply));
+    stopThenFail(stateRoutine, reply == 407 ? QStringLiteral("the proxy asked for authentication (407)")
+                                            : QStringLiteral("the server answered ") + QString::number(reply));
 }
 
 // A bounded fetch whose reply shows to be longer than its bound ends at once, with nothing kept.
@@ -629,8 +595,7 @@ void Transfer::refuseTooLong()
 {
     m_tooLong = true;
     m_receivedBytes.clear();
-    ErrorTrap(QStringLiteral("inet1_StateChanged"), moduleTag)([&] { control().Cancel(); });
-    fail(QStringLiteral("The reply is too long"));
+    stopThenFail(stateRoutine, QStringLiteral("The reply is too long"));
 }
 
 void Transfer::otherStateStep()
@@ -639,9 +604,8 @@ void Transfer::otherStateStep()
         return;
     const QString downloaded = decimal(m_countedBytes / 1024.0, 2);
     if (m_expectedFilesize > 0) {
-        const double percent = Vb::roundHalfEven(double(m_countedBytes) / m_expectedFilesize * 100.0);
         emit status(QStringLiteral("File Size: ") + decimal(m_expectedFilesize / 1024.0, 2)
-                    + QStringLiteral(" kb.  Downloaded ") + downloaded + QStringLiteral(" kb (") + decimal(percent)
+                    + QStringLiteral(" kb.  Downloaded ") + downloaded + QStringLiteral(" kb (") + decimal(percentDone())
                     + QStringLiteral("%)"));
     } else {
         emit status(QStringLiteral("Downloaded ") + downloaded + QStringLiteral("kb"));
@@ -651,16 +615,14 @@ void Transfer::otherStateStep()
 // A transfer error caught while handling a state ends the transfer at once.
 void Transfer::transferError(const VbError &error)
 {
-    ErrorTrap trap(QStringLiteral("inet1_StateChanged"), moduleTag);
-    ErrorTrap::logAction(withoutCredentials(ErrorTrap::standardText(error)), trap.routine(), trap.moduleTag());
-    trap([&] { control().Cancel(); });
+    ErrorTrap::logAction(withoutCredentials(ErrorTrap::standardText(error)), stateRoutine, moduleTag);
     gSHAREDSubs().NormalMouse();
-    fail(error.number() == InetControl::RequestTimedOut ? QStringLiteral("Download timed out. Please try again.")
-                                                        : failedText);
+    stopThenFail(stateRoutine, error.number() == InetControl::RequestTimedOut
+                                   ? QStringLiteral("Download timed out. Please try again.")
+                                   : failedText);
 }
 
 void Transfer::cannotWrite(const QString &reason)
 {
-    ErrorTrap(QStringLiteral("inet1_StateChanged"), moduleTag)([&] { control().Cancel(); });
-    fail(QStringLiteral("Cannot write ") + m_targetFile + QStringLiteral(": ") + reason);
+    stopThenFail(stateRoutine, QStringLiteral("Cannot write ") + m_targetFile + QStringLiteral(": ") + reason);
 }

@@ -45,7 +45,7 @@ public:
     int16_t suppressAllButErrors = 0;
     int16_t suppressAllButDLAndErrors = 0;
 
-    bool running() const { return m_running; }
+    bool running() const { return m_phase != Phase::Idle; }
     // The end of the last transfer.
     const Outcome &lastOutcome() const { return m_outcome; }
     // The length the reply declared: 0 before the reply, -1 when it declared none.
@@ -89,19 +89,31 @@ signals:
     void finished(const Transfer::Outcome &outcome);
 
 private:
+    // What the transfer fetches: a page into memory, or a file over HTTP or FTP.
+    enum class Kind { Page, Download, FtpDownload };
+    // Where the transfer stands: its request out (once more, without the size, after a reply that
+    // declared none), then its body being read.
+    enum class Phase { Idle, Requesting, RequestingAgain, Reading };
+
     // The control, created at its first use; error 339 (and m_noControl) when it is missing.
     InetControl &control();
     bool controlMissing();
     // False when the transfer was deleted while the running one was cancelled.
-    bool begin();
-    bool current(quint64 serial) const { return m_running && m_serial == serial; }
+    bool begin(Kind kind);
+    bool current(quint64 serial) const { return running() && m_serial == serial; }
+    bool toFile() const { return m_kind != Kind::Page; }
     void end(Outcome::Kind kind, const QString &message = {}, const std::optional<QString> &statusText = {});
     void fail(const QString &message) { end(Outcome::Failed, message); }
+    // The request stops before anyone hears of the end, so nothing of it arrives later.
+    void stopRequest(const QString &routine);
+    void stopThenFail(const QString &routine, const QString &message);
     void refuse(int reply);
     QString withoutCredentials(const QString &text) const;
     // Every byte is in: the end reported with the amount received.
     void finish();
     bool reportDue() const;
+    // The share of the declared length received, in whole percent.
+    double percentDone() const;
     void report(const QString &text, float percent);
     void sizeStep();
     void errorStep();
@@ -123,14 +135,11 @@ private:
     qsizetype m_limit = 0;
     bool m_tooLong = false;
     int32_t m_expectedFilesize = 0;
-    bool m_running = false;
-    bool m_reading = false;
+    Kind m_kind = Kind::Page;
+    Phase m_phase = Phase::Idle;
     bool m_inRead = false;
-    bool m_toFile = false;
     bool m_wantSize = false;
     bool m_noControl = false;
-    bool m_ftp = false;
-    bool m_askedAgain = false;
     quint64 m_serial = 0;
     int16_t m_ticks = 0;
     int m_refusedWith = 0;
