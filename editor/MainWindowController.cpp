@@ -343,10 +343,17 @@ void MainWindowController::KeyPressed()
 void MainWindowController::BoxChanged()
 {
     TextEdited();
-    if (!m_history.UndoList().isEmpty())
-        m_parts.undo->setEnabled(true);
-    if (!m_history.RedoList().isEmpty())
-        m_parts.redo->setEnabled(true);
+    // An edit turns an item on once it would bring something back; the pause sets both exactly.
+    // An item already on, or with nothing in its list, needs no look at the text.
+    const bool undoOff = !m_parts.undo->isEnabled() && !m_history.UndoList().isEmpty();
+    const bool redoOff = !m_parts.redo->isEnabled() && !m_history.RedoList().isEmpty();
+    if (!undoOff && !redoOff)
+        return;
+    const RichTextSnapshot current = m_parts.box->snapshot();
+    if (undoOff)
+        m_parts.undo->setEnabled(m_history.canUndo(current));
+    if (redoOff)
+        m_parts.redo->setEnabled(m_history.canRedo(current));
 }
 
 void MainWindowController::PictureUnreadable()
@@ -451,6 +458,9 @@ void MainWindowController::beginHistoryAt(const RichTextSnapshot &first)
 {
     m_history.clear();
     m_history.addSnapshot(first);
+    // The menus say so at once: the edits that filled the box offered them while the lists
+    // still held items.
+    UpdateUndoMenus();
 }
 
 bool MainWindowController::PromptSaveAndClear(bool Force)
@@ -515,8 +525,6 @@ void MainWindowController::ClearDocument()
     if (!m_backupFailure.isEmpty())
         setPanel(4, m_backupFailure);
     beginHistoryAt(m_saved);
-    // The menus say so at once: the change of the box offered them while the lists still held items.
-    UpdateUndoMenus();
 }
 
 bool MainWindowController::OpenDocument(const QString &DocPath)
