@@ -250,11 +250,13 @@ TEST_F(DocumentsTest, SetTargetReadsTheReplyAsAWholeNumber)
         {"en_US", "-5", false, 500, true},          {"en_US", "", true, 500, false},
         {"en_US", "", false, 500, false},           {"en_US", "1200.5", false, 500, true},
         {"en_US", "1201.5", false, 500, true},      {"en_US", "1 500", false, 1500, false},
-        {"en_US", "9e12", false, 500, true},        {"en_US", "99999999999", false, 2147483647, false},
+        {"en_US", "9e12", false, 500, true},        {"en_US", "99999999999", false, 500, true},
         {"en_US", "1,500", false, 1500, false},     {"en_US", "2.5k", false, 500, true},
         {"en_US", "1.500", false, 500, true},       {"de_DE", "1.500", false, 1500, false},
         {"de_DE", "1,500", false, 500, true},       {"fr_FR", "1\u202f500", false, 1500, false},
         {"fr_FR", "1\u00a0500", false, 1500, false}, {"fr_FR", "1,500", false, 500, true},
+        {"en_US", "2,147,483,647", false, 2147483647, false}, {"en_US", "99,999,999,999", false, 500, true},
+        {"en_US", "99 999 999 999", false, 500, true},
     };
     for (const Case &t : cases) {
         SystemLocaleScope locale(QLatin1String(t.locale));
