@@ -77,23 +77,24 @@ QString cSharedFileSelect::GetOutputFilename(const QString &Prompt, const QStrin
         cSharedFileSel selector;
         selector.setFilepattern(Filepattern.toUpper());
         selector.setDefaultPath(DefaultPath);
-        selector.GetOutputFile(Prompt, DefaultFile, 0);
+        // The dialog would ask about the name as typed, which may not be the one written: the
+        // question is asked below, of the name returned.
+        selector.GetOutputFile(Prompt, DefaultFile, -FileDialogFlag::OverwritePrompt);
         if (selector.Cancelled)
             return;
         QString path = joined(selector.SelectedPath, selector.OutputFile);
         // The rule the main window writes by: the extension of the name itself, never a folder's.
         const QString extension = files.ExtOnly(Filepattern);
-        if (files.ExtOnly(path).compare(extension, Qt::CaseInsensitive) != 0) {
+        if (files.ExtOnly(path).compare(extension, Qt::CaseInsensitive) != 0)
             path += QLatin1Char('.') + extension.toUpper();
-            // The dialog asked about the name as typed; the caller writes this one at once.
-            // The exact name: the file utilities would take "*" or "?" in it as a pattern.
-            if (QFileInfo(path).isFile()) {
-                const int answer = DialogHost::instance().messageBox(
-                    files.FileOnly(path) + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                    int(MsgBox::YesNo) | MsgBox::Exclamation | MsgBox::DefaultButton2, Prompt);
-                if (answer != MsgBox::Yes)
-                    return;
-            }
+        // The caller writes this name at once. The exact name: the file utilities would take "*"
+        // or "?" in it as a pattern.
+        if (QFileInfo(path).isFile()) {
+            const int answer = DialogHost::instance().messageBox(
+                files.FileOnly(path) + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                int(MsgBox::YesNo) | MsgBox::Exclamation | MsgBox::DefaultButton2, Prompt);
+            if (answer != MsgBox::Yes)
+                return;
         }
         result = path;
     });

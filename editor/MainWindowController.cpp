@@ -10,6 +10,7 @@
 #include "dialogs/fSHAREDAbout.h"
 #include "editor/DocumentContent.h"
 #include "editor/EditorSettings.h"
+#include "editor/TimerPause.h"
 #include "editor/WordTarget.h"
 #include "editor/frmSettings.h"
 #include "text/cSharedHTML.h"
@@ -188,14 +189,13 @@ void MainWindowController::tellUnableToOpen(const QString &path, const QString &
 
 void MainWindowController::Open()
 {
-    StopTimer();
+    const TimerPause pause(*this);
     // The text goes only once a file is chosen: a cancelled open leaves it as it was.
     if (!hasUnsavedText() || offerToSave(false)) {
         const QString path = gSharedFileSelect().GetFile(m_recentPath, QStringLiteral("*.txt;*.rtf"));
         if (!path.isEmpty() && gSharedFileSubs().FileExists(path))
             OpenDocument(path);
     }
-    StartTimer();
 }
 
 void MainWindowController::Save()
@@ -217,15 +217,14 @@ void MainWindowController::SaveAs()
 
 void MainWindowController::Close()
 {
-    StopTimer();
+    const TimerPause pause(*this);
     if (PromptSaveAndClear(false))
         ClearDocument();
-    StartTimer();
 }
 
 void MainWindowController::SetTarget()
 {
-    StopTimer();
+    const TimerPause pause(*this);
     const QString reply = DialogHost::instance().inputBox(QStringLiteral("How many words do you want to write?"),
                                                           QString(), QString());
     const QLocale locale = SystemLocale::current();
@@ -236,7 +235,6 @@ void MainWindowController::SetTarget()
         DialogHost::instance().messageBox(WordTarget::refusal(reply, locale), int(MsgBox::OKOnly) | MsgBox::Exclamation,
                                           QString());
     UpdateStatusBar();
-    StartTimer();
 }
 
 void MainWindowController::Add500()
@@ -343,10 +341,17 @@ void MainWindowController::KeyPressed()
 void MainWindowController::BoxChanged()
 {
     TextEdited();
-    if (!m_history.UndoList().isEmpty())
-        m_parts.undo->setEnabled(true);
-    if (!m_history.RedoList().isEmpty())
-        m_parts.redo->setEnabled(true);
+    // An edit turns an item on once it would bring something back; the pause sets both exactly.
+    // An item already on, or with nothing in its list, needs no look at the text.
+    const bool undoOff = !m_parts.undo->isEnabled() && !m_history.UndoList().isEmpty();
+    const bool redoOff = !m_parts.redo->isEnabled() && !m_history.RedoList().isEmpty();
+    if (!undoOff && !redoOff)
+        return;
+    const RichTextSnapshot current = m_parts.box->snapshot();
+    if (undoOff)
+        m_parts.undo->setEnabled(m_history.canUndo(current));
+    if (redoOff)
+        m_parts.redo->setEnabled(m_history.canRedo(current));
 }
 
 void MainWindowController::PictureUnreadable()
@@ -369,7 +374,7 @@ void MainWindowController::Tick()
 {
     if (m_lastEditTime && Clock::instance().monotonicSeconds() - *m_lastEditTime < IdleSeconds)
         return;
-    StopTimer();
+    const TimerPause pause(*this);
     m_secondsSinceBackup += TimerInterval / 1000;
     if (m_textChanged)
         UpdateStatusBar();
@@ -379,7 +384,6 @@ void MainWindowController::Tick()
         m_secondsSinceBackup = 0;
         AutoBackup();
     }
-    StartTimer();
 }
 
 bool MainWindowController::QueryUnload(bool byUser)
@@ -413,7 +417,7 @@ void MainWindowController::undoOrRedo(bool redo)
         return;
     }
     ErrorTrap trap(redo ? QStringLiteral("Redo") : QStringLiteral("Undo"), moduleTag);
-    trap([&] { StopTimer(); });
+    const TimerPause pause(*this);
     int caret = 0;
     trap([&] { caret = box->SelStart(); });
     trap([&] { WindowUpdateLock::LockWindowUpdate(box); });
@@ -444,13 +448,15 @@ void MainWindowController::undoOrRedo(bool redo)
     m_textChanged = 0;
     trap([&] { WindowUpdateLock::LockWindowUpdate(nullptr); });
     trap([&] { MessagePump::doEvents(); });
-    trap([&] { StartTimer(); });
 }
 
 void MainWindowController::beginHistoryAt(const RichTextSnapshot &first)
 {
     m_history.clear();
     m_history.addSnapshot(first);
+    // The menus say so at once: the edits that filled the box offered them while the lists
+    // still held items.
+    UpdateUndoMenus();
 }
 
 bool MainWindowController::PromptSaveAndClear(bool Force)
@@ -477,7 +483,7 @@ bool MainWindowController::offerToSave(bool Force)
 
 bool MainWindowController::SaveFileAs(const QString &ProposedPath)
 {
-    StopTimer();
+    const TimerPause pause(*this);
     cSharedFileSubs &files = gSharedFileSubs();
     const QString proposed = ProposedPath.isEmpty() ? m_dataFolder + QStringLiteral("/New File.rtf") : ProposedPath;
     const QString path = gSharedFileSelect().GetOutputFilename(QStringLiteral("Please specify your output file"),
@@ -493,7 +499,6 @@ bool MainWindowController::SaveFileAs(const QString &ProposedPath)
             written = true;
         }
     }
-    StartTimer();
     return written;
 }
 
@@ -515,18 +520,15 @@ void MainWindowController::ClearDocument()
     if (!m_backupFailure.isEmpty())
         setPanel(4, m_backupFailure);
     beginHistoryAt(m_saved);
-    // The menus say so at once: the change of the box offered them while the lists still held items.
-    UpdateUndoMenus();
 }
 
 bool MainWindowController::OpenDocument(const QString &DocPath)
 {
-    StopTimer();
+    const TimerPause pause(*this);
     cSharedFileSubs &files = gSharedFileSubs();
     const QString refusal = refusalToOpen(DocPath);
     if (!refusal.isEmpty()) {
         tellUnableToOpen(DocPath, refusal);
-        StartTimer();
         return false;
     }
     // The bytes go to the box undecoded: rich text names its own code pages.
@@ -535,14 +537,12 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
     if (!files.LoadBinaryFile(DocPath, content) && files.FileExists(DocPath)) {
         DialogHost::instance().messageBox(QStringLiteral("Unable to read ") + DocPath,
                                           int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
-        StartTimer();
         return false;
     }
     // Another program's file opens nothing, as a cancelled open: no save can write over it.
     const QString notText = DocumentContent::refusal(content);
     if (!notText.isEmpty()) {
         tellUnableToOpen(DocPath, notText);
-        StartTimer();
         return false;
     }
     WindowUpdateLock::LockWindowUpdate(m_parts.box);
@@ -573,13 +573,12 @@ bool MainWindowController::OpenDocument(const QString &DocPath)
         showCountOf(opened);
     // An undo goes back to the file as it opened, also past keys typed while it loaded.
     beginHistoryAt(m_saved);
-    StartTimer();
     return true;
 }
 
 bool MainWindowController::WriteDocument(const QString &DocPath, const QString &Content)
 {
-    StopTimer();
+    const TimerPause pause(*this);
     cSharedFileSubs &files = gSharedFileSubs();
     QString path = DocPath;
     if (files.ExtOnly(path).isEmpty()) {
@@ -589,17 +588,13 @@ bool MainWindowController::WriteDocument(const QString &DocPath, const QString &
             if (DialogHost::instance().messageBox(
                     files.FileOnly(path) + QStringLiteral(" already exists.\nDo you want to replace it?"),
                     int(MsgBox::YesNo) | MsgBox::Exclamation | MsgBox::DefaultButton2, QString())
-                != MsgBox::Yes) {
-                StartTimer();
+                != MsgBox::Yes)
                 return false;
-            }
         }
         m_agreedAppendedPath = path;
     }
-    if (!confirmReplacingUnkeptObjects(path)) {
-        StartTimer();
+    if (!confirmReplacingUnkeptObjects(path))
         return false;
-    }
     const bool written = files.WriteTextFile(path, Content);
     if (written) {
         if (!m_unkeptObjectsFile.isEmpty() && QFileInfo(path) == QFileInfo(m_unkeptObjectsFile))
@@ -614,7 +609,6 @@ bool MainWindowController::WriteDocument(const QString &DocPath, const QString &
                                               + QStringLiteral(". The file on disk has not been changed."),
                                           int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
     }
-    StartTimer();
     return written;
 }
 
@@ -764,16 +758,16 @@ bool MainWindowController::writeNewBackup(const QString &folder, const QString &
 
 bool MainWindowController::ConfirmExit()
 {
-    StopTimer();
-    if (!hasUnsavedText())
-        return true;
+    TimerPause pause(*this);
     // Enter keeps the text: No is the default answer.
-    if (DialogHost::instance().messageBox(QStringLiteral("Are you sure you want to exit without saving?"),
-                                          int(MsgBox::YesNo) | MsgBox::DefaultButton2, QString())
-        == MsgBox::Yes)
-        return true;
-    StartTimer();
-    return false;
+    const bool leaving = !hasUnsavedText()
+                         || DialogHost::instance().messageBox(QStringLiteral("Are you sure you want to exit without saving?"),
+                                                              int(MsgBox::YesNo) | MsgBox::DefaultButton2, QString())
+                                == MsgBox::Yes;
+    // The way out goes on without the timer.
+    if (leaving)
+        pause.keepStopped();
+    return leaving;
 }
 
 void MainWindowController::ShutDown()

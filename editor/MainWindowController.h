@@ -165,7 +165,8 @@ private:
     static void tellUnableToOpen(const QString &path, const QString &reason);
     bool confirmReplacingUnkeptObjects(const QString &path) const;
     void undoOrRedo(bool redo);
-    // The lists emptied, the document's first state the one an undo returns to at last.
+    // The lists emptied, the document's first state the one an undo returns to at last; Undo and
+    // Redo offered as the document now stands.
     void beginHistoryAt(const RichTextSnapshot &first);
     void setPanel(int index, const QString &text);
     // The panels and the caption, the count taken of the given text (the box's plain text).

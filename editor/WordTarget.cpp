@@ -1,6 +1,6 @@
 #include "editor/WordTarget.h"
 
-#include <algorithm>
+#include <utility>
 #include <limits>
 
 namespace {
@@ -72,8 +72,10 @@ std::optional<int32_t> WordTarget::fromText(const QString &text, const QLocale &
         if (shape != groupedInThrees(digits.size()) && !ownWay)
             return std::nullopt;
     }
-    const qint64 limited = std::min<qint64>(exact, std::numeric_limits<int32_t>::max());
-    return int32_t(negative ? -limited : limited);
+    // A number the target cannot hold is refused, never cut to the largest one.
+    if (exact > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return int32_t(negative ? -exact : exact);
 }
 
 QString WordTarget::refusal(const QString &text, const QLocale &locale)

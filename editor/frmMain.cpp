@@ -1,5 +1,6 @@
 #include "editor/frmMain.h"
 
+#include "editor/BoxContextMenu.h"
 #include "editor/MainWindowLayout.h"
 #include "platform/forms/FormsRegistry.h"
 #include "platform/forms/MenuBar.h"
@@ -11,6 +12,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QLayout>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QShortcut>
 
@@ -63,6 +65,12 @@ frmMain::frmMain(QWidget *parent)
     connect(m_box, &RichTextBox::Change, c, &MainWindowController::BoxChanged);
     connect(m_box, &RichTextBox::PictureUnreadable, c, &MainWindowController::PictureUnreadable);
     connect(&m_timer, &QTimer::timeout, c, &MainWindowController::Tick);
+    m_box->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_box, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu *menu = BoxContextMenu::create(*m_box, at, m_undo, m_redo);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_box->viewport()->mapToGlobal(at));
+    });
 
     resize(Twips::toPixelsX(designWidth, this), Twips::toPixelsY(designHeight, this));
     m_box->setFocus();

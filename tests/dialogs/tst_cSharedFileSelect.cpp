@@ -105,7 +105,8 @@ TEST_F(FileSelectTest, GetOutputFilenameEnforcesThePatternsExtension)
     for (const auto &c : cases) {
         host().typeInFileDialog(c.typed, [&](const FileDialogRequest &r) {
             EXPECT_EQ(r.kind, FileDialogRequest::Save);
-            EXPECT_EQ(r.flags, FileDialogFlag::OverwritePrompt | FileDialogFlag::HideReadOnly);
+            // The picker asks before a file is replaced, of the name it returns.
+            EXPECT_EQ(r.flags, FileDialogFlag::HideReadOnly);
             EXPECT_EQ(r.title, QStringLiteral("Please specify your output file"));
             EXPECT_EQ(r.filter, nuls("*.RTF 0 *.RTF00"));
             EXPECT_EQ(r.initialFolder, c.in);
@@ -121,10 +122,18 @@ TEST_F(FileSelectTest, GetOutputFilenameEnforcesThePatternsExtension)
     select.GetOutputFilename(QStringLiteral("Save"), folder.path(), QStringLiteral("sub/old.rtf"), QStringLiteral("*.rtf"));
 }
 
-TEST_F(FileSelectTest, AnAppendedExtensionNamingAnExistingFileIsConfirmedFirst)
+TEST_F(FileSelectTest, TheReturnedNameNamingAnExistingFileIsConfirmedFirst)
 {
     TestFiles::put(path("notes.RTF"), "{\\rtf1 old}");
     const QString prompt = QStringLiteral("Please specify your output file");
+    // "notes.txt" exists, "notes.txt.RTF" does not: nothing is replaced, nothing asked.
+    host().typeInFileDialog(QStringLiteral("notes.txt"));
+    EXPECT_EQ(select.GetOutputFilename(prompt, folder.path(), QString(), QStringLiteral("*.rtf")), path("notes.txt.RTF"));
+    // A name returned as typed is asked about the same way.
+    host().typeInFileDialog(QStringLiteral("notes.RTF"));
+    host().answerMessageBox(MsgBox::No, QStringLiteral("notes.RTF already exists."));
+    EXPECT_EQ(select.GetOutputFilename(prompt, folder.path(), QString(), QStringLiteral("*.rtf")), QString());
+
     host().typeInFileDialog(QStringLiteral("notes"));
     host().answerMessageBox(MsgBox::No, QStringLiteral("notes.RTF already exists."));
     EXPECT_EQ(select.GetOutputFilename(prompt, folder.path(), QString(), QStringLiteral("*.rtf")), QString());

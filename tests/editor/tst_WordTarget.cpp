@@ -23,8 +23,16 @@ TEST(WordTargetTest, AWholeNumberMayBeGroupedInTheLocalesWay)
         {"en_US", "-5", -5},
         {"en_US", "0", 0},
         {"en_US", "+20", 20},
-        {"en_US", "99999999999", 2147483647},
-        {"en_US", "99,999,999,999,999,999,999", 2147483647},
+        {"en_US", "2147483647", 2147483647},
+        {"en_US", "2,147,483,647", 2147483647},
+        // Past what a target holds: refused, not cut to the largest.
+        {"en_US", "2147483648", std::nullopt},
+        {"en_US", "99999999999", std::nullopt},
+        {"en_US", "99,999,999,999", std::nullopt},
+        {"en_US", "99 999 999 999", std::nullopt},
+        {"en_US", "99,999,999,999,999,999,999", std::nullopt},
+        {"en_US", "-99999999999", std::nullopt},
+        {"de_DE", "99.999.999.999", std::nullopt},
         {"en_US", "0000000000000000000500", 500},   // leading zeros make no number larger
         {"en_US", "00000000000000000000", 0},
         {"en_US", "1.500", std::nullopt},       // one and a half

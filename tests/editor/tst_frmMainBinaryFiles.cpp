@@ -20,9 +20,10 @@ protected:
         return bytes;
     }
 
-    static QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
+    static QByteArray utf16(const QString &text, QStringConverter::Encoding encoding, bool mark = true)
     {
-        return QStringEncoder(encoding, QStringConverter::Flag::WriteBom).encode(text);
+        return QStringEncoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default)
+            .encode(text);
     }
 
     struct Kind {
@@ -60,6 +61,11 @@ protected:
             {"letter-le.txt", utf16("Dear Anna, grüß dich", QStringConverter::Utf16LE),
              "it is UTF-16 text, which Zarnote does not read (save it as UTF-8 in another editor)"},
             {"letter-be.txt", utf16("Dear Anna, grüß dich", QStringConverter::Utf16BE),
+             "it is UTF-16 text, which Zarnote does not read (save it as UTF-8 in another editor)"},
+            // Without a mark and without ASCII: no NUL byte.
+            {"poem-le.txt", utf16(QStringLiteral("我爱北京天安门，天安门上太阳升。"), QStringConverter::Utf16LE, false),
+             "it is UTF-16 text, which Zarnote does not read (save it as UTF-8 in another editor)"},
+            {"poem-be.txt", utf16(QStringLiteral("Приветмирусский"), QStringConverter::Utf16BE, false),
              "it is UTF-16 text, which Zarnote does not read (save it as UTF-8 in another editor)"},
         };
     }

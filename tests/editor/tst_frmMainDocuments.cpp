@@ -250,11 +250,13 @@ TEST_F(DocumentsTest, SetTargetReadsTheReplyAsAWholeNumber)
         {"en_US", "-5", false, 500, true},          {"en_US", "", true, 500, false},
         {"en_US", "", false, 500, false},           {"en_US", "1200.5", false, 500, true},
         {"en_US", "1201.5", false, 500, true},      {"en_US", "1 500", false, 1500, false},
-        {"en_US", "9e12", false, 500, true},        {"en_US", "99999999999", false, 2147483647, false},
+        {"en_US", "9e12", false, 500, true},        {"en_US", "99999999999", false, 500, true},
         {"en_US", "1,500", false, 1500, false},     {"en_US", "2.5k", false, 500, true},
         {"en_US", "1.500", false, 500, true},       {"de_DE", "1.500", false, 1500, false},
         {"de_DE", "1,500", false, 500, true},       {"fr_FR", "1\u202f500", false, 1500, false},
         {"fr_FR", "1\u00a0500", false, 1500, false}, {"fr_FR", "1,500", false, 500, true},
+        {"en_US", "2,147,483,647", false, 2147483647, false}, {"en_US", "99,999,999,999", false, 500, true},
+        {"en_US", "99 999 999 999", false, 500, true},
     };
     for (const Case &t : cases) {
         SystemLocaleScope locale(QLatin1String(t.locale));
@@ -387,13 +389,14 @@ TEST_F(DocumentsTest, SavingOverAFileWithUnkeptPicturesAsksFirst)
     EXPECT_TRUE(isRichText(path("copy.rtf")));
 
     dialogs().typeInFileDialog(path("pictures.rtf"));
+    dialogs().answerMessageBox(MsgBox::Yes, "pictures.rtf already exists");
     dialogs().answerMessageBox(MsgBox::Yes, "cannot keep");
     c().SaveAs();
     EXPECT_TRUE(TestFiles::contentOf(path("pictures.rtf")).contains("New Text"));
     type("More ");
     c().Save();
     EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(dialogs().requests().size(), 4);
+    EXPECT_EQ(dialogs().requests().size(), 5);
 }
 
 // The warning names what the file would lose.
@@ -467,6 +470,51 @@ TEST_F(DocumentsTest, SaveAsAlwaysWritesRichTextUnderThePickersName)
     EXPECT_EQ(c().CurrentFile(), path("story.txt.RTF"));
     EXPECT_TRUE(isRichText(path("story.txt.RTF")));
     EXPECT_FALSE(QFileInfo::exists(path("story.txt")));
+}
+
+// Save As asks before it replaces a file, naming the file it writes: with the ".RTF" it appends,
+// and never of a file it leaves alone.
+TEST_F(DocumentsTest, SaveAsAsksOnlyAboutTheFileItWrites)
+{
+    const struct {
+        const char *typed;
+        QStringList existing;
+        const char *written;
+        MsgBox::Answer answer;   // OK: no question
+    } cases[] = {
+        {"story.odt", {"story.odt"}, "story.odt.RTF", MsgBox::OK},
+        {"story.odt", {"story.odt", "story.odt.RTF"}, "story.odt.RTF", MsgBox::No},
+        {"story.odt", {"story.odt", "story.odt.RTF"}, "story.odt.RTF", MsgBox::Yes},
+        {"story.rtf", {"story.rtf"}, "story.rtf", MsgBox::No},
+        {"story.rtf", {"story.rtf"}, "story.rtf", MsgBox::Yes},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(QString("%1 over %2, %3").arg(t.typed, t.existing.join(' ')).arg(t.answer).toStdString());
+        for (const QString &name : t.existing)
+            TestFiles::put(path(name), "old");
+        start();
+        type("Words");
+        dialogs().typeInFileDialog(path(t.typed), [](const FileDialogRequest &request) {
+            EXPECT_FALSE(request.flags & FileDialogFlag::OverwritePrompt);
+        });
+        if (t.answer != MsgBox::OK)
+            dialogs().answerMessageBox(t.answer, QString(t.written) + " already exists.\nDo you want to replace it?");
+        c().SaveAs();
+        EXPECT_EQ(dialogs().pending(), 0);
+        const bool written = t.answer != MsgBox::No;
+        EXPECT_EQ(isRichText(path(t.written)), written);
+        EXPECT_EQ(c().CurrentFile(), written ? path(t.written) : QString());
+        EXPECT_EQ(c().TextChanged(), written ? 0 : -1);
+        for (const QString &name : t.existing) {
+            if (name == t.written && written)
+                continue;
+            EXPECT_EQ(TestFiles::contentOf(path(name)), "old") << qPrintable(name);
+        }
+        window.reset();
+        dialogs().reset();
+        for (const QString &name : t.existing + QStringList{t.written})
+            QFile::remove(path(name));
+    }
 }
 
 TEST_F(DocumentsTest, CancelledSaveDialogKeepsTheChanges)

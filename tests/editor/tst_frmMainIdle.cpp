@@ -519,3 +519,56 @@ TEST_F(IdleTest, WithoutTheTextLibraryThePanelsShowNoCount)
     gSharedLogging().WriteActionsToLog();
     EXPECT_EQ(TestFiles::contentOf(dataFolder + "/log.txt").count("in UpdateStatusBar of module frmMain"), 1);
 }
+
+// Undo and Redo are offered only where they would change the text: after every step that leaves
+// nothing to go back or forward to, before any tick.
+TEST_F(IdleTest, UndoAndRedoAreOfferedOnlyWhereTheyChangeTheText)
+{
+    const auto typedOn = [&](bool pause) {
+        start(path("words.txt"));
+        type(" more");
+        if (pause)
+            idleTick();
+    };
+    const struct {
+        const char *name;
+        std::function<void()> steps;
+        bool undo, redo;
+    } cases[] = {
+        {"started empty", [&] { start(); }, false, false},
+        {"started on a file", [&] { start(path("words.txt")); }, false, false},
+        {"opened by File > Open",
+         [&] {
+             start();
+             dialogs().chooseInFileDialog(home.path(), {"words.txt"});
+             c().Open();
+         },
+         false, false},
+        {"closed",
+         [&] {
+             typedOn(false);
+             dialogs().answerMessageBox(MsgBox::No, "Do you want to save your changes?");
+             c().Close();
+         },
+         false, false},
+        {"saved as",
+         [&] {
+             start(path("words.txt"));
+             dialogs().typeInFileDialog(path("copy.rtf"));
+             c().SaveAs();
+         },
+         false, false},
+        {"undone to the start", [&] { typedOn(true); c().Undo(); }, false, true},
+        {"redone to the end", [&] { typedOn(true); c().Undo(); c().Redo(); }, true, false},
+        {"typed into a file just opened", [&] { typedOn(false); }, true, false},
+    };
+    for (const auto &step : cases) {
+        SCOPED_TRACE(step.name);
+        TestFiles::put(path("words.txt"), "Words");
+        step.steps();
+        EXPECT_EQ(window->mnuUndo()->isEnabled(), step.undo);
+        EXPECT_EQ(window->mnuRedo()->isEnabled(), step.redo);
+        EXPECT_EQ(dialogs().pending(), 0);
+        window.reset();
+    }
+}

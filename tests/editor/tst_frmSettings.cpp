@@ -167,6 +167,37 @@ TEST_F(frmSettingsTest, OpeningShowsTheStoredValuesWithinTheirLimits)
     }
 }
 
+// The box takes five digits as typed; a longer count from a hand-edited file is shown whole, and
+// OK refuses one past what a target holds as it refuses any other, storing nothing.
+TEST_F(frmSettingsTest, OKRefusesAStoredCountPastWhatATargetHolds)
+{
+    SystemLocaleScope locale(QStringLiteral("en_US"));
+    for (const char *words : {"99999999999", "99,999,999,999", "99 999 999 999", "2147483648"}) {
+        gSHAREDSettings().DeleteAllSettings();
+        gSHAREDSettings().sSet(QStringLiteral("Words"), Variant(QLatin1String(words)));
+        QString shown;
+        ScriptedDialogHost::installed().handleForm(
+            [&](QWidget *form) {
+                shown = box(form, "txtWords")->text();
+                form->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+                form->close();
+            },
+            QStringLiteral("frmSettings"));
+        ScriptedDialogHost::installed().answerMessageBox(MsgBox::OK, QStringLiteral("\"%1\" is not a number of words")
+                                                                         .arg(QLatin1String(words)));
+        auto *form = new frmSettings;
+        DialogHost::instance().showModal(form);
+        delete form;
+        EXPECT_EQ(shown, QLatin1String(words));
+        EXPECT_TRUE(stored("Seconds").isEmpty()) << words;
+        EXPECT_EQ(stored("Words").toString(), QLatin1String(words));
+        EXPECT_EQ(ScriptedDialogHost::installed().pending(), 0) << words;
+    }
+    gSHAREDSettings().sSet(QStringLiteral("Words"), Variant(QStringLiteral("2,147,483,647")));
+    openDialog();
+    EXPECT_EQ(Vb::CDbl(stored("Words")), 2147483647);
+}
+
 TEST_F(frmSettingsTest, TheCloseBoxStoresNothingAndTheNextOpeningShowsWhatOKStored)
 {
     gSHAREDSettings().sSet(QStringLiteral("Seconds"), Variant(" 45 "));
