@@ -40,17 +40,6 @@ QString normalisedLineEnds(QString text)
     return text;
 }
 
-using RichPlainText::objectMark;
-
-// Where the objects of a piece of raw text stand, the piece standing at offset.
-std::vector<int> objectMarks(QStringView raw, int offset)
-{
-    std::vector<int> marks;
-    for (qsizetype at = raw.indexOf(objectMark); at >= 0; at = raw.indexOf(objectMark, at + 1))
-        marks.push_back(offset + int(at));
-    return marks;
-}
-
 QColor fromOleColor(int32_t value, const QPalette &palette)
 {
     const auto bits = uint32_t(value);
@@ -608,13 +597,7 @@ void RichTextBox::contentsChanged(int from, int removed, int added)
         const QStringView gone = QStringView(m_shadow).mid(from, removed);
         changed = gone != inserted;
         m_shadow.replace(from, removed, inserted);
-        const auto first = std::lower_bound(m_objects.begin(), m_objects.end(), from);
-        const auto last = std::lower_bound(first, m_objects.end(), from + removed);
-        for (auto later = last; later != m_objects.end(); ++later)
-            *later += added - removed;
-        const std::vector<int> fresh = objectMarks(inserted, from);
-        m_objects.insert(m_objects.erase(first, last), fresh.begin(), fresh.end());
-        markHiddenBlocks();
+        m_positions.replaced(*document(), from, removed, inserted);
     } else {
         const QString now = document()->toRawText();
         changed = now != m_shadow;
@@ -640,40 +623,17 @@ void RichTextBox::replaceAll(const std::function<void()> &fill)
 void RichTextBox::setShadow(const QString &raw)
 {
     m_shadow = raw;
-    m_objects = objectMarks(m_shadow, 0);
-    markHiddenBlocks();
-}
-
-void RichTextBox::markHiddenBlocks()
-{
-    m_hidden = RichTextHiddenBlocks::marks(*document());
-    m_marks.clear();
-    if (!m_hidden.empty())
-        std::merge(m_objects.begin(), m_objects.end(), m_hidden.begin(), m_hidden.end(), std::back_inserter(m_marks));
+    m_positions.reset(*document(), m_shadow);
 }
 
 int RichTextBox::textPosition(int position) const
 {
-    const std::vector<int> &at = marks();
-    return position - int(std::lower_bound(at.begin(), at.end(), position) - at.begin());
+    return m_positions.textPosition(position);
 }
 
-// An object takes a document position but no place in the text: a text position stands before
-// the objects there, or past them. The i-th mark stands at the text position marks()[i] - i.
 int RichTextBox::documentPosition(qsizetype textPosition, bool pastObjects) const
 {
-    const std::vector<int> &marks = this->marks();
-    size_t first = 0;
-    size_t last = marks.size();
-    while (first < last) {
-        const size_t middle = first + (last - first) / 2;
-        const qsizetype at = marks[middle] - qsizetype(middle);
-        if (at < textPosition || (pastObjects && at == textPosition))
-            first = middle + 1;
-        else
-            last = middle;
-    }
-    return int(std::clamp<qsizetype>(textPosition + qsizetype(first), 0, document()->characterCount() - 1));
+    return m_positions.documentPosition(*document(), textPosition, pastObjects);
 }
 
 QTextCursor RichTextBox::textRange(qsizetype start, qsizetype length) const

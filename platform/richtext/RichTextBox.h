@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/richtext/RichTextPageBreaks.h"
+#include "platform/richtext/RichTextPositions.h"
 #include "platform/richtext/RichTextSnapshot.h"
 #include "platform/richtext/RichTextWideFormats.h"
 
@@ -156,8 +157,6 @@ private:
     void keepPagesFinite();
     void scrollAcrossOnlyWhatIsWide();
     void setShadow(const QString &raw);
-    void markHiddenBlocks();
-    const std::vector<int> &marks() const { return m_hidden.empty() ? m_objects : m_marks; }
     void noteLinesAfterTables(int from, int removed, int added);
     void keepLinesAfterTables();
     int textPosition(int position) const;
@@ -177,9 +176,7 @@ private:
     static std::optional<QTextCharFormat> textFormatOf(const QTextBlock &block);
 
     QString m_shadow; // the raw text as last seen, to tell content changes from format changes
-    std::vector<int> m_objects; // where its objects stand, which take a position but no place in the text
-    std::vector<int> m_hidden;  // the line breaks of the blocks that show no line, which take none either
-    std::vector<int> m_marks;   // both, while there are hidden ones
+    RichTextPositions m_positions;
     // The blocks right after tables that an edit left without the line it made, made good once
     // the edit has ended: a paragraph break goes before each, or takes the place of its line break.
     struct LineAfterTable {
