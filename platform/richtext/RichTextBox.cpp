@@ -205,62 +205,6 @@ QTextCursor forwards(QTextCursor cursor)
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     return cursor;
 }
-
-void setPageBreakOf(QTextCursor &cursor, const QTextBlock &block, bool on)
-{
-    QTextBlockFormat format = block.blockFormat();
-    if (RtfProperty::pageBreakBefore(format) == on)
-        return;
-    RtfProperty::setPageBreakBefore(format, on);
-    cursor.setPosition(block.position());
-    cursor.setBlockFormat(format);
-}
-}
-
-RichTextBox::SplitPoint RichTextBox::splitPoint(const QTextCursor &range) const
-{
-    const QTextBlock block = document()->findBlock(range.selectionStart());
-    const QTextBlock end = document()->findBlock(range.selectionEnd());
-    const bool beginsParagraph = range.selectionStart() == block.position();
-    const bool textAfter = range.selectionEnd() < end.position() + end.length() - 1;
-    const bool broken = RtfProperty::pageBreakBefore(block.blockFormat());
-    bool breakAfter = false;
-    for (QTextBlock later = block; later != end && !breakAfter; later = later.next())
-        breakAfter = RtfProperty::pageBreakBefore(later.next().blockFormat());
-    return {range.selectionStart(), beginsParagraph, broken, beginsParagraph && textAfter && broken, breakAfter};
-}
-
-// A new paragraph takes no page break from the one it was split from; the break stays where it
-// stood. An edit at the start of a paragraph that leaves nothing before its first new paragraph
-// (Enter there) gives the break to the first paragraph after it that holds anything, so that the
-// text which began the page still begins it; where none does (Enter on an empty line), to the
-// last, where the caret stands and the page's first text is to go. The break of a table's first
-// paragraph is the table's and stays there: the table still begins the page. What is left of a
-// later paragraph that the range reached into begins a paragraph again, and keeps that
-// paragraph's break, or that of a paragraph the range took away on its way. An edit that makes no
-// paragraph joins the range's paragraphs into the first, as a deletion does.
-QTextBlock RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
-{
-    const QTextBlock first = document()->findBlock(split.from);
-    const QTextBlock last = document()->findBlock(to);
-    if (first == last)
-        return first;
-    QTextBlock keeper = first;
-    const QTextTable *table = QTextCursor(first).currentTable();
-    const bool tableBreak = table && table->cellAt(0, 0).firstCursorPosition().block() == first;
-    if (split.beginsParagraph && split.breakThere && !tableBreak) {
-        while (keeper != last && keeper.length() == 1)
-            keeper = keeper.next();
-    }
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        setPageBreakOf(cursor, block, (split.breakThere && block == keeper) || (split.breakAfter && block == last));
-        if (block == last)
-            break;
-    }
-    cursor.endEditBlock();
-    return keeper;
 }
 
 // An input method's commit with line ends makes paragraphs as Enter does. It replaces the
@@ -277,11 +221,11 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent *event)
     const int to = range.selectionEnd() + std::max(event->replacementStart() + event->replacementLength(), 0);
     range.setPosition(from);
     range.setPosition(to, QTextCursor::KeepAnchor);
-    const SplitPoint split = splitPoint(range);
+    const RichTextPageBreaks::SplitPoint split = RichTextPageBreaks::splitPoint(range);
     QTextEdit::inputMethodEvent(event);
     // The commit's end is where the caret stands after it: "\r\n" makes one paragraph.
     if (split.keepsBreaks())
-        keepBreakAtSplit(split, textCursor().position());
+        RichTextPageBreaks::keepBreakAtSplit(*document(), split, textCursor().position());
 }
 
 // A copy, a cut or a drag takes the box's page breaks along, in the form a paste reads.
@@ -325,7 +269,7 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     // Data with nothing the box takes (an empty clipboard) pastes nothing.
     if (!takesText)
         return;
-    const SplitPoint split = splitPoint(selection());
+    const RichTextPageBreaks::SplitPoint split = RichTextPageBreaks::splitPoint(selection());
     const bool beginsPage = split.beginsParagraph && RichTextMimeData::beginsPage(*source);
     const QTextBlock end = document()->findBlock(selection().selectionEnd());
     const bool textAfter = selection().selectionEnd() < end.position() + end.length() - 1;
@@ -366,7 +310,7 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
         cursor.setPosition(rest.position());
         cursor.setBlockFormat(own);
     }
-    const QTextBlock keeper = keepBreakAtSplit(split, to);
+    const QTextBlock keeper = RichTextPageBreaks::keepBreakAtSplit(*document(), split, to);
     for (QTextBlock block = document()->findBlock(split.from); block.isValid() && block.position() <= to;
          block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
@@ -389,7 +333,7 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
         if (broken && block == keeper && split.breakFollowsText && rest != keeper && rest.position() == to)
-            setPageBreakOf(cursor, rest, true);
+            RichTextPageBreaks::setBreakOf(cursor, rest, true);
     }
     cursor.endEditBlock();
     keepTablesOf(split.from, to);
@@ -751,7 +695,7 @@ void RichTextBox::setSelText(const QString &text)
     {
         Quiet quiet(this);
         QTextCursor cursor = forwards(selection());
-        const SplitPoint split = splitPoint(cursor);
+        const RichTextPageBreaks::SplitPoint split = RichTextPageBreaks::splitPoint(cursor);
         const int from = cursor.selectionStart();
         const int removed = cursor.selectionEnd() - from;
         cursor.insertText(normalisedLineEnds(text));
@@ -759,7 +703,7 @@ void RichTextBox::setSelText(const QString &text)
         keepLinesAfterTables();
         setSelection(cursor);
         if (split.keepsBreaks())
-            keepBreakAtSplit(split, cursor.position());
+            RichTextPageBreaks::keepBreakAtSplit(*document(), split, cursor.position());
         setShadow(document()->toRawText());
     }
     if (m_shadow != before)
@@ -1050,7 +994,7 @@ void RichTextBox::insertParagraph(QKeyEvent *event)
     QTextCursor cursor = textCursor();
     if (cursor.position() < cursor.anchor())
         cursor = forwards(cursor);
-    const SplitPoint split = splitPoint(cursor);
+    const RichTextPageBreaks::SplitPoint split = RichTextPageBreaks::splitPoint(cursor);
     const QTextBlock block = cursor.block();
     const bool empty = block.length() == 1;
     if (isReadOnly() || (!empty && block.blockFormat().headingLevel() == 0)) {
@@ -1075,7 +1019,7 @@ void RichTextBox::insertParagraph(QKeyEvent *event)
         event->accept();
     }
     if (split.keepsBreaks())
-        keepBreakAtSplit(split, textCursor().position());
+        RichTextPageBreaks::keepBreakAtSplit(*document(), split, textCursor().position());
 }
 
 int RichTextBox::shiftMask(const QKeyEvent &event)

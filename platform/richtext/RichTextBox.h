@@ -133,23 +133,6 @@ protected:
 private:
     class Quiet;
 
-    // Where an edit of a range begins, whether its paragraph has a page break, whether the edit
-    // begins that paragraph with text after the range (that text is to go on beginning the page),
-    // and whether the range reaches into a later paragraph with a break, or across one. The paragraphs an edit
-    // makes come in the formats of these two, so without a break there they have none to drop.
-    struct SplitPoint {
-        int from;
-        bool beginsParagraph;
-        bool breakThere;
-        bool breakFollowsText;
-        bool breakAfter;
-        bool keepsBreaks() const { return breakThere || breakAfter; }
-    };
-    SplitPoint splitPoint(const QTextCursor &range) const;
-    // The paragraphs that the edit made up to `to` keep the breaks of the range's paragraphs on
-    // one rule, whichever way the range was selected. Gives the paragraph that keeps the break of
-    // the first.
-    QTextBlock keepBreakAtSplit(const SplitPoint &split, int to);
     // Turns Qt's page breaks of the tables between from and to into the box's own.
     void keepTableBreaks(int from, int to);
     void keepTablesOf(int from, int to);
