@@ -2,7 +2,6 @@
 
 #include "platform/richtext/PastedHtml.h"
 #include "platform/richtext/RichPlainText.h"
-#include "platform/richtext/RichTextHiddenBlocks.h"
 
 #include "platform/richtext/PastedColours.h"
 #include "platform/richtext/PastedHeading.h"
@@ -136,7 +135,7 @@ RichTextBox::RichTextBox(QWidget *parent)
     // The layout says so at the end of every relayout, also of the one that a new width starts.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this, &RichTextBox::keepPagesFinite);
     // Qt takes no edit while it tells of one: a line lost after a table is made once the edit ends.
-    connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::keepLinesAfterTables);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { m_hiddenBlocks.keepLines(*document()); });
     connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::scrollAcrossOnlyWhatIsWide);
 }
 
@@ -384,47 +383,6 @@ void RichTextBox::dropEvent(QDropEvent *event)
 }
 
 namespace {
-// Qt begins a table pasted on an empty line in that line's block, which it shows as no line: the
-// table then begins after the paragraph before it, as a read table does, and the plain text has
-// no line more than the window and the saved file. An empty line before that one stays a line.
-void beginTablesAfterTheirParagraph(QTextCursor &cursor, QTextFrame *root, int from, int to)
-{
-    for (QTextFrame *frame : root->childFrames()) {
-        if (!qobject_cast<QTextTable *>(frame) || frame->lastPosition() < from || frame->firstPosition() > to)
-            continue;
-        const QTextBlock mark = root->document()->findBlock(frame->firstPosition() - 1);
-        const QTextBlock before = mark.previous();
-        if (mark.length() != 1 || !before.isValid() || before.length() == 1
-            || QTextCursor(before).currentFrame() != root || RtfProperty::pageBreakBefore(mark.blockFormat()))
-            continue;
-        cursor.setPosition(mark.position());
-        cursor.deletePreviousChar();
-    }
-}
-}
-
-namespace {
-// An edit that splits the paragraph a table follows (Enter at its end, a line end pasted or set)
-// leaves the new empty line in the block that marks where the table begins: that is a line of the
-// text, and shows as one.
-void showLinesMadeBeforeTables(QTextDocument &document, int from, int added)
-{
-    for (QTextBlock block = document.findBlock(from).next(); block.isValid() && block.position() <= from + added;
-         block = block.next()) {
-        const QTextTable *table = QTextCursor(block.next()).currentTable();
-        if (block.length() != 1 || document.characterAt(block.position()) != QChar(RichPlainText::frameStart)
-            || !table || table == QTextCursor(block).currentTable() || table->firstPosition() <= from + added
-            || RtfProperty::shownBeforeTable(block.blockFormat()))
-            continue;
-        QTextBlockFormat shown = block.blockFormat();
-        RtfProperty::setShownBeforeTable(shown);
-        QTextCursor(block).setBlockFormat(shown);
-        RichTextSnapshot::markChanged(document, block.position(), 0);
-    }
-}
-}
-
-namespace {
 // The document's raw characters from a position on. A cursor's selection would take in a whole
 // table where the range crosses one's edge.
 QString rawText(const QTextDocument &document, int from, int length)
@@ -440,74 +398,6 @@ QString rawText(const QTextDocument &document, int from, int length)
     }
     return raw;
 }
-
-bool isBreak(QChar c)
-{
-    return c == QChar::ParagraphSeparator || c == QChar(RichPlainText::frameStart) || c == QChar(RichPlainText::frameEnd);
-}
-}
-
-// Qt shows no line for the empty block right after a table, nor for a line break at its start.
-// Where an edit leaves the block so and took text from its start (Enter or a line end typed,
-// composed, set or pasted before its text, or the text taken away), the line it made goes into a
-// block of its own after that one; a line break typed beside the table becomes a paragraph break,
-// the one line it made. Two tables keep a line between them: a file keeps them apart only by a
-// paragraph.
-void RichTextBox::noteLinesAfterTables(int from, int removed, int added)
-{
-    QTextDocument &document = *this->document();
-    if (document.rootFrame()->childFrames().isEmpty())
-        return;
-    const bool heldText = from < m_shadow.size() && !isBreak(m_shadow.at(from)) && removed + added > 0;
-    for (QTextBlock after = document.findBlock(from); after.isValid() && after.position() <= from + added;
-         after = after.next()) {
-        if (after.position() < from || !RichTextHiddenBlocks::isRightAfterTable(after))
-            continue;
-        const bool atTheEdit = after.position() == from;
-        if (after.length() == 1) {
-            const bool betweenTables = RichTextHiddenBlocks::beginsTable(document, after.position());
-            if ((atTheEdit && heldText) || betweenTables)
-                m_linesAfterTables.push_back({QTextCursor(after), false});
-        } else if (after.text().front() == QChar::LineSeparator) {
-            m_linesAfterTables.push_back({QTextCursor(after), atTheEdit && !heldText});
-        }
-    }
-}
-
-void RichTextBox::keepLinesAfterTables()
-{
-    if (m_linesAfterTables.empty())
-        return;
-    const std::vector<LineAfterTable> due = std::exchange(m_linesAfterTables, {});
-    const QScopedValueRollback<bool> keeping(m_keepingLines, true);
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    for (const LineAfterTable &line : due) {
-        const QTextBlock block = line.at.block();
-        if (!RichTextHiddenBlocks::isRightAfterTable(block))
-            continue;
-        cursor.setPosition(block.position());
-        if (line.replaceLineBreak) {
-            if (block.text().front() != QChar::LineSeparator)
-                continue;
-            cursor.setPosition(block.position() + 1, QTextCursor::KeepAnchor);
-        } else if (block.length() != 1 && block.text().front() != QChar::LineSeparator) {
-            continue;
-        }
-        const int at = block.position();
-        QTextBlockFormat format = block.blockFormat();
-        if (RichTextHiddenBlocks::beginsTable(*document(), at + int(cursor.hasSelection())))
-            RtfProperty::setShownBeforeTable(format);
-        cursor.insertBlock(format);
-        // The block Qt keeps beside the table is no paragraph: a page break goes with the line.
-        if (RtfProperty::pageBreakBefore(format)) {
-            QTextCursor kept(document()->findBlock(at));
-            QTextBlockFormat none = kept.blockFormat();
-            RtfProperty::setPageBreakBefore(none, false);
-            kept.setBlockFormat(none);
-        }
-    }
-    cursor.endEditBlock();
 }
 
 void RichTextBox::keepTableBreaks(int from, int to)
@@ -515,14 +405,14 @@ void RichTextBox::keepTableBreaks(int from, int to)
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     clearFramePageBreaks(cursor, document()->rootFrame(), from, to);
-    beginTablesAfterTheirParagraph(cursor, document()->rootFrame(), from, to);
+    RichTextHiddenBlocks::beginTablesAfterTheirParagraph(cursor, from, to);
     cursor.endEditBlock();
 }
 
 void RichTextBox::contentsChanged(int from, int removed, int added)
 {
     m_pageBreaks.changed(*document(), from, removed, added);
-    showLinesMadeBeforeTables(*document(), from, added);
+    RichTextHiddenBlocks::showLinesMadeBeforeTables(*document(), from, added);
     // Also format changes and the box's own: a snapshot holds the formats.
     RichTextSnapshot::markChanged(*document(), from, added);
     m_snapshot.reset();
@@ -533,8 +423,8 @@ void RichTextBox::contentsChanged(int from, int removed, int added)
     from = std::clamp(from, 0, oldLength);
     removed = std::clamp(removed, 0, oldLength - from);
     added = std::clamp(added, 0, std::max(newLength - from, 0));
-    if ((removed > 0 || added > 0) && !m_keepingLines)
-        noteLinesAfterTables(from, removed, added);
+    if (removed > 0 || added > 0)
+        m_hiddenBlocks.noteEdit(*document(), m_shadow, from, removed, added);
     bool changed;
     if (oldLength - removed + added == newLength) {
         const QString inserted = rawText(*document(), from, added);
@@ -699,8 +589,8 @@ void RichTextBox::setSelText(const QString &text)
         const int from = cursor.selectionStart();
         const int removed = cursor.selectionEnd() - from;
         cursor.insertText(normalisedLineEnds(text));
-        noteLinesAfterTables(from, removed, cursor.position() - from);
-        keepLinesAfterTables();
+        m_hiddenBlocks.noteEdit(*document(), m_shadow, from, removed, cursor.position() - from);
+        m_hiddenBlocks.keepLines(*document());
         setSelection(cursor);
         if (split.keepsBreaks())
             RichTextPageBreaks::keepBreakAtSplit(*document(), split, cursor.position());

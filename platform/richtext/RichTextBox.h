@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/richtext/RichTextHiddenBlocks.h"
 #include "platform/richtext/RichTextPageBreaks.h"
 #include "platform/richtext/RichTextPositions.h"
 #include "platform/richtext/RichTextSnapshot.h"
@@ -140,8 +141,6 @@ private:
     void keepPagesFinite();
     void scrollAcrossOnlyWhatIsWide();
     void setShadow(const QString &raw);
-    void noteLinesAfterTables(int from, int removed, int added);
-    void keepLinesAfterTables();
     int textPosition(int position) const;
     int documentPosition(qsizetype textPosition, bool pastObjects) const;
     void replaceAll(const std::function<void()> &fill);
@@ -160,14 +159,7 @@ private:
 
     QString m_shadow; // the raw text as last seen, to tell content changes from format changes
     RichTextPositions m_positions;
-    // The blocks right after tables that an edit left without the line it made, made good once
-    // the edit has ended: a paragraph break goes before each, or takes the place of its line break.
-    struct LineAfterTable {
-        QTextCursor at;
-        bool replaceLineBreak;
-    };
-    std::vector<LineAfterTable> m_linesAfterTables;
-    bool m_keepingLines = false;
+    RichTextHiddenBlocks m_hiddenBlocks;
     bool m_dropping = false;
     QTextCursor m_dropped; // what a drop put in, as a selection, until the drop's edit ends
     int m_quiet = 0;
