@@ -14,6 +14,7 @@
 #include "platform/richtext/RtfStart.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/seams/SystemColors.h"
 #include "platform/runtime/VbError.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -37,35 +38,6 @@ QString normalisedLineEnds(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return text;
-}
-
-QColor fromOleColor(int32_t value, const QPalette &palette)
-{
-    const auto bits = uint32_t(value);
-    if (!(bits & 0x80000000u))
-        return QColor(int(bits & 0xff), int((bits >> 8) & 0xff), int((bits >> 16) & 0xff));
-    // The system colours by their index.
-    struct SystemColor {
-        uint32_t index;
-        QPalette::ColorRole role;
-    };
-    static const SystemColor roles[] = {
-        {4, QPalette::Window},           {5, QPalette::Base},      {7, QPalette::WindowText},
-        {8, QPalette::Text},             {13, QPalette::Highlight}, {14, QPalette::HighlightedText},
-        {15, QPalette::Button},          {16, QPalette::Dark},     {17, QPalette::PlaceholderText},
-        {18, QPalette::ButtonText},      {20, QPalette::Light},    {23, QPalette::ToolTipText},
-        {24, QPalette::ToolTipBase},
-    };
-    for (const SystemColor &c : roles) {
-        if ((bits & 0xffffffu) == c.index && (bits & 0x7f000000u) == 0)
-            return palette.color(c.role);
-    }
-    throw VbError(VbErr::InvalidPropertyValue);
-}
-
-int32_t toOleColor(const QColor &color)
-{
-    return int32_t(color.red() | (color.green() << 8) | (color.blue() << 16));
 }
 }
 
@@ -653,7 +625,7 @@ std::optional<int32_t> RichTextBox::SelColor() const
 {
     const QColor text = palette().color(QPalette::Text);
     return uniformChar<int32_t>([&text](const QTextCharFormat &f) {
-        return toOleColor(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : text);
+        return int32_t(SystemColors::valueOf(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : text));
     });
 }
 
@@ -666,7 +638,9 @@ void RichTextBox::setSelColor(int32_t color)
 
 QColor RichTextBox::colorOf(int32_t color) const
 {
-    return fromOleColor(color, palette());
+    if (const std::optional<QColor> shown = SystemColors::shown(uint32_t(color), palette()))
+        return *shown;
+    throw VbError(VbErr::InvalidPropertyValue);
 }
 
 std::optional<bool> RichTextBox::SelBold() const

@@ -1,6 +1,7 @@
 #include "platform/richtext/RichTextBox.h"
 #include "platform/richtext/RtfProperty.h"
 #include "platform/runtime/VbError.h"
+#include "platform/seams/SystemColors.h"
 #include "platform/forms/WindowUpdateLock.h"
 #include "tests/support/PasteDrop.h"
 #include "tests/support/PastedData.h"
@@ -237,6 +238,27 @@ TEST(RichTextBoxTest, CharacterFormatsOfTheSelection)
     EXPECT_EQ(box.SelColor(), int32_t(text.red() | text.green() << 8 | text.blue() << 16));
     EXPECT_EQ(raisedError([&] { box.setSelColor(int32_t(0x800000ffu)); }), VbErr::InvalidPropertyValue);
     EXPECT_EQ(raisedError([&] { box.setSelFontSize(0); }), VbErr::InvalidPropertyValue);
+}
+
+// Every system colour shows in the box as the rest of the program gives it, opaque: the grey of
+// greyed text is that grey when read back and saved, and an index past the table is invalid.
+TEST(RichTextBoxTest, SystemColoursAreThoseOfTheSystemColourTable)
+{
+    RichTextBox box;
+    for (int index = 0; index < SystemColors::count; ++index) {
+        SCOPED_TRACE(index);
+        QColor shown;
+        ASSERT_EQ(raisedError([&] { shown = box.colorOf(int32_t(SystemColors::systemColorBit | uint32_t(index))); }), 0);
+        EXPECT_EQ(shown.alpha(), 255);
+        EXPECT_EQ(uint32_t(shown.red() | shown.green() << 8 | shown.blue() << 16), SystemColors::get(index));
+    }
+    box.setText("grey");
+    select(box, 0, 4);
+    box.setSelColor(int32_t(SystemColors::systemColorBit | 17));
+    EXPECT_EQ(box.SelColor(), 0x808080);
+    EXPECT_TRUE(box.TextRTF().contains("\\red128\\green128\\blue128")) << box.TextRTF().toStdString();
+    for (const uint32_t invalid : {0x8000001fu, 0x81000005u, 0x80000100u})
+        EXPECT_EQ(raisedError([&] { box.colorOf(int32_t(invalid)); }), VbErr::InvalidPropertyValue) << invalid;
 }
 
 TEST(RichTextBoxTest, IndentsStayExactInTwips)
