@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -732,8 +733,18 @@ void RichTextBox::changeIndents(const std::function<void(int &left, int &first, 
     Quiet quiet(this);
     const QTextCursor selected = selection();
     const QTextBlock last = document()->findBlock(selected.selectionEnd());
-    const std::vector<RichTextPicture::Placed> fitting = RichTextPicture::fittingIn(
-        *document(), document()->findBlock(selected.selectionStart()).position(), last.position() + last.length());
+    // Only the paragraphs that hold an object can hold a picture: a long text is searched for
+    // none, and one without a picture costs nothing more.
+    std::vector<RichTextPicture::Placed> fitting;
+    const std::span<const int> objects =
+        m_positions.objectsIn(document()->findBlock(selected.selectionStart()).position(), last.position() + last.length());
+    for (auto object = objects.begin(); object != objects.end();) {
+        const QTextBlock block = document()->findBlock(*object);
+        const int end = block.position() + block.length();
+        const std::vector<RichTextPicture::Placed> found = RichTextPicture::fittingIn(*document(), *object, end);
+        fitting.insert(fitting.end(), found.begin(), found.end());
+        object = std::lower_bound(object, objects.end(), end);
+    }
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     for (QTextBlock block = document()->findBlock(selected.selectionStart()); block.isValid(); block = block.next()) {

@@ -68,3 +68,9 @@ int RichTextPositions::documentPosition(const QTextDocument &document, qsizetype
     }
     return int(std::clamp<qsizetype>(textPosition + qsizetype(first), 0, document.characterCount() - 1));
 }
+
+std::span<const int> RichTextPositions::objectsIn(int from, int to) const
+{
+    const auto first = std::lower_bound(m_objects.begin(), m_objects.end(), from);
+    return {first, std::lower_bound(first, m_objects.end(), to)};
+}

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include <span>
 #include <vector>
 
 class QTextDocument;
@@ -22,6 +23,8 @@ public:
     // A text position stands before the objects there, or past them; positions past the end stop
     // at the end.
     int documentPosition(const QTextDocument &document, qsizetype textPosition, bool pastObjects) const;
+    // The document positions of the objects from `from` up to `to`, in ascending order.
+    std::span<const int> objectsIn(int from, int to) const;
 
 private:
     const std::vector<int> &marks() const { return m_hidden.empty() ? m_objects : m_marks; }

@@ -299,6 +299,30 @@ TEST(RichTextBoxTest, IndentsStayExactInTwips)
     EXPECT_EQ(copy.SelHangingIndent(), 7);
 }
 
+// A change of indents fits again the pictures of the paragraphs it changes, in the page's text and
+// in cells, two in one paragraph too, and leaves those of other paragraphs as they are.
+TEST(RichTextBoxTest, IndentsFitThePicturesOfTheirParagraphs)
+{
+    const QByteArray wide = "{\\pict\\pngblip\\picwgoal9360\\pichgoal936 "
+                            + imageBytes(QImage(100, 10, QImage::Format_RGB32)).toHex() + "}";
+    RichTextBox box;
+    box.setTextRTF("{\\rtf1 a" + wide + wide + "\\par b\\par c" + wide + "\\par\\trowd\\trgaph0\\cellx9360\\intbl "
+                   + wide + "\\cell\\row\\pard e\\par d" + wide + "}");
+    ASSERT_EQ(picturesOf(*box.document()).size(), 5u);
+    QTextCursor paragraphs(box.document());
+    paragraphs.setPosition(box.document()->lastBlock().previous().position(), QTextCursor::KeepAnchor);
+    box.setSelection(paragraphs);
+    box.setSelIndent(1000);
+    box.setSelRightIndent(500);
+    const std::vector<Picture> pictures = picturesOf(*box.document());
+    ASSERT_EQ(pictures.size(), 5u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(pictures[i].widthTwips, 9360 - 1000 - 500) << i;
+    EXPECT_EQ(pictures[4].widthTwips, 9360);
+    for (const Picture &picture : pictures)
+        EXPECT_NEAR(picture.heightTwips, picture.widthTwips / 10.0, 1);
+}
+
 TEST(RichTextBoxTest, ChangeComesForContentOnly)
 {
     RichTextBox box;
