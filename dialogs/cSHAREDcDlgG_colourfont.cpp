@@ -1,6 +1,6 @@
 #include "dialogs/cSHAREDcDlgG.h"
 
-#include "platform/forms/SystemColors.h"
+#include "platform/seams/SystemColors.h"
 #include "platform/forms/Twips.h"
 
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "dialogs/cSHAREDcDlg.h"
 
-#include "platform/forms/SystemColors.h"
+#include "platform/seams/SystemColors.h"
 
 int32_t cSHAREDcDlg::TranslateColor(int32_t oColor)
 {

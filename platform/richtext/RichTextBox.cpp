@@ -2,7 +2,6 @@
 
 #include "platform/richtext/PastedHtml.h"
 #include "platform/richtext/RichPlainText.h"
-#include "platform/richtext/RichTextHiddenBlocks.h"
 
 #include "platform/richtext/PastedColours.h"
 #include "platform/richtext/PastedHeading.h"
@@ -15,6 +14,7 @@
 #include "platform/richtext/RtfStart.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/seams/SystemColors.h"
 #include "platform/runtime/VbError.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -38,46 +39,6 @@ QString normalisedLineEnds(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return text;
-}
-
-using RichPlainText::objectMark;
-
-// Where the objects of a piece of raw text stand, the piece standing at offset.
-std::vector<int> objectMarks(QStringView raw, int offset)
-{
-    std::vector<int> marks;
-    for (qsizetype at = raw.indexOf(objectMark); at >= 0; at = raw.indexOf(objectMark, at + 1))
-        marks.push_back(offset + int(at));
-    return marks;
-}
-
-QColor fromOleColor(int32_t value, const QPalette &palette)
-{
-    const auto bits = uint32_t(value);
-    if (!(bits & 0x80000000u))
-        return QColor(int(bits & 0xff), int((bits >> 8) & 0xff), int((bits >> 16) & 0xff));
-    // The system colours by their index.
-    struct SystemColor {
-        uint32_t index;
-        QPalette::ColorRole role;
-    };
-    static const SystemColor roles[] = {
-        {4, QPalette::Window},           {5, QPalette::Base},      {7, QPalette::WindowText},
-        {8, QPalette::Text},             {13, QPalette::Highlight}, {14, QPalette::HighlightedText},
-        {15, QPalette::Button},          {16, QPalette::Dark},     {17, QPalette::PlaceholderText},
-        {18, QPalette::ButtonText},      {20, QPalette::Light},    {23, QPalette::ToolTipText},
-        {24, QPalette::ToolTipBase},
-    };
-    for (const SystemColor &c : roles) {
-        if ((bits & 0xffffffu) == c.index && (bits & 0x7f000000u) == 0)
-            return palette.color(c.role);
-    }
-    throw VbError(VbErr::InvalidPropertyValue);
-}
-
-int32_t toOleColor(const QColor &color)
-{
-    return int32_t(color.red() | (color.green() << 8) | (color.blue() << 16));
 }
 }
 
@@ -147,7 +108,7 @@ RichTextBox::RichTextBox(QWidget *parent)
     // The layout says so at the end of every relayout, also of the one that a new width starts.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this, &RichTextBox::keepPagesFinite);
     // Qt takes no edit while it tells of one: a line lost after a table is made once the edit ends.
-    connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::keepLinesAfterTables);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { m_hiddenBlocks.keepLines(*document()); });
     connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::scrollAcrossOnlyWhatIsWide);
 }
 
@@ -216,62 +177,6 @@ QTextCursor forwards(QTextCursor cursor)
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     return cursor;
 }
-
-void setPageBreakOf(QTextCursor &cursor, const QTextBlock &block, bool on)
-{
-    QTextBlockFormat format = block.blockFormat();
-    if (RtfProperty::pageBreakBefore(format) == on)
-        return;
-    RtfProperty::setPageBreakBefore(format, on);
-    cursor.setPosition(block.position());
-    cursor.setBlockFormat(format);
-}
-}
-
-RichTextBox::SplitPoint RichTextBox::splitPoint(const QTextCursor &range) const
-{
-    const QTextBlock block = document()->findBlock(range.selectionStart());
-    const QTextBlock end = document()->findBlock(range.selectionEnd());
-    const bool beginsParagraph = range.selectionStart() == block.position();
-    const bool textAfter = range.selectionEnd() < end.position() + end.length() - 1;
-    const bool broken = RtfProperty::pageBreakBefore(block.blockFormat());
-    bool breakAfter = false;
-    for (QTextBlock later = block; later != end && !breakAfter; later = later.next())
-        breakAfter = RtfProperty::pageBreakBefore(later.next().blockFormat());
-    return {range.selectionStart(), beginsParagraph, broken, beginsParagraph && textAfter && broken, breakAfter};
-}
-
-// A new paragraph takes no page break from the one it was split from; the break stays where it
-// stood. An edit at the start of a paragraph that leaves nothing before its first new paragraph
-// (Enter there) gives the break to the first paragraph after it that holds anything, so that the
-// text which began the page still begins it; where none does (Enter on an empty line), to the
-// last, where the caret stands and the page's first text is to go. The break of a table's first
-// paragraph is the table's and stays there: the table still begins the page. What is left of a
-// later paragraph that the range reached into begins a paragraph again, and keeps that
-// paragraph's break, or that of a paragraph the range took away on its way. An edit that makes no
-// paragraph joins the range's paragraphs into the first, as a deletion does.
-QTextBlock RichTextBox::keepBreakAtSplit(const SplitPoint &split, int to)
-{
-    const QTextBlock first = document()->findBlock(split.from);
-    const QTextBlock last = document()->findBlock(to);
-    if (first == last)
-        return first;
-    QTextBlock keeper = first;
-    const QTextTable *table = QTextCursor(first).currentTable();
-    const bool tableBreak = table && table->cellAt(0, 0).firstCursorPosition().block() == first;
-    if (split.beginsParagraph && split.breakThere && !tableBreak) {
-        while (keeper != last && keeper.length() == 1)
-            keeper = keeper.next();
-    }
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        setPageBreakOf(cursor, block, (split.breakThere && block == keeper) || (split.breakAfter && block == last));
-        if (block == last)
-            break;
-    }
-    cursor.endEditBlock();
-    return keeper;
 }
 
 // An input method's commit with line ends makes paragraphs as Enter does. It replaces the
@@ -288,11 +193,11 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent *event)
     const int to = range.selectionEnd() + std::max(event->replacementStart() + event->replacementLength(), 0);
     range.setPosition(from);
     range.setPosition(to, QTextCursor::KeepAnchor);
-    const SplitPoint split = splitPoint(range);
+    const RichTextPageBreaks::SplitPoint split = RichTextPageBreaks::splitPoint(range);
     QTextEdit::inputMethodEvent(event);
     // The commit's end is where the caret stands after it: "\r\n" makes one paragraph.
     if (split.keepsBreaks())
-        keepBreakAtSplit(split, textCursor().position());
+        RichTextPageBreaks::keepBreakAtSplit(*document(), split, textCursor().position());
 }
 
 // A copy, a cut or a drag takes the box's page breaks along, in the form a paste reads.
@@ -336,7 +241,7 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     // Data with nothing the box takes (an empty clipboard) pastes nothing.
     if (!takesText)
         return;
-    const SplitPoint split = splitPoint(selection());
+    const RichTextPageBreaks::SplitPoint split = RichTextPageBreaks::splitPoint(selection());
     const bool beginsPage = split.beginsParagraph && RichTextMimeData::beginsPage(*source);
     const QTextBlock end = document()->findBlock(selection().selectionEnd());
     const bool textAfter = selection().selectionEnd() < end.position() + end.length() - 1;
@@ -377,7 +282,7 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
         cursor.setPosition(rest.position());
         cursor.setBlockFormat(own);
     }
-    const QTextBlock keeper = keepBreakAtSplit(split, to);
+    const QTextBlock keeper = RichTextPageBreaks::keepBreakAtSplit(*document(), split, to);
     for (QTextBlock block = document()->findBlock(split.from); block.isValid() && block.position() <= to;
          block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
@@ -400,7 +305,7 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
         if (broken && block == keeper && split.breakFollowsText && rest != keeper && rest.position() == to)
-            setPageBreakOf(cursor, rest, true);
+            RichTextPageBreaks::setBreakOf(cursor, rest, true);
     }
     cursor.endEditBlock();
     keepTablesOf(split.from, to);
@@ -451,47 +356,6 @@ void RichTextBox::dropEvent(QDropEvent *event)
 }
 
 namespace {
-// Qt begins a table pasted on an empty line in that line's block, which it shows as no line: the
-// table then begins after the paragraph before it, as a read table does, and the plain text has
-// no line more than the window and the saved file. An empty line before that one stays a line.
-void beginTablesAfterTheirParagraph(QTextCursor &cursor, QTextFrame *root, int from, int to)
-{
-    for (QTextFrame *frame : root->childFrames()) {
-        if (!qobject_cast<QTextTable *>(frame) || frame->lastPosition() < from || frame->firstPosition() > to)
-            continue;
-        const QTextBlock mark = root->document()->findBlock(frame->firstPosition() - 1);
-        const QTextBlock before = mark.previous();
-        if (mark.length() != 1 || !before.isValid() || before.length() == 1
-            || QTextCursor(before).currentFrame() != root || RtfProperty::pageBreakBefore(mark.blockFormat()))
-            continue;
-        cursor.setPosition(mark.position());
-        cursor.deletePreviousChar();
-    }
-}
-}
-
-namespace {
-// An edit that splits the paragraph a table follows (Enter at its end, a line end pasted or set)
-// leaves the new empty line in the block that marks where the table begins: that is a line of the
-// text, and shows as one.
-void showLinesMadeBeforeTables(QTextDocument &document, int from, int added)
-{
-    for (QTextBlock block = document.findBlock(from).next(); block.isValid() && block.position() <= from + added;
-         block = block.next()) {
-        const QTextTable *table = QTextCursor(block.next()).currentTable();
-        if (block.length() != 1 || document.characterAt(block.position()) != QChar(RichPlainText::frameStart)
-            || !table || table == QTextCursor(block).currentTable() || table->firstPosition() <= from + added
-            || RtfProperty::shownBeforeTable(block.blockFormat()))
-            continue;
-        QTextBlockFormat shown = block.blockFormat();
-        RtfProperty::setShownBeforeTable(shown);
-        QTextCursor(block).setBlockFormat(shown);
-        RichTextSnapshot::markChanged(document, block.position(), 0);
-    }
-}
-}
-
-namespace {
 // The document's raw characters from a position on. A cursor's selection would take in a whole
 // table where the range crosses one's edge.
 QString rawText(const QTextDocument &document, int from, int length)
@@ -507,74 +371,6 @@ QString rawText(const QTextDocument &document, int from, int length)
     }
     return raw;
 }
-
-bool isBreak(QChar c)
-{
-    return c == QChar::ParagraphSeparator || c == QChar(RichPlainText::frameStart) || c == QChar(RichPlainText::frameEnd);
-}
-}
-
-// Qt shows no line for the empty block right after a table, nor for a line break at its start.
-// Where an edit leaves the block so and took text from its start (Enter or a line end typed,
-// composed, set or pasted before its text, or the text taken away), the line it made goes into a
-// block of its own after that one; a line break typed beside the table becomes a paragraph break,
-// the one line it made. Two tables keep a line between them: a file keeps them apart only by a
-// paragraph.
-void RichTextBox::noteLinesAfterTables(int from, int removed, int added)
-{
-    QTextDocument &document = *this->document();
-    if (document.rootFrame()->childFrames().isEmpty())
-        return;
-    const bool heldText = from < m_shadow.size() && !isBreak(m_shadow.at(from)) && removed + added > 0;
-    for (QTextBlock after = document.findBlock(from); after.isValid() && after.position() <= from + added;
-         after = after.next()) {
-        if (after.position() < from || !RichTextHiddenBlocks::isRightAfterTable(after))
-            continue;
-        const bool atTheEdit = after.position() == from;
-        if (after.length() == 1) {
-            const bool betweenTables = RichTextHiddenBlocks::beginsTable(document, after.position());
-            if ((atTheEdit && heldText) || betweenTables)
-                m_linesAfterTables.push_back({QTextCursor(after), false});
-        } else if (after.text().front() == QChar::LineSeparator) {
-            m_linesAfterTables.push_back({QTextCursor(after), atTheEdit && !heldText});
-        }
-    }
-}
-
-void RichTextBox::keepLinesAfterTables()
-{
-    if (m_linesAfterTables.empty())
-        return;
-    const std::vector<LineAfterTable> due = std::exchange(m_linesAfterTables, {});
-    const QScopedValueRollback<bool> keeping(m_keepingLines, true);
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    for (const LineAfterTable &line : due) {
-        const QTextBlock block = line.at.block();
-        if (!RichTextHiddenBlocks::isRightAfterTable(block))
-            continue;
-        cursor.setPosition(block.position());
-        if (line.replaceLineBreak) {
-            if (block.text().front() != QChar::LineSeparator)
-                continue;
-            cursor.setPosition(block.position() + 1, QTextCursor::KeepAnchor);
-        } else if (block.length() != 1 && block.text().front() != QChar::LineSeparator) {
-            continue;
-        }
-        const int at = block.position();
-        QTextBlockFormat format = block.blockFormat();
-        if (RichTextHiddenBlocks::beginsTable(*document(), at + int(cursor.hasSelection())))
-            RtfProperty::setShownBeforeTable(format);
-        cursor.insertBlock(format);
-        // The block Qt keeps beside the table is no paragraph: a page break goes with the line.
-        if (RtfProperty::pageBreakBefore(format)) {
-            QTextCursor kept(document()->findBlock(at));
-            QTextBlockFormat none = kept.blockFormat();
-            RtfProperty::setPageBreakBefore(none, false);
-            kept.setBlockFormat(none);
-        }
-    }
-    cursor.endEditBlock();
 }
 
 void RichTextBox::keepTableBreaks(int from, int to)
@@ -582,14 +378,14 @@ void RichTextBox::keepTableBreaks(int from, int to)
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     clearFramePageBreaks(cursor, document()->rootFrame(), from, to);
-    beginTablesAfterTheirParagraph(cursor, document()->rootFrame(), from, to);
+    RichTextHiddenBlocks::beginTablesAfterTheirParagraph(cursor, from, to);
     cursor.endEditBlock();
 }
 
 void RichTextBox::contentsChanged(int from, int removed, int added)
 {
     m_pageBreaks.changed(*document(), from, removed, added);
-    showLinesMadeBeforeTables(*document(), from, added);
+    RichTextHiddenBlocks::showLinesMadeBeforeTables(*document(), from, added);
     // Also format changes and the box's own: a snapshot holds the formats.
     RichTextSnapshot::markChanged(*document(), from, added);
     m_snapshot.reset();
@@ -600,21 +396,15 @@ void RichTextBox::contentsChanged(int from, int removed, int added)
     from = std::clamp(from, 0, oldLength);
     removed = std::clamp(removed, 0, oldLength - from);
     added = std::clamp(added, 0, std::max(newLength - from, 0));
-    if ((removed > 0 || added > 0) && !m_keepingLines)
-        noteLinesAfterTables(from, removed, added);
+    if (removed > 0 || added > 0)
+        m_hiddenBlocks.noteEdit(*document(), m_shadow, from, removed, added);
     bool changed;
     if (oldLength - removed + added == newLength) {
         const QString inserted = rawText(*document(), from, added);
         const QStringView gone = QStringView(m_shadow).mid(from, removed);
         changed = gone != inserted;
         m_shadow.replace(from, removed, inserted);
-        const auto first = std::lower_bound(m_objects.begin(), m_objects.end(), from);
-        const auto last = std::lower_bound(first, m_objects.end(), from + removed);
-        for (auto later = last; later != m_objects.end(); ++later)
-            *later += added - removed;
-        const std::vector<int> fresh = objectMarks(inserted, from);
-        m_objects.insert(m_objects.erase(first, last), fresh.begin(), fresh.end());
-        markHiddenBlocks();
+        m_positions.replaced(*document(), from, removed, inserted);
     } else {
         const QString now = document()->toRawText();
         changed = now != m_shadow;
@@ -640,40 +430,17 @@ void RichTextBox::replaceAll(const std::function<void()> &fill)
 void RichTextBox::setShadow(const QString &raw)
 {
     m_shadow = raw;
-    m_objects = objectMarks(m_shadow, 0);
-    markHiddenBlocks();
-}
-
-void RichTextBox::markHiddenBlocks()
-{
-    m_hidden = RichTextHiddenBlocks::marks(*document());
-    m_marks.clear();
-    if (!m_hidden.empty())
-        std::merge(m_objects.begin(), m_objects.end(), m_hidden.begin(), m_hidden.end(), std::back_inserter(m_marks));
+    m_positions.reset(*document(), m_shadow);
 }
 
 int RichTextBox::textPosition(int position) const
 {
-    const std::vector<int> &at = marks();
-    return position - int(std::lower_bound(at.begin(), at.end(), position) - at.begin());
+    return m_positions.textPosition(position);
 }
 
-// An object takes a document position but no place in the text: a text position stands before
-// the objects there, or past them. The i-th mark stands at the text position marks()[i] - i.
 int RichTextBox::documentPosition(qsizetype textPosition, bool pastObjects) const
 {
-    const std::vector<int> &marks = this->marks();
-    size_t first = 0;
-    size_t last = marks.size();
-    while (first < last) {
-        const size_t middle = first + (last - first) / 2;
-        const qsizetype at = marks[middle] - qsizetype(middle);
-        if (at < textPosition || (pastObjects && at == textPosition))
-            first = middle + 1;
-        else
-            last = middle;
-    }
-    return int(std::clamp<qsizetype>(textPosition + qsizetype(first), 0, document()->characterCount() - 1));
+    return m_positions.documentPosition(*document(), textPosition, pastObjects);
 }
 
 QTextCursor RichTextBox::textRange(qsizetype start, qsizetype length) const
@@ -791,15 +558,15 @@ void RichTextBox::setSelText(const QString &text)
     {
         Quiet quiet(this);
         QTextCursor cursor = forwards(selection());
-        const SplitPoint split = splitPoint(cursor);
+        const RichTextPageBreaks::SplitPoint split = RichTextPageBreaks::splitPoint(cursor);
         const int from = cursor.selectionStart();
         const int removed = cursor.selectionEnd() - from;
         cursor.insertText(normalisedLineEnds(text));
-        noteLinesAfterTables(from, removed, cursor.position() - from);
-        keepLinesAfterTables();
+        m_hiddenBlocks.noteEdit(*document(), m_shadow, from, removed, cursor.position() - from);
+        m_hiddenBlocks.keepLines(*document());
         setSelection(cursor);
         if (split.keepsBreaks())
-            keepBreakAtSplit(split, cursor.position());
+            RichTextPageBreaks::keepBreakAtSplit(*document(), split, cursor.position());
         setShadow(document()->toRawText());
     }
     if (m_shadow != before)
@@ -859,7 +626,7 @@ std::optional<int32_t> RichTextBox::SelColor() const
 {
     const QColor text = palette().color(QPalette::Text);
     return uniformChar<int32_t>([&text](const QTextCharFormat &f) {
-        return toOleColor(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : text);
+        return int32_t(SystemColors::valueOf(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : text));
     });
 }
 
@@ -872,7 +639,9 @@ void RichTextBox::setSelColor(int32_t color)
 
 QColor RichTextBox::colorOf(int32_t color) const
 {
-    return fromOleColor(color, palette());
+    if (const std::optional<QColor> shown = SystemColors::shown(uint32_t(color), palette()))
+        return *shown;
+    throw VbError(VbErr::InvalidPropertyValue);
 }
 
 std::optional<bool> RichTextBox::SelBold() const
@@ -964,8 +733,18 @@ void RichTextBox::changeIndents(const std::function<void(int &left, int &first, 
     Quiet quiet(this);
     const QTextCursor selected = selection();
     const QTextBlock last = document()->findBlock(selected.selectionEnd());
-    const std::vector<RichTextPicture::Placed> fitting = RichTextPicture::fittingIn(
-        *document(), document()->findBlock(selected.selectionStart()).position(), last.position() + last.length());
+    // Only the paragraphs that hold an object can hold a picture: a long text is searched for
+    // none, and one without a picture costs nothing more.
+    std::vector<RichTextPicture::Placed> fitting;
+    const std::span<const int> objects =
+        m_positions.objectsIn(document()->findBlock(selected.selectionStart()).position(), last.position() + last.length());
+    for (auto object = objects.begin(); object != objects.end();) {
+        const QTextBlock block = document()->findBlock(*object);
+        const int end = block.position() + block.length();
+        const std::vector<RichTextPicture::Placed> found = RichTextPicture::fittingIn(*document(), *object, end);
+        fitting.insert(fitting.end(), found.begin(), found.end());
+        object = std::lower_bound(object, objects.end(), end);
+    }
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     for (QTextBlock block = document()->findBlock(selected.selectionStart()); block.isValid(); block = block.next()) {
@@ -1090,7 +869,7 @@ void RichTextBox::insertParagraph(QKeyEvent *event)
     QTextCursor cursor = textCursor();
     if (cursor.position() < cursor.anchor())
         cursor = forwards(cursor);
-    const SplitPoint split = splitPoint(cursor);
+    const RichTextPageBreaks::SplitPoint split = RichTextPageBreaks::splitPoint(cursor);
     const QTextBlock block = cursor.block();
     const bool empty = block.length() == 1;
     if (isReadOnly() || (!empty && block.blockFormat().headingLevel() == 0)) {
@@ -1115,7 +894,7 @@ void RichTextBox::insertParagraph(QKeyEvent *event)
         event->accept();
     }
     if (split.keepsBreaks())
-        keepBreakAtSplit(split, textCursor().position());
+        RichTextPageBreaks::keepBreakAtSplit(*document(), split, textCursor().position());
 }
 
 int RichTextBox::shiftMask(const QKeyEvent &event)

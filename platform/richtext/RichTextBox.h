@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/richtext/RichTextHiddenBlocks.h"
 #include "platform/richtext/RichTextPageBreaks.h"
+#include "platform/richtext/RichTextPositions.h"
 #include "platform/richtext/RichTextSnapshot.h"
 #include "platform/richtext/RichTextWideFormats.h"
 
@@ -132,23 +134,6 @@ protected:
 private:
     class Quiet;
 
-    // Where an edit of a range begins, whether its paragraph has a page break, whether the edit
-    // begins that paragraph with text after the range (that text is to go on beginning the page),
-    // and whether the range reaches into a later paragraph with a break, or across one. The paragraphs an edit
-    // makes come in the formats of these two, so without a break there they have none to drop.
-    struct SplitPoint {
-        int from;
-        bool beginsParagraph;
-        bool breakThere;
-        bool breakFollowsText;
-        bool breakAfter;
-        bool keepsBreaks() const { return breakThere || breakAfter; }
-    };
-    SplitPoint splitPoint(const QTextCursor &range) const;
-    // The paragraphs that the edit made up to `to` keep the breaks of the range's paragraphs on
-    // one rule, whichever way the range was selected. Gives the paragraph that keeps the break of
-    // the first.
-    QTextBlock keepBreakAtSplit(const SplitPoint &split, int to);
     // Turns Qt's page breaks of the tables between from and to into the box's own.
     void keepTableBreaks(int from, int to);
     void keepTablesOf(int from, int to);
@@ -156,10 +141,6 @@ private:
     void keepPagesFinite();
     void scrollAcrossOnlyWhatIsWide();
     void setShadow(const QString &raw);
-    void markHiddenBlocks();
-    const std::vector<int> &marks() const { return m_hidden.empty() ? m_objects : m_marks; }
-    void noteLinesAfterTables(int from, int removed, int added);
-    void keepLinesAfterTables();
     int textPosition(int position) const;
     int documentPosition(qsizetype textPosition, bool pastObjects) const;
     void replaceAll(const std::function<void()> &fill);
@@ -177,17 +158,8 @@ private:
     static std::optional<QTextCharFormat> textFormatOf(const QTextBlock &block);
 
     QString m_shadow; // the raw text as last seen, to tell content changes from format changes
-    std::vector<int> m_objects; // where its objects stand, which take a position but no place in the text
-    std::vector<int> m_hidden;  // the line breaks of the blocks that show no line, which take none either
-    std::vector<int> m_marks;   // both, while there are hidden ones
-    // The blocks right after tables that an edit left without the line it made, made good once
-    // the edit has ended: a paragraph break goes before each, or takes the place of its line break.
-    struct LineAfterTable {
-        QTextCursor at;
-        bool replaceLineBreak;
-    };
-    std::vector<LineAfterTable> m_linesAfterTables;
-    bool m_keepingLines = false;
+    RichTextPositions m_positions;
+    RichTextHiddenBlocks m_hiddenBlocks;
     bool m_dropping = false;
     QTextCursor m_dropped; // what a drop put in, as a selection, until the drop's edit ends
     int m_quiet = 0;

@@ -5,6 +5,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <algorithm>
 
@@ -75,4 +76,60 @@ void RichTextPageBreaks::changed(QTextDocument &document, int from, int, int add
     QTextCursor(begins).setBlockFormat(format);
     RichTextSnapshot::markChanged(document, begins.position(), 0);
     m_breaks.insert(std::lower_bound(m_breaks.begin(), m_breaks.end(), begins.position(), beginsBefore<Break>), of(begins));
+}
+
+RichTextPageBreaks::SplitPoint RichTextPageBreaks::splitPoint(const QTextCursor &range)
+{
+    const QTextBlock block = range.document()->findBlock(range.selectionStart());
+    const QTextBlock end = range.document()->findBlock(range.selectionEnd());
+    const bool beginsParagraph = range.selectionStart() == block.position();
+    const bool textAfter = range.selectionEnd() < end.position() + end.length() - 1;
+    const bool broken = RtfProperty::pageBreakBefore(block.blockFormat());
+    bool breakAfter = false;
+    for (QTextBlock later = block; later != end && !breakAfter; later = later.next())
+        breakAfter = RtfProperty::pageBreakBefore(later.next().blockFormat());
+    return {range.selectionStart(), beginsParagraph, broken, beginsParagraph && textAfter && broken, breakAfter};
+}
+
+// A new paragraph takes no page break from the one it was split from; the break stays where it
+// stood. An edit at the start of a paragraph that leaves nothing before its first new paragraph
+// (Enter there) gives the break to the first paragraph after it that holds anything, so that the
+// text which began the page still begins it; where none does (Enter on an empty line), to the
+// last, where the caret stands and the page's first text is to go. The break of a table's first
+// paragraph is the table's and stays there: the table still begins the page. What is left of a
+// later paragraph that the range reached into begins a paragraph again, and keeps that
+// paragraph's break, or that of a paragraph the range took away on its way. An edit that makes no
+// paragraph joins the range's paragraphs into the first, as a deletion does.
+QTextBlock RichTextPageBreaks::keepBreakAtSplit(QTextDocument &document, const SplitPoint &split, int to)
+{
+    const QTextBlock first = document.findBlock(split.from);
+    const QTextBlock last = document.findBlock(to);
+    if (first == last)
+        return first;
+    QTextBlock keeper = first;
+    const QTextTable *table = QTextCursor(first).currentTable();
+    const bool tableBreak = table && table->cellAt(0, 0).firstCursorPosition().block() == first;
+    if (split.beginsParagraph && split.breakThere && !tableBreak) {
+        while (keeper != last && keeper.length() == 1)
+            keeper = keeper.next();
+    }
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        setBreakOf(cursor, block, (split.breakThere && block == keeper) || (split.breakAfter && block == last));
+        if (block == last)
+            break;
+    }
+    cursor.endEditBlock();
+    return keeper;
+}
+
+void RichTextPageBreaks::setBreakOf(QTextCursor &cursor, const QTextBlock &block, bool on)
+{
+    QTextBlockFormat format = block.blockFormat();
+    if (RtfProperty::pageBreakBefore(format) == on)
+        return;
+    RtfProperty::setPageBreakBefore(format, on);
+    cursor.setPosition(block.position());
+    cursor.setBlockFormat(format);
 }

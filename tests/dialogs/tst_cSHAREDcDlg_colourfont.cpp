@@ -1,6 +1,6 @@
 #include "dialogs/cSHAREDcDlg.h"
 
-#include "platform/forms/SystemColors.h"
+#include "platform/seams/SystemColors.h"
 #include "platform/forms/Twips.h"
 #include "tests/support/ScriptedDialogHost.h"
 #include "tests/support/VbTestHelpers.h"

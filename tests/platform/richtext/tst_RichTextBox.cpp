@@ -1,6 +1,7 @@
 #include "platform/richtext/RichTextBox.h"
 #include "platform/richtext/RtfProperty.h"
 #include "platform/runtime/VbError.h"
+#include "platform/seams/SystemColors.h"
 #include "platform/forms/WindowUpdateLock.h"
 #include "tests/support/PasteDrop.h"
 #include "tests/support/PastedData.h"
@@ -239,6 +240,27 @@ TEST(RichTextBoxTest, CharacterFormatsOfTheSelection)
     EXPECT_EQ(raisedError([&] { box.setSelFontSize(0); }), VbErr::InvalidPropertyValue);
 }
 
+// Every system colour shows in the box as the rest of the program gives it, opaque: the grey of
+// greyed text is that grey when read back and saved, and an index past the table is invalid.
+TEST(RichTextBoxTest, SystemColoursAreThoseOfTheSystemColourTable)
+{
+    RichTextBox box;
+    for (int index = 0; index < SystemColors::count; ++index) {
+        SCOPED_TRACE(index);
+        QColor shown;
+        ASSERT_EQ(raisedError([&] { shown = box.colorOf(int32_t(SystemColors::systemColorBit | uint32_t(index))); }), 0);
+        EXPECT_EQ(shown.alpha(), 255);
+        EXPECT_EQ(uint32_t(shown.red() | shown.green() << 8 | shown.blue() << 16), SystemColors::get(index));
+    }
+    box.setText("grey");
+    select(box, 0, 4);
+    box.setSelColor(int32_t(SystemColors::systemColorBit | 17));
+    EXPECT_EQ(box.SelColor(), 0x808080);
+    EXPECT_TRUE(box.TextRTF().contains("\\red128\\green128\\blue128")) << box.TextRTF().toStdString();
+    for (const uint32_t invalid : {0x8000001fu, 0x81000005u, 0x80000100u})
+        EXPECT_EQ(raisedError([&] { box.colorOf(int32_t(invalid)); }), VbErr::InvalidPropertyValue) << invalid;
+}
+
 TEST(RichTextBoxTest, IndentsStayExactInTwips)
 {
     RichTextBox box;
@@ -275,6 +297,30 @@ TEST(RichTextBoxTest, IndentsStayExactInTwips)
     select(copy, 0, 0);
     EXPECT_EQ(copy.SelIndent(), 1001);
     EXPECT_EQ(copy.SelHangingIndent(), 7);
+}
+
+// A change of indents fits again the pictures of the paragraphs it changes, in the page's text and
+// in cells, two in one paragraph too, and leaves those of other paragraphs as they are.
+TEST(RichTextBoxTest, IndentsFitThePicturesOfTheirParagraphs)
+{
+    const QByteArray wide = "{\\pict\\pngblip\\picwgoal9360\\pichgoal936 "
+                            + imageBytes(QImage(100, 10, QImage::Format_RGB32)).toHex() + "}";
+    RichTextBox box;
+    box.setTextRTF("{\\rtf1 a" + wide + wide + "\\par b\\par c" + wide + "\\par\\trowd\\trgaph0\\cellx9360\\intbl "
+                   + wide + "\\cell\\row\\pard e\\par d" + wide + "}");
+    ASSERT_EQ(picturesOf(*box.document()).size(), 5u);
+    QTextCursor paragraphs(box.document());
+    paragraphs.setPosition(box.document()->lastBlock().previous().position(), QTextCursor::KeepAnchor);
+    box.setSelection(paragraphs);
+    box.setSelIndent(1000);
+    box.setSelRightIndent(500);
+    const std::vector<Picture> pictures = picturesOf(*box.document());
+    ASSERT_EQ(pictures.size(), 5u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(pictures[i].widthTwips, 9360 - 1000 - 500) << i;
+    EXPECT_EQ(pictures[4].widthTwips, 9360);
+    for (const Picture &picture : pictures)
+        EXPECT_NEAR(picture.heightTwips, picture.widthTwips / 10.0, 1);
 }
 
 TEST(RichTextBoxTest, ChangeComesForContentOnly)

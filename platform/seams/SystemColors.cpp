@@ -1,4 +1,4 @@
-#include "platform/forms/SystemColors.h"
+#include "platform/seams/SystemColors.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -49,6 +49,17 @@ const SystemColor colors[SystemColors::count] = {
     {QPalette::Highlight, rgb(10, 36, 106)},            // 29 menu highlight
     {QPalette::Window, rgb(212, 208, 200)},             // 30 menu bar
 };
+
+QColor fromValue(uint32_t value)
+{
+    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+}
+
+// A colour value holds no transparency: a role's colour shows opaque.
+QColor colorOf(const SystemColor &color, const QPalette &palette)
+{
+    return color.role ? QColor(palette.color(QPalette::Active, *color.role).rgb()) : fromValue(color.classic);
+}
 }
 
 namespace SystemColors {
@@ -56,11 +67,7 @@ uint32_t get(int index)
 {
     if (index < 0 || index >= count)
         return 0;
-    const SystemColor &color = colors[index];
-    if (!color.role || !qGuiApp)
-        return color.classic;
-    const QColor c = QGuiApplication::palette().color(QPalette::Active, *color.role);
-    return rgb(c.red(), c.green(), c.blue());
+    return qGuiApp ? valueOf(colorOf(colors[index], QGuiApplication::palette())) : colors[index].classic;
 }
 
 bool translate(uint32_t value, uint32_t &rgbValue)
@@ -78,5 +85,20 @@ bool translate(uint32_t value, uint32_t &rgbValue)
     default:
         return false;
     }
+}
+
+std::optional<QColor> shown(uint32_t value, const QPalette &palette)
+{
+    if (!(value & systemColorBit))
+        return fromValue(value);
+    const uint32_t index = value & ~systemColorBit;
+    if (index >= uint32_t(count))
+        return std::nullopt;
+    return colorOf(colors[index], palette);
+}
+
+uint32_t valueOf(const QColor &color)
+{
+    return rgb(color.red(), color.green(), color.blue());
 }
 }
