@@ -212,6 +212,7 @@ constexpr int maxNumberStart = 32767;
 constexpr int maxShapeNameLength = 64;
 constexpr int listLevels = 9;
 constexpr int maxLevelTextLength = 64;
+constexpr int maxLists = 4096;
 
 struct CharState {
     int font = -1; // -1: the document's default font
@@ -862,11 +863,14 @@ void Parser::endDestination(const Group &closing)
         break;
     }
     case Opens::Numbering: break;
+    // A document has a few dozen lists; more are no document's, and are not kept.
     case Opens::List:
-        m_lists[m_listId] = m_listLevels;
+        if (m_lists.size() < size_t(maxLists) || m_lists.count(m_listId))
+            m_lists[m_listId] = m_listLevels;
         break;
     case Opens::ListOverride:
-        m_listOfStyle[m_overrideStyle] = m_listId;
+        if (m_listOfStyle.size() < size_t(maxLists) || m_listOfStyle.count(m_overrideStyle))
+            m_listOfStyle[m_overrideStyle] = m_listId;
         break;
     case Opens::LevelText:
         if (m_levelCount > 0) {
