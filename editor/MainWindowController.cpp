@@ -63,7 +63,9 @@ QString unkeptContentNames(int kinds)
                                                          {Result::LostObject, "embedded objects"},
                                                          {Result::LostDrawing, "drawings"},
                                                          {Result::LostFootnote, "footnotes"},
-                                                         {Result::LostComment, "comments"}};
+                                                         {Result::LostComment, "comments"},
+                                                         {Result::LostHeader, "headers and footers"},
+                                                         {Result::LostOther, "other content"}};
     QStringList named;
     for (const auto &[kind, name] : names)
         if (kinds & kind)

@@ -67,6 +67,26 @@ bool RtfProperty::shownBeforeTable(const QTextBlockFormat &format)
            || format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
 }
 
+void RtfProperty::setRowsGoOn(QTextBlockFormat &format)
+{
+    format.setProperty(RowsGoOn, true);
+}
+
+bool RtfProperty::rowsGoOn(const QTextBlockFormat &format)
+{
+    return format.boolProperty(RowsGoOn);
+}
+
+void RtfProperty::setSectionBreak(QTextBlockFormat &format)
+{
+    format.setProperty(SectionBreak, true);
+}
+
+bool RtfProperty::sectionBreak(const QTextBlockFormat &format)
+{
+    return format.boolProperty(SectionBreak);
+}
+
 void RtfProperty::setIndents(QTextBlockFormat &format, int left, int first, int right)
 {
     format.setProperty(LeftIndentTwips, left);

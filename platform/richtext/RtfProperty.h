@@ -28,6 +28,10 @@ enum : int {
     // Block formats: a page break before the paragraph. Qt's own page-break policy would move
     // the paragraph to a page of the box's layout, which is a few million pixels high.
     PageBreakBefore,
+    // Block formats: the block between two tables whose rows follow each other in the file, and
+    // between two tables that a section break keeps apart.
+    RowsGoOn,
+    SectionBreak,
 };
 
 // A tab stop of a paragraph: \tx with its alignment (\tqr, \tqc, \tqdec, or \tb for a bar)
@@ -74,6 +78,14 @@ bool pageBreakBefore(const QTextBlockFormat &format);
 // brush, which draws nothing; an empty block there without one only marks where the table begins.
 void setShownBeforeTable(QTextBlockFormat &format);
 bool shownBeforeTable(const QTextBlockFormat &format);
+
+// Rows of other cells are another table to the window, but rows to a reader, however they follow
+// each other: the block that the window keeps between two such tables is no paragraph of the file.
+void setRowsGoOn(QTextBlockFormat &format);
+bool rowsGoOn(const QTextBlockFormat &format);
+// Tables of two sections are apart without a line between them.
+void setSectionBreak(QTextBlockFormat &format);
+bool sectionBreak(const QTextBlockFormat &format);
 
 // The text of a letter page with margins of an inch (6.5 by 9 inches): the width of a table
 // without widths of its own, and the widest and tallest a pasted picture goes in.

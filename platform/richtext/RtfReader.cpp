@@ -30,17 +30,19 @@ enum class Cmd {
     Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
     FontTable, FontCharset, FontCodePage, Font, ColorTable, Red, Green, Blue,
     StyleSheet, Style, OutlineLevel,
-    Plain, Bold, Italic, Underline, UnderlineNone, Strike, Color, Background, FontSize,
+    Plain, Bold, Italic, AssociatedBold, AssociatedItalic, WesternText, AssociatedText,
+    Underline, UnderlineNone, Strike, Color, Background, FontSize,
     Super, Sub, NoSuperSub, Up, Down,
     Pard, Par, Line, Tab, LeftIndent, RightIndent, FirstIndent,
     AlignLeft, AlignCenter, AlignRight, AlignJustify,
     TabPosition, BarTab, TabRight, TabCenter, TabDecimal, TabLeader,
     Page, PageBreakBefore, Section,
     TableRow, CellEdge, InTable, TableDepth, Cell, Row, NestedCell, NestedRow, TableEnd,
-    RowGap, CellBorderSide, OtherBorder, BorderStyle, BorderWidth, BorderColor,
+    RowGap, CellBorderSide, OtherBorder, BorderStyle, BorderWidth, BorderColor, ParagraphShade, CellShade,
     Field, FieldInstruction, FieldResult,
     Footnote, FootnoteMark, Annotation, ListText,
     Numbering, NumberStyle, NumberStart, NumberBefore, NumberAfter,
+    ListTable, List, ListLevel, LevelFormat, LevelStart, LevelText, ListId, ListOverride, ListStyle, ListLevelNumber,
     Unicode, UnicodeSkip, Bin,
     SkipDestination, Picture, PngBlip, JpegBlip, OtherBlip,
     PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
@@ -49,9 +51,12 @@ enum class Cmd {
     Special,
 };
 
+using Lost = RtfReader::Result::Lost;
+
 struct Word {
     Cmd cmd;
-    char16_t character = 0; // the character of a special, the leader of a tab leader
+    // The character of a special, the leader of a tab leader, the kind a skipped destination loses.
+    char16_t character = 0;
 };
 
 const std::unordered_map<std::string_view, Word> &words()
@@ -64,6 +69,9 @@ const std::unordered_map<std::string_view, Word> &words()
         {"red", {Cmd::Red}}, {"green", {Cmd::Green}}, {"blue", {Cmd::Blue}},
         {"stylesheet", {Cmd::StyleSheet}}, {"s", {Cmd::Style}}, {"outlinelevel", {Cmd::OutlineLevel}},
         {"plain", {Cmd::Plain}}, {"b", {Cmd::Bold}}, {"i", {Cmd::Italic}},
+        {"ab", {Cmd::AssociatedBold}}, {"ai", {Cmd::AssociatedItalic}},
+        {"loch", {Cmd::WesternText}}, {"hich", {Cmd::WesternText}}, {"ltrch", {Cmd::WesternText}},
+        {"dbch", {Cmd::AssociatedText}}, {"rtlch", {Cmd::AssociatedText, 1}},
         {"ul", {Cmd::Underline}}, {"uld", {Cmd::Underline}}, {"uldash", {Cmd::Underline}},
         {"uldashd", {Cmd::Underline}}, {"uldashdd", {Cmd::Underline}}, {"uldb", {Cmd::Underline}},
         {"ulhwave", {Cmd::Underline}}, {"ulldash", {Cmd::Underline}}, {"ulth", {Cmd::Underline}},
@@ -112,6 +120,7 @@ const std::unordered_map<std::string_view, Word> &words()
         {"brdrinset", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Inset}},
         {"brdroutset", {Cmd::BorderStyle, QTextFrameFormat::BorderStyle_Outset}},
         {"brdrw", {Cmd::BorderWidth}}, {"brdrcf", {Cmd::BorderColor}},
+        {"cbpat", {Cmd::ParagraphShade}}, {"clcbpat", {Cmd::CellShade}},
         {"itap", {Cmd::TableDepth}}, {"cell", {Cmd::Cell}}, {"row", {Cmd::Row}},
         {"nestcell", {Cmd::NestedCell}}, {"nestrow", {Cmd::NestedRow}}, {"abiendtable", {Cmd::TableEnd}},
         {"field", {Cmd::Field}}, {"fldinst", {Cmd::FieldInstruction}}, {"fldrslt", {Cmd::FieldResult}},
@@ -121,6 +130,10 @@ const std::unordered_map<std::string_view, Word> &words()
         {"pnlcltr", {Cmd::NumberStyle, u'a'}}, {"pnucrm", {Cmd::NumberStyle, u'I'}},
         {"pnlcrm", {Cmd::NumberStyle, u'i'}}, {"pnstart", {Cmd::NumberStart}},
         {"pn", {Cmd::Numbering}}, {"pntxtb", {Cmd::NumberBefore}}, {"pntxta", {Cmd::NumberAfter}},
+        {"listtable", {Cmd::ListTable}}, {"listoverridetable", {Cmd::ListTable}}, {"list", {Cmd::List}},
+        {"listlevel", {Cmd::ListLevel}}, {"levelnfc", {Cmd::LevelFormat}}, {"levelnfcn", {Cmd::LevelFormat}},
+        {"levelstartat", {Cmd::LevelStart}}, {"leveltext", {Cmd::LevelText}}, {"listid", {Cmd::ListId}},
+        {"listoverride", {Cmd::ListOverride}}, {"ls", {Cmd::ListStyle}}, {"ilvl", {Cmd::ListLevelNumber}},
         {"emdash", {Cmd::Special, 0x2014}}, {"endash", {Cmd::Special, 0x2013}},
         {"lquote", {Cmd::Special, 0x2018}}, {"rquote", {Cmd::Special, 0x2019}},
         {"ldblquote", {Cmd::Special, 0x201c}}, {"rdblquote", {Cmd::Special, 0x201d}},
@@ -135,25 +148,42 @@ const std::unordered_map<std::string_view, Word> &words()
         {"shp", {Cmd::Shape}}, {"shpinst", {Cmd::ShapeInstruction}}, {"sn", {Cmd::ShapeName}},
         {"sv", {Cmd::ShapeValue}}, {"shpleft", {Cmd::ShapeLeft}}, {"shptop", {Cmd::ShapeTop}},
         {"shpright", {Cmd::ShapeRight}}, {"shpbottom", {Cmd::ShapeBottom}},
-        // Destinations whose content is no body text.
-        {"info", {Cmd::SkipDestination}},
-        {"header", {Cmd::SkipDestination}}, {"headerl", {Cmd::SkipDestination}},
-        {"headerr", {Cmd::SkipDestination}}, {"headerf", {Cmd::SkipDestination}},
-        {"footer", {Cmd::SkipDestination}}, {"footerl", {Cmd::SkipDestination}},
-        {"footerr", {Cmd::SkipDestination}}, {"footerf", {Cmd::SkipDestination}},
-        {"ftnsep", {Cmd::SkipDestination}},
-        {"ftnsepc", {Cmd::SkipDestination}}, {"aftnsep", {Cmd::SkipDestination}},
-        {"aftnsepc", {Cmd::SkipDestination}}, {"ftncn", {Cmd::SkipDestination}},
-        {"aftncn", {Cmd::SkipDestination}}, {"xe", {Cmd::SkipDestination}},
-        {"tc", {Cmd::SkipDestination}}, {"txe", {Cmd::SkipDestination}},
-        {"rxe", {Cmd::SkipDestination}}, {"nonshppict", {Cmd::SkipDestination}},
-        {"listtable", {Cmd::SkipDestination}}, {"listoverridetable", {Cmd::SkipDestination}},
-        {"revtbl", {Cmd::SkipDestination}}, {"rsidtbl", {Cmd::SkipDestination}},
-        {"filetbl", {Cmd::SkipDestination}}, {"objdata", {Cmd::SkipDestination}},
-        {"objclass", {Cmd::SkipDestination}}, {"template", {Cmd::SkipDestination}},
-        {"pgdsctbl", {Cmd::SkipDestination}}, {"bkmkstart", {Cmd::SkipDestination}},
-        {"bkmkend", {Cmd::SkipDestination}},
-        {"shprslt", {Cmd::SkipDestination}}, {"datafield", {Cmd::SkipDestination}},
+        // Destinations whose content is no body text. Those that hold what a reader shows (page
+        // headers and footers, index entries, old drawing objects) name the kind a save loses;
+        // the others hold the writer's own facts about the file, which nothing shows.
+        {"header", {Cmd::SkipDestination, Lost::LostHeader}}, {"headerl", {Cmd::SkipDestination, Lost::LostHeader}},
+        {"headerr", {Cmd::SkipDestination, Lost::LostHeader}}, {"headerf", {Cmd::SkipDestination, Lost::LostHeader}},
+        {"footer", {Cmd::SkipDestination, Lost::LostHeader}}, {"footerl", {Cmd::SkipDestination, Lost::LostHeader}},
+        {"footerr", {Cmd::SkipDestination, Lost::LostHeader}}, {"footerf", {Cmd::SkipDestination, Lost::LostHeader}},
+        {"xe", {Cmd::SkipDestination, Lost::LostOther}}, {"tc", {Cmd::SkipDestination, Lost::LostOther}},
+        {"do", {Cmd::SkipDestination, Lost::LostDrawing}},
+        {"info", {Cmd::SkipDestination}}, {"generator", {Cmd::SkipDestination}}, {"userprops", {Cmd::SkipDestination}},
+        {"docvar", {Cmd::SkipDestination}}, {"template", {Cmd::SkipDestination}}, {"hlinkbase", {Cmd::SkipDestination}},
+        {"xmlnstbl", {Cmd::SkipDestination}}, {"rsidtbl", {Cmd::SkipDestination}}, {"revtbl", {Cmd::SkipDestination}},
+        {"filetbl", {Cmd::SkipDestination}}, {"pgdsctbl", {Cmd::SkipDestination}}, {"pgptbl", {Cmd::SkipDestination}},
+        {"listpicture", {Cmd::SkipDestination}}, {"pnseclvl", {Cmd::SkipDestination}},
+        {"themedata", {Cmd::SkipDestination}}, {"colorschememapping", {Cmd::SkipDestination}},
+        {"latentstyles", {Cmd::SkipDestination}}, {"datastore", {Cmd::SkipDestination}},
+        {"defchp", {Cmd::SkipDestination}}, {"defpap", {Cmd::SkipDestination}}, {"mmathPr", {Cmd::SkipDestination}},
+        {"wgrffmtfilter", {Cmd::SkipDestination}}, {"rdf", {Cmd::SkipDestination}},
+        {"ftnsep", {Cmd::SkipDestination}}, {"ftnsepc", {Cmd::SkipDestination}}, {"aftnsep", {Cmd::SkipDestination}},
+        {"aftnsepc", {Cmd::SkipDestination}}, {"ftncn", {Cmd::SkipDestination}}, {"aftncn", {Cmd::SkipDestination}},
+        {"txe", {Cmd::SkipDestination}}, {"rxe", {Cmd::SkipDestination}},
+        {"bkmkstart", {Cmd::SkipDestination}}, {"bkmkend", {Cmd::SkipDestination}},
+        {"protstart", {Cmd::SkipDestination}}, {"protend", {Cmd::SkipDestination}},
+        {"atnid", {Cmd::SkipDestination}}, {"atnauthor", {Cmd::SkipDestination}}, {"atndate", {Cmd::SkipDestination}},
+        {"atntime", {Cmd::SkipDestination}}, {"atnref", {Cmd::SkipDestination}}, {"atnparent", {Cmd::SkipDestination}},
+        {"atrfstart", {Cmd::SkipDestination}}, {"atrfend", {Cmd::SkipDestination}},
+        {"oldcprops", {Cmd::SkipDestination}}, {"oldpprops", {Cmd::SkipDestination}},
+        {"oldtprops", {Cmd::SkipDestination}}, {"oldsprops", {Cmd::SkipDestination}},
+        {"xmlopen", {Cmd::SkipDestination}}, {"xmlclose", {Cmd::SkipDestination}}, {"xmlattr", {Cmd::SkipDestination}},
+        {"factoidname", {Cmd::SkipDestination}}, {"htmltag", {Cmd::SkipDestination}}, {"mhtmltag", {Cmd::SkipDestination}},
+        {"ud", {Cmd::SkipDestination}}, {"nesttableprops", {Cmd::SkipDestination}}, {"fldtype", {Cmd::SkipDestination}},
+        {"formfield", {Cmd::SkipDestination}}, {"datafield", {Cmd::SkipDestination}},
+        {"nonshppict", {Cmd::SkipDestination}}, {"shprslt", {Cmd::SkipDestination}}, {"picprop", {Cmd::SkipDestination}},
+        {"blipuid", {Cmd::SkipDestination}}, {"objdata", {Cmd::SkipDestination}}, {"objclass", {Cmd::SkipDestination}},
+        {"abitableprops", {Cmd::SkipDestination}}, {"abicellprops", {Cmd::SkipDestination}},
+        {"abilist", {Cmd::SkipDestination}},
     };
     return table;
 }
@@ -161,10 +191,10 @@ const std::unordered_map<std::string_view, Word> &words()
 // Where the text of a group goes. Field instructions, list texts and shape property names
 // are gathered apart; footnotes go to the notes kept after the body.
 enum class Dest { Text, Skip, FontTable, ColorTable, StyleSheet, Picture, Instruction, Note, ListText,
-                  ShapeName, ShapeValue, Numbering, NumberBefore, NumberAfter };
+                  ShapeName, ShapeValue, Numbering, NumberBefore, NumberAfter, ListTable, LevelText };
 
 // The groups that begin something that ends with them.
-enum class Opens { Nothing, Shape, Note, ListText, Instruction, Numbering };
+enum class Opens { Nothing, Shape, Note, ListText, Instruction, Numbering, Field, List, ListOverride, LevelText };
 
 enum class Blip { None, Png, Jpeg, Other };
 
@@ -180,12 +210,38 @@ constexpr int maxInstructionLength = 4096;
 constexpr int maxNumberTextLength = 16;
 constexpr int maxNumberStart = 32767;
 constexpr int maxShapeNameLength = 64;
+constexpr int listLevels = 9;
+constexpr int maxLevelTextLength = 64;
+constexpr int maxLists = 4096;
 
 struct CharState {
     int font = -1; // -1: the document's default font
     int halfPoints = 24;
     bool bold = false;
     bool italic = false;
+    // After \dbch or \rtlch the text is of an associated script (East Asian, right to left), whose
+    // bold and italic \ab and \ai state, and \b and \i there; -1: as the other text's.
+    enum Script : signed char { Western, EastAsian, RightToLeft };
+    Script script = Western;
+    std::array<signed char, 2> associatedBold{-1, -1};
+    std::array<signed char, 2> associatedItalic{-1, -1};
+    static bool shown(Script script, const std::array<signed char, 2> &associated, bool western)
+    {
+        return script != Western && associated[size_t(script - 1)] >= 0 ? associated[size_t(script - 1)] > 0 : western;
+    }
+    bool shownBold() const { return shown(script, associatedBold, bold); }
+    bool shownItalic() const { return shown(script, associatedItalic, italic); }
+    // \b and \i set the property of the text's script; \ab and \ai that of an associated one, or
+    // of both outside them.
+    static void set(Script script, std::array<signed char, 2> &associated, bool &western, bool on, bool associatedWord)
+    {
+        if (script != Western)
+            associated[size_t(script - 1)] = on;
+        else if (associatedWord)
+            associated = {on, on};
+        else
+            western = on;
+    }
     bool underline = false;
     bool strike = false;
     int color = 0; // colour-table index; 0 is automatic
@@ -199,7 +255,9 @@ struct CharStateHash {
     size_t operator()(const CharState &s) const
     {
         size_t h = size_t(s.font);
-        for (const int v : {s.halfPoints, int(s.bold) | int(s.italic) << 1 | int(s.underline) << 2 | int(s.strike) << 3,
+        for (const int v : {s.halfPoints, int(s.bold) | int(s.italic) << 1 | int(s.underline) << 2 | int(s.strike) << 3
+                                | int(s.script) << 4 | (s.associatedBold[0] + 1) << 6 | (s.associatedBold[1] + 1) << 8
+                                | (s.associatedItalic[0] + 1) << 10 | (s.associatedItalic[1] + 1) << 12,
                             s.color, s.background, s.vertical, s.link})
             h = h * 1000003u ^ size_t(v);
         return h;
@@ -215,6 +273,9 @@ struct ParaState {
     int outline = -1; // \outlinelevel; -1: the style's
     bool pageBreakBefore = false;
     bool inTable = false;
+    int shade = 0; // \cbpat: the colour-table index of the paragraph's background; 0 none
+    int list = 0;  // \ls: the list of the item, by its override's number; 0 none
+    int level = 0; // \ilvl
     RtfProperty::TabStop::Kind tabKind = RtfProperty::TabStop::Left; // for the next \tx
     int tabLeader = 0;
     int tabCount = 0;
@@ -243,8 +304,16 @@ struct CellBorder {
     int style = QTextFrameFormat::BorderStyle_None;
     int twips = 0;
     int color = 0;
+    bool shown() const { return style != QTextFrameFormat::BorderStyle_None && twips > 0; }
+    bool operator==(const CellBorder &) const = default;
 };
 using CellBorders = std::array<CellBorder, std::size(RtfProperty::cellSides)>;
+
+// The borders and the shading (\clcbpat, a colour-table index; 0 none) of a cell as its row states them.
+struct CellLook {
+    CellBorders borders{};
+    int shade = 0;
+};
 
 struct PictureState {
     Blip blip = Blip::None;
@@ -370,6 +439,29 @@ QString hyperlinkTarget(QStringView instruction)
     return address;
 }
 
+// The text a reader shows of a field that has no result: a MACROBUTTON's words after the macro's
+// name (templates' prompts), a QUOTE's text. Empty for the fields whose result a reader works out.
+QString shownWithoutResult(QStringView instruction)
+{
+    const QStringView trimmed = instruction.trimmed();
+    const auto afterWord = [](QStringView text) {
+        qsizetype i = 0;
+        while (i < text.size() && !text[i].isSpace())
+            ++i;
+        return text.sliced(i).trimmed();
+    };
+    const QStringView name = trimmed.first(trimmed.size() - afterWord(trimmed).size()).trimmed();
+    if (name.compare(u"MACROBUTTON", Qt::CaseInsensitive) == 0)
+        return afterWord(afterWord(trimmed)).toString();
+    if (name.compare(u"QUOTE", Qt::CaseInsensitive) == 0) {
+        QStringView text = afterWord(trimmed);
+        if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"')
+            text = text.sliced(1, text.size() - 2);
+        return text.toString();
+    }
+    return {};
+}
+
 class Parser
 {
 public:
@@ -384,7 +476,13 @@ public:
 
 private:
     Group &top() { return m_groups.back(); }
-    bool skipping() const { return m_overflow > 0 || m_groups.empty() || m_groups.back().dest == Dest::Skip; }
+    bool skipping() const { return m_overflowSkip > 0 || m_groups.empty() || m_groups.back().dest == Dest::Skip; }
+    // Destinations whose text the body shows.
+    bool showsText() const
+    {
+        const Dest dest = m_groups.back().dest;
+        return m_overflowSkip == 0 && (dest == Dest::Text || dest == Dest::Note || dest == Dest::ListText);
+    }
     // Destinations whose text passes through emitChar.
     bool gathersText() const
     {
@@ -396,13 +494,19 @@ private:
     void openGroup();
     bool closeGroup();
     void endDestination(const Group &closing);
+    void skipDestination(int lost);
+    void notKept(Lost kind);
+    void skippedText(QByteArrayView text);
+    void deepWord(const Word &word, bool hasParam, int param);
     void showListText();
+    QString itemNumber();
     void controlWord();
     void controlSymbol();
     void plainText();
     void command(const Word &word, bool hasParam, int param);
     void nameText(QByteArrayView text);
     void nameCharacter(char16_t c);
+    void levelTextByte(uchar byte);
     void colorTableText(QByteArrayView text);
     void pictureText(QByteArrayView text);
 
@@ -431,12 +535,16 @@ private:
 
     void place();
     void enterCell();
+    void beginTable(bool rowsGoOn);
+    bool rowHasOtherCells() const;
     int rowsAhead() const;
     void endCell();
     void endRow();
     void leaveTable();
     void keepLineAfterTable();
-    void setBorders(QTextTableCell cell, const CellBorders &borders) const;
+    void setLook(QTextTableCell cell, const CellLook &look) const;
+    QColor colorAt(int index) const;
+    CellBorder commonBorder() const;
 
     QTextCharFormat charFormat(const CharState &state) const;
     const QTextCharFormat &cachedCharFormat(const CharState &state);
@@ -452,7 +560,13 @@ private:
     RtfReader::Result m_result;
 
     std::vector<Group> m_groups;
+    // Groups past the depth bound share the state of the deepest group kept; a destination
+    // begun among them is skipped from its level on.
     int m_overflow = 0;
+    int m_overflowSkip = 0;
+    // The depth of an unknown destination of the body that is skipped, and whether it held text.
+    size_t m_unknownDepth = 0;
+    bool m_unknownHoldsText = false;
     bool m_star = false;
     bool m_started = false;
     bool m_done = false;
@@ -477,6 +591,12 @@ private:
 
     std::vector<QString> m_links;
     int m_fieldLink = 0;
+    // The fields open around the text: whether each has a result, and what it shows without one.
+    struct OpenField {
+        bool hasResult = false;
+        QString shown;
+    };
+    std::vector<OpenField> m_fields;
     QString m_instruction;
     QString m_listText;
     // The old numbering rule ({\\pn}) of the paragraph, for writers that leave the list text
@@ -488,6 +608,29 @@ private:
     } m_numbering;
     bool m_paragraphListed = false;     // a list text came before the paragraph
     bool m_blankListText = false;       // and it showed nothing
+    bool m_numberDue = false;           // so the item's number goes before its first content
+    // The list table: each list's levels with their number style, first number and level text,
+    // in which characters 0 to 8 stand for the numbers of those levels.
+    struct ListLevel {
+        char16_t style = u'1';
+        int start = 1;
+        QString text;
+        bool hasText = false;
+    };
+    using ListLevels = std::array<ListLevel, listLevels>;
+    std::unordered_map<int, ListLevels> m_lists;  // by \listid
+    std::unordered_map<int, int> m_listOfStyle;   // \ls to \listid
+    ListLevels m_listLevels;
+    int m_levelCount = 0;
+    int m_listId = 0;
+    int m_overrideStyle = 0;
+    QString m_levelText;
+    // The numbers of the levels of each list so far; a level not begun since its parent's item is 0.
+    struct ListNumbers {
+        std::array<int, listLevels> numbers{};
+        std::array<bool, listLevels> begun{};
+    };
+    std::unordered_map<int, ListNumbers> m_listNumbers;
     std::unordered_map<QString, int> m_nextNumber;   // by rule, while list items follow
     // The text of the footnotes in runs of one state, with one "\n" after every paragraph.
     struct NoteRun {
@@ -512,10 +655,12 @@ private:
     bool m_inCell = false;   // the cursor stands in the cell at m_row, m_column
     std::array<int, maxColumns> m_cellEdges{};
     int m_edgeCount = 0;
-    // The borders of the row's cells, and those stated for the cell whose edge comes next.
-    std::array<CellBorders, maxColumns> m_cellBorders{};
-    CellBorders m_nextCellBorders{};
+    // The borders and shading of the row's cells, and those stated for the cell whose edge comes next.
+    std::array<CellLook, maxColumns> m_cellLooks{};
+    CellLook m_nextCell{};
     int m_borderSide = -1; // the side of the next cell that border words describe
+    CellBorder m_tableBorder; // the border of the table's cells that the table draws
+    int m_sectionBreakAt = -1; // where a section break left a table
     int m_rowGap = -1;     // \trgaph of the row; none stated
     bool m_swallowPar = false;
 
@@ -580,10 +725,12 @@ RtfReader::Result Parser::run()
 
 void Parser::finish()
 {
-    endPendingCharacters();
-    flushRun();
     if (m_groups.empty())
         m_groups.push_back(Group());
+    if (std::exchange(m_numberDue, false))
+        emitText(itemNumber());
+    endPendingCharacters();
+    flushRun();
     if (m_table) {
         // The table ends the document; the block after it is the one the document keeps.
         if (m_inCell)
@@ -651,11 +798,17 @@ bool Parser::closeGroup()
     m_fallbackToSkip = 0;
     m_star = false;
     if (m_overflow > 0) {
-        --m_overflow;
+        if (m_overflowSkip == m_overflow--)
+            m_overflowSkip = 0;
         return true;
     }
     if (m_groups.empty())
         return false;
+    if (m_unknownDepth == m_groups.size()) {
+        if (m_unknownHoldsText)
+            m_result.lose(Lost::LostOther);
+        m_unknownDepth = 0;
+    }
     const Group &closing = m_groups.back();
     if (closing.dest == Dest::FontTable)
         commitFont();
@@ -689,6 +842,8 @@ void Parser::endDestination(const Group &closing)
         break;
     case Opens::Instruction: {
         const QString target = hyperlinkTarget(m_instruction);
+        if (!m_fields.empty())
+            m_fields.back().shown = shownWithoutResult(m_instruction);
         m_instruction.clear();
         m_fieldLink = 0;
         if (!target.isEmpty()) {
@@ -700,22 +855,71 @@ void Parser::endDestination(const Group &closing)
     case Opens::ListText:
         showListText();
         break;
-    case Opens::Numbering:
-        // A numbered item whose list text was blank shows the number its rule gives, as the
-        // writer's own program shows it; items of one rule count on while the list goes on.
-        if (m_blankListText && m_numbering.style != 0) {
-            const QString rule = m_numbering.style + QString::number(m_numbering.start) + u'\x1f'
-                + m_numbering.before + u'\x1f' + m_numbering.after;
-            const auto next = m_nextNumber.find(rule);
-            const int number = next == m_nextNumber.end() ? m_numbering.start : next->second;
-            m_nextNumber[rule] = number + 1;
-            const QString text = m_numbering.before + numberText(number, m_numbering.style) + m_numbering.after + u'\t';
-            m_blankListText = false;
-            top().dest = Dest::Text;
-            emitText(text);
-        }
+    case Opens::Field: {
+        const OpenField field = std::move(m_fields.back());
+        m_fields.pop_back();
+        if (!field.hasResult)
+            emitText(field.shown);
         break;
     }
+    case Opens::Numbering: break;
+    // A document has a few dozen lists; more are no document's, and are not kept.
+    case Opens::List:
+        if (m_lists.size() < size_t(maxLists) || m_lists.count(m_listId))
+            m_lists[m_listId] = m_listLevels;
+        break;
+    case Opens::ListOverride:
+        if (m_listOfStyle.size() < size_t(maxLists) || m_listOfStyle.count(m_overrideStyle))
+            m_listOfStyle[m_overrideStyle] = m_listId;
+        break;
+    case Opens::LevelText:
+        if (m_levelCount > 0) {
+            // The text's first character is its length.
+            ListLevel &level = m_listLevels[size_t(m_levelCount - 1)];
+            const qsizetype length =
+                m_levelText.isEmpty() ? 0 : std::min<qsizetype>(m_levelText.front().unicode(), m_levelText.size() - 1);
+            level.text = m_levelText.sliced(std::min<qsizetype>(1, m_levelText.size()), length);
+            level.hasText = true;
+        }
+        m_levelText.clear();
+        break;
+    }
+}
+
+// A numbered item whose list text was blank shows the number its list gives, as the writer's own
+// program shows it: its level's text with the numbers of its level and those above it, each level
+// counting under its parent. Without a list table, the paragraph's numbering rule gives it; items
+// of one rule count on while the list goes on.
+QString Parser::itemNumber()
+{
+    const ParaState &paragraph = top().paragraph;
+    const auto style = m_listOfStyle.find(paragraph.list);
+    const auto list = style == m_listOfStyle.end() ? m_lists.end() : m_lists.find(style->second);
+    const size_t at = size_t(paragraph.level);
+    if (paragraph.list != 0 && list != m_lists.end() && list->second[at].hasText) {
+        const ListLevels &levels = list->second;
+        ListNumbers &counts = m_listNumbers[list->first];
+        counts.numbers[at] = counts.begun[at] ? counts.numbers[at] + 1 : levels[at].start;
+        counts.begun[at] = true;
+        std::fill(counts.begun.begin() + qsizetype(at) + 1, counts.begun.end(), false);
+        QString text;
+        for (const QChar c : levels[at].text) {
+            const size_t level = c.unicode();
+            if (level < size_t(listLevels))
+                text += numberText(counts.begun[level] ? counts.numbers[level] : levels[level].start, levels[level].style);
+            else
+                text += c;
+        }
+        return text + u'\t';
+    }
+    if (m_numbering.style == 0)
+        return {};
+    const QString rule = m_numbering.style + QString::number(m_numbering.start) + u'\x1f' + m_numbering.before + u'\x1f'
+        + m_numbering.after;
+    const auto next = m_nextNumber.find(rule);
+    const int number = next == m_nextNumber.end() ? m_numbering.start : next->second;
+    m_nextNumber[rule] = number + 1;
+    return m_numbering.before + numberText(number, m_numbering.style) + m_numbering.after + u'\t';
 }
 
 // The number or bullet of a list item as the writer showed it; a text of blanks only (a heading
@@ -728,8 +932,63 @@ void Parser::showListText()
         emitText(text);
     } else {
         m_blankListText = true;
+        m_numberDue = true;
     }
     m_listText.clear();
+}
+
+// A destination whose content the document does not keep; the kind of what it holds is counted
+// where it stands in the body.
+void Parser::skipDestination(int lost)
+{
+    if (lost != 0)
+        notKept(Lost(lost));
+    top().dest = Dest::Skip;
+}
+
+// Every kind of content that is read but not kept, but for the pictures, objects, shapes and notes
+// counted where they end, is counted here, where the body would show it.
+void Parser::notKept(Lost kind)
+{
+    if (showsText())
+        m_result.lose(kind);
+}
+
+void Parser::skippedText(QByteArrayView text)
+{
+    if (m_unknownDepth > 0 && !isBlank(QString::fromLatin1(text)))
+        m_unknownHoldsText = true;
+}
+
+// A word past the depth bound: text and breaks are kept in the deepest group's formats; what
+// the word would change is not kept, and a destination is skipped with its groups.
+void Parser::deepWord(const Word &word, bool hasParam, int param)
+{
+    switch (word.cmd) {
+    case Cmd::Par: case Cmd::Line: case Cmd::Tab: case Cmd::Special: case Cmd::Unicode:
+    case Cmd::Cell: case Cmd::Row: case Cmd::NestedCell: case Cmd::NestedRow:
+        command(word, hasParam, param);
+        return;
+    case Cmd::SkipDestination:
+        if (word.character != 0)
+            notKept(Lost(word.character));
+        m_overflowSkip = m_overflow;
+        return;
+    case Cmd::FontTable: case Cmd::ColorTable: case Cmd::StyleSheet: case Cmd::FieldInstruction: case Cmd::Footnote:
+    case Cmd::Annotation: case Cmd::ListText: case Cmd::Numbering: case Cmd::Picture: case Cmd::Object: case Cmd::Shape:
+        notKept(Lost::LostOther);
+        m_overflowSkip = m_overflow;
+        return;
+    case Cmd::Unknown:
+        if (m_star) {
+            notKept(Lost::LostOther);
+            m_overflowSkip = m_overflow;
+        }
+        return;
+    default:
+        notKept(Lost::LostOther);
+        return;
+    }
 }
 
 void Parser::controlWord()
@@ -773,17 +1032,29 @@ void Parser::controlWord()
         skipBinary(hasParam ? param : 0);
         return;
     }
-    if (m_overflow > 0 || m_groups.empty())
-        return;
-    if (m_star) {
+    if (m_groups.empty() || m_overflowSkip > 0) {
         m_star = false;
-        // \* marks a destination that a reader may skip unless it knows it.
-        if (word.cmd == Cmd::Unknown) {
-            top().dest = Dest::Skip;
-            return;
+        return;
+    }
+    if (m_overflow > 0) {
+        flushBytes();
+        deepWord(word, hasParam, param);
+        m_star = false;
+        return;
+    }
+    if (std::exchange(m_star, false) && word.cmd == Cmd::Unknown) {
+        // \* marks a destination that a reader may skip unless it knows it; one that holds text
+        // holds what a reader that knows it shows.
+        if (m_unknownDepth == 0 && showsText()) {
+            m_unknownDepth = m_groups.size();
+            m_unknownHoldsText = false;
         }
+        top().dest = Dest::Skip;
+        return;
     }
     if (top().dest == Dest::Skip) {
+        if (word.cmd == Cmd::Unicode)
+            skippedText("?");
         // Objects show their result; shapes hold their picture in a property.
         if (word.cmd == Cmd::Result && top().inObject) {
             top().dest = top().resume;
@@ -818,13 +1089,19 @@ void Parser::controlSymbol()
             ++m_pos;
             ++digits;
         }
-        if (digits == 0 || skipping())
+        if (digits == 0)
             return;
+        if (skipping()) {
+            skippedText("?");
+            return;
+        }
         if (m_fallbackToSkip > 0) {
             --m_fallbackToSkip;
             return;
         }
-        if (gathersText())
+        if (top().dest == Dest::LevelText)
+            levelTextByte(uchar(value));
+        else if (gathersText())
             emitByte(uchar(value));
         else if (top().dest == Dest::FontTable || top().dest == Dest::StyleSheet)
             nameCharacter(codePage(m_fontCodePage ? m_fontCodePage : m_documentCodePage).character(uchar(value)));
@@ -873,8 +1150,12 @@ void Parser::plainText()
         ++end;
     QByteArrayView text = m_in.sliced(m_pos, end - m_pos);
     m_pos = end;
-    if (text.isEmpty() || skipping())
+    if (text.isEmpty())
         return;
+    if (skipping()) {
+        skippedText(text);
+        return;
+    }
     m_star = false;
     if (m_fallbackToSkip > 0) {
         const qsizetype dropped = std::min<qsizetype>(m_fallbackToSkip, text.size());
@@ -891,7 +1172,11 @@ void Parser::plainText()
     case Dest::FontTable: case Dest::StyleSheet: nameText(text); break;
     case Dest::ColorTable: colorTableText(text); break;
     case Dest::Picture: pictureText(text); break;
-    case Dest::Skip: case Dest::ShapeValue: case Dest::Numbering: break;
+    case Dest::LevelText:
+        for (const char c : text)
+            levelTextByte(uchar(c));
+        break;
+    case Dest::Skip: case Dest::ShapeValue: case Dest::Numbering: case Dest::ListTable: break;
     }
 }
 
@@ -971,8 +1256,12 @@ void Parser::command(const Word &word, bool hasParam, int param)
         ch.link = link;
         break;
     }
-    case Cmd::Bold: ch.bold = on; break;
-    case Cmd::Italic: ch.italic = on; break;
+    case Cmd::Bold: CharState::set(ch.script, ch.associatedBold, ch.bold, on, false); break;
+    case Cmd::Italic: CharState::set(ch.script, ch.associatedItalic, ch.italic, on, false); break;
+    case Cmd::AssociatedBold: CharState::set(ch.script, ch.associatedBold, ch.bold, on, true); break;
+    case Cmd::AssociatedItalic: CharState::set(ch.script, ch.associatedItalic, ch.italic, on, true); break;
+    case Cmd::WesternText: ch.script = CharState::Western; break;
+    case Cmd::AssociatedText: ch.script = word.character ? CharState::RightToLeft : CharState::EastAsian; break;
     case Cmd::Underline: ch.underline = on; break;
     case Cmd::UnderlineNone: ch.underline = false; break;
     case Cmd::Strike: ch.strike = on; break;
@@ -1049,26 +1338,35 @@ void Parser::command(const Word &word, bool hasParam, int param)
     case Cmd::Section:
         if (body && m_paragraphHasContent)
             endParagraph();
+        // Tables of two sections are apart, whatever their rows.
+        if (body && m_table && !m_inCell && !m_rowOpen) {
+            leaveTable();
+            m_afterLeftTable = -1;
+            m_sectionBreakAt = m_cursor.position();
+        }
         break;
     case Cmd::TableRow:
         if (body) {
             // A row begins a paragraph of its own.
             if (m_paragraphHasContent && !m_inCell)
                 endParagraph();
+            // A row left without \row ends where the next begins.
+            if (m_table && !m_inCell && m_column > 0)
+                m_rowEnded = true;
             m_rowOpen = true;
             m_edgeCount = 0;
-            m_cellBorders = {};
-            m_nextCellBorders = {};
+            m_cellLooks = {};
+            m_nextCell = {};
             m_borderSide = -1;
             m_rowGap = -1;
         }
         break;
     case Cmd::CellEdge:
         if (body && m_edgeCount < maxColumns) {
-            m_cellBorders[size_t(m_edgeCount)] = m_nextCellBorders;
+            m_cellLooks[size_t(m_edgeCount)] = m_nextCell;
             m_cellEdges[size_t(m_edgeCount++)] = std::clamp(param, 0, 4 * maxIndentTwips);
         }
-        m_nextCellBorders = {};
+        m_nextCell = {};
         m_borderSide = -1;
         break;
     case Cmd::RowGap:
@@ -1079,16 +1377,18 @@ void Parser::command(const Word &word, bool hasParam, int param)
     case Cmd::OtherBorder: m_borderSide = -1; break;
     case Cmd::BorderStyle:
         if (m_borderSide >= 0)
-            m_nextCellBorders[size_t(m_borderSide)].style = int(word.character);
+            m_nextCell.borders[size_t(m_borderSide)].style = int(word.character);
         break;
     case Cmd::BorderWidth:
         if (m_borderSide >= 0)
-            m_nextCellBorders[size_t(m_borderSide)].twips = std::clamp(param, 0, 255);
+            m_nextCell.borders[size_t(m_borderSide)].twips = std::clamp(param, 0, 255);
         break;
     case Cmd::BorderColor:
         if (m_borderSide >= 0)
-            m_nextCellBorders[size_t(m_borderSide)].color = std::max(param, 0);
+            m_nextCell.borders[size_t(m_borderSide)].color = std::max(param, 0);
         break;
+    case Cmd::ParagraphShade: para.shade = std::max(param, 0); break;
+    case Cmd::CellShade: m_nextCell.shade = std::max(param, 0); break;
     case Cmd::InTable:
         if (body && m_paragraphHasContent && !m_inCell)
             endParagraph();
@@ -1107,7 +1407,13 @@ void Parser::command(const Word &word, bool hasParam, int param)
     case Cmd::NestedCell: emitChar('\t'); break;
     case Cmd::NestedRow: emitChar(QChar::ParagraphSeparator); break;
     case Cmd::TableEnd: m_swallowPar = true; break;
-    case Cmd::Field: m_fieldLink = 0; break;
+    case Cmd::Field:
+        m_fieldLink = 0;
+        if ((body || g.dest == Dest::Note) && g.opens == Opens::Nothing) {
+            g.opens = Opens::Field;
+            m_fields.emplace_back();
+        }
+        break;
     case Cmd::FieldInstruction:
         if (body || g.dest == Dest::Note) {
             g.dest = Dest::Instruction;
@@ -1118,6 +1424,8 @@ void Parser::command(const Word &word, bool hasParam, int param)
         }
         break;
     case Cmd::FieldResult:
+        if (!m_fields.empty())
+            m_fields.back().hasResult = true;
         if (m_fieldLink > 0)
             ch.link = m_fieldLink;
         break;
@@ -1172,6 +1480,54 @@ void Parser::command(const Word &word, bool hasParam, int param)
         if (g.dest == Dest::Numbering)
             g.dest = Dest::NumberAfter;
         break;
+    case Cmd::ListTable: g.dest = body ? Dest::ListTable : Dest::Skip; break;
+    case Cmd::List:
+        if (g.dest == Dest::ListTable) {
+            g.opens = Opens::List;
+            m_listLevels = {};
+            m_levelCount = 0;
+            m_listId = 0;
+        }
+        break;
+    case Cmd::ListOverride:
+        if (g.dest == Dest::ListTable) {
+            g.opens = Opens::ListOverride;
+            m_listId = 0;
+            m_overrideStyle = 0;
+        }
+        break;
+    case Cmd::ListLevel:
+        if (g.dest == Dest::ListTable && m_levelCount < listLevels)
+            ++m_levelCount;
+        break;
+    case Cmd::LevelFormat:
+        if (g.dest == Dest::ListTable && m_levelCount > 0) {
+            static constexpr char16_t styles[] = {u'1', u'I', u'i', u'A', u'a'};
+            m_listLevels[size_t(m_levelCount - 1)].style = param >= 0 && param < 5 ? styles[param] : u'1';
+        }
+        break;
+    case Cmd::LevelStart:
+        if (g.dest == Dest::ListTable && m_levelCount > 0)
+            m_listLevels[size_t(m_levelCount - 1)].start = std::clamp(param, 0, maxNumberStart);
+        break;
+    case Cmd::LevelText:
+        if (g.dest == Dest::ListTable) {
+            g.dest = Dest::LevelText;
+            g.opens = Opens::LevelText;
+            m_levelText.clear();
+        }
+        break;
+    case Cmd::ListId:
+        if (g.dest == Dest::ListTable)
+            m_listId = param;
+        break;
+    case Cmd::ListStyle:
+        if (g.dest == Dest::ListTable)
+            m_overrideStyle = param;
+        else
+            para.list = param;
+        break;
+    case Cmd::ListLevelNumber: para.level = std::clamp(param, 0, listLevels - 1); break;
     case Cmd::Special: emitChar(word.character); break;
     case Cmd::Unicode: {
         long long code = param;
@@ -1181,6 +1537,9 @@ void Parser::command(const Word &word, bool hasParam, int param)
             // Font names beyond the font's code page, such as CJK family names.
             if (code > 0 && code <= 0xffff)
                 nameCharacter(char16_t(code));
+        } else if (g.dest == Dest::LevelText) {
+            if (code > 0 && code <= 0xffff && m_levelText.size() < maxLevelTextLength)
+                m_levelText += QChar(char16_t(code));
         } else if (code >= 0 && code <= 0x10ffff) {
             emitCodePoint(char32_t(code));
         } else {
@@ -1190,7 +1549,7 @@ void Parser::command(const Word &word, bool hasParam, int param)
         break;
     }
     case Cmd::UnicodeSkip: g.unicodeSkip = std::clamp(param, 0, 255); break;
-    case Cmd::SkipDestination: g.dest = Dest::Skip; break;
+    case Cmd::SkipDestination: skipDestination(word.character); break;
     case Cmd::Picture:
         if (!body && g.dest != Dest::ShapeValue) {
             g.dest = Dest::Skip;
@@ -1274,6 +1633,13 @@ void Parser::nameCharacter(char16_t c)
         name += QChar(c);
 }
 
+// A byte of a list level's text: below a blank it is a length or a level's number.
+void Parser::levelTextByte(uchar byte)
+{
+    if (m_levelText.size() < maxLevelTextLength)
+        m_levelText += QChar(byte < 0x20 ? char16_t(byte) : codePage(m_documentCodePage).character(byte));
+}
+
 void Parser::commitFont()
 {
     const QString name = m_fontName.trimmed();
@@ -1305,6 +1671,7 @@ void Parser::colorTableText(QByteArrayView text)
             continue;
         m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
         m_charFormats.clear();
+        m_lastParagraph.reset();
         m_red = m_green = m_blue = 0;
         m_colorSet = false;
     }
@@ -1325,14 +1692,24 @@ void Parser::pictureText(QByteArrayView text)
     }
 }
 
+// Binary picture data is kept; binary data anywhere else is no text. A count past the file's end
+// states data the file does not hold: the bytes after it are read as the file's text, which is
+// what a reader can keep of it.
 void Parser::skipBinary(int count)
 {
-    const qsizetype left = m_in.size() - m_pos;
-    const qsizetype taken = std::clamp<qsizetype>(count, 0, left);
-    // Binary picture data is kept; binary data anywhere else is no text.
-    if (m_overflow == 0 && !m_groups.empty() && top().dest == Dest::Picture)
-        m_picture.data.append(m_in.sliced(m_pos, taken));
-    m_pos += taken;
+    if (count <= 0 || m_groups.empty())
+        return;
+    const bool picture = m_overflow == 0 && top().dest == Dest::Picture;
+    if (count > m_in.size() - m_pos) {
+        if (!picture && !skipping())
+            notKept(Lost::LostOther);
+        return;
+    }
+    if (picture)
+        m_picture.data.append(m_in.sliced(m_pos, count));
+    else if (!skipping())
+        notKept(Lost::LostOther);
+    m_pos += count;
 }
 
 void Parser::finishPicture()
@@ -1517,6 +1894,8 @@ void Parser::appendToNotes(Text text)
 // Before body text joins the run: a run of another state goes to the document first.
 void Parser::appendToBody()
 {
+    if (std::exchange(m_numberDue, false))
+        emitText(itemNumber());
     place();
     const CharState &state = top().character;
     if (!m_run.isEmpty() && !(state == m_runState))
@@ -1568,6 +1947,8 @@ void Parser::flushRun()
 
 void Parser::endParagraph()
 {
+    if (std::exchange(m_numberDue, false))
+        emitText(itemNumber());
     endPendingCharacters();
     place();
     flushRun();
@@ -1587,6 +1968,7 @@ void Parser::endParagraph()
         m_nextNumber.clear();
     m_paragraphListed = false;
     m_blankListText = false;
+    m_numbering = NumberingRule();
 }
 
 // The first content of a paragraph decides whether it stands in a table: inside a row, or
@@ -1614,32 +1996,10 @@ void Parser::enterCell()
         m_rowEnded = true;
     }
     if (!m_table) {
-        // A table begins in the block of the paragraph before it, not in an empty one of its own:
-        // that would be one line more in the text. An empty paragraph there is shown as a line,
-        // which Qt would not lay out.
-        if (m_paragraphHasContent)
-            endParagraph();
-        const QTextBlock before = m_cursor.block().previous();
-        if (m_cursor.block().length() == 1 && before.isValid() && before.length() > 1) {
-            m_cursor.deletePreviousChar();
-        } else if (m_cursor.block().length() == 1 && before.isValid() && !QTextCursor(before).currentTable()) {
-            QTextBlockFormat shown = before.blockFormat();
-            RtfProperty::setShownBeforeTable(shown);
-            m_cursor.deletePreviousChar();
-            m_cursor.setBlockFormat(shown);
-        }
-        // The room between a cell's edge and its text is the row's gap; a file's borders are its
-        // cells' own.
-        QTextTableFormat format;
-        format.setCellPadding(m_rowGap >= 0 ? RtfProperty::twipsToPixels(m_rowGap) : 2);
-        format.setCellSpacing(0);
-        format.setBorder(0);
-        format.setBorderCollapse(true);
-        if (m_edgeCount > 0)
-            RtfProperty::setCellEdges(format, QList<int>(m_cellEdges.begin(), m_cellEdges.begin() + m_edgeCount));
-        m_table = m_cursor.insertTable(rowsAhead(), std::max(m_edgeCount, 1), format);
-        m_row = 0;
-        m_column = 0;
+        beginTable(false);
+    } else if (m_rowEnded && rowHasOtherCells()) {
+        leaveTable();
+        beginTable(true);
     } else if (m_rowEnded) {
         // Rows past the count read ahead come in doubling steps (the table rebuilds its grid
         // after each step); the rows left over go when the table ends.
@@ -1658,33 +2018,126 @@ void Parser::enterCell()
     }
     const QTextTableCell cell = m_table->cellAt(m_row, m_column);
     if (m_column < m_edgeCount)
-        setBorders(cell, m_cellBorders[size_t(m_column)]);
+        setLook(cell, m_cellLooks[size_t(m_column)]);
     m_cursor = cell.lastCursorPosition();
     m_inCell = true;
     m_blockFromParagraphEnd = false;
 }
 
-void Parser::setBorders(QTextTableCell cell, const CellBorders &borders) const
+void Parser::beginTable(bool rowsGoOn)
+{
+    // A table begins in the block of the paragraph before it, not in an empty one of its own:
+    // that would be one line more in the text. An empty paragraph there is shown as a line,
+    // which Qt would not lay out.
+    if (m_paragraphHasContent)
+        endParagraph();
+    const QTextBlock before = m_cursor.block().previous();
+    const bool afterTable = m_leftTable && m_cursor.block().position() == m_leftTable->lastPosition() + 1;
+    if (m_cursor.block().length() == 1 && !afterTable && before.isValid() && before.length() > 1) {
+        m_cursor.deletePreviousChar();
+    } else if (m_cursor.block().length() == 1 && !afterTable && before.isValid() && !QTextCursor(before).currentTable()) {
+        QTextBlockFormat shown = before.blockFormat();
+        RtfProperty::setShownBeforeTable(shown);
+        m_cursor.deletePreviousChar();
+        m_cursor.setBlockFormat(shown);
+    }
+    // The room between a cell's edge and its text is the row's gap. A border that every side of
+    // the first row's cells has is the table's, which Qt lays out at a fraction of the cost of
+    // the same border given to each cell; the other borders are the cells' own.
+    QTextTableFormat format;
+    format.setCellPadding(m_rowGap >= 0 ? RtfProperty::twipsToPixels(m_rowGap) : 2);
+    format.setCellSpacing(0);
+    format.setBorderCollapse(true);
+    m_tableBorder = commonBorder();
+    if (m_tableBorder.shown()) {
+        const QColor color = colorAt(m_tableBorder.color);
+        format.setBorder(RtfProperty::twipsToPixels(m_tableBorder.twips));
+        format.setBorderStyle(QTextFrameFormat::BorderStyle(m_tableBorder.style));
+        format.setBorderBrush(color.isValid() ? color : QColor(Qt::black));
+    } else {
+        format.setBorder(0);
+    }
+    if (m_edgeCount > 0)
+        RtfProperty::setCellEdges(format, QList<int>(m_cellEdges.begin(), m_cellEdges.begin() + m_edgeCount));
+    const bool sectionBreak = afterTable && m_cursor.position() == m_sectionBreakAt;
+    m_table = m_cursor.insertTable(rowsAhead(), std::max(m_edgeCount, 1), format);
+    m_row = 0;
+    m_column = 0;
+    // The block Qt keeps between this table and the one before tells how they were apart.
+    if (rowsGoOn || sectionBreak) {
+        QTextCursor mark(m_document);
+        mark.setPosition(m_table->firstPosition() - 1);
+        QTextBlockFormat between = mark.blockFormat();
+        if (rowsGoOn)
+            RtfProperty::setRowsGoOn(between);
+        else
+            RtfProperty::setSectionBreak(between);
+        mark.setBlockFormat(between);
+    }
+}
+
+// Each row states its own cells: a row whose cells end elsewhere than those of the table's rows
+// begins a table of its own. A row that states none goes on with the table's.
+bool Parser::rowHasOtherCells() const
+{
+    if (m_edgeCount == 0)
+        return false;
+    const QList<int> edges = RtfProperty::cellEdges(m_table->format());
+    return !edges.isEmpty() && !std::equal(edges.begin(), edges.end(), m_cellEdges.begin(), m_cellEdges.begin() + m_edgeCount);
+}
+
+void Parser::setLook(QTextTableCell cell, const CellLook &look) const
 {
     QTextTableCellFormat format = cell.format().toTableCellFormat();
     bool any = false;
     for (size_t side = 0; side < std::size(RtfProperty::cellSides); ++side) {
-        const CellBorder &border = borders[side];
-        if (border.style == QTextFrameFormat::BorderStyle_None || border.twips <= 0)
-            continue;
-        const QColor color = size_t(border.color) < m_colors.size() ? m_colors[size_t(border.color)] : QColor();
+        const CellBorder &border = look.borders[side];
         const RtfProperty::CellSide &at = RtfProperty::cellSides[side];
+        if (border == m_tableBorder || (!border.shown() && !m_tableBorder.shown()))
+            continue;
+        if (!border.shown()) {
+            // A side without the table's border.
+            format.setProperty(at.width, 0.0);
+            any = true;
+            continue;
+        }
+        const QColor color = colorAt(border.color);
         format.setProperty(at.width, RtfProperty::twipsToPixels(border.twips));
         format.setProperty(at.style, border.style);
         format.setProperty(at.brush, QBrush(color.isValid() ? color : QColor(Qt::black)));
+        any = true;
+    }
+    if (const QColor shade = colorAt(look.shade); look.shade > 0 && shade.isValid()) {
+        format.setBackground(shade);
         any = true;
     }
     if (any)
         cell.setFormat(format);
 }
 
-// The rows of the table that begins here, as the input shows them: each \row counts, and the
-// table goes on while the words after a \row, before any text, begin another row. The table is
+// The border of every side of the row's cells; none where they differ.
+CellBorder Parser::commonBorder() const
+{
+    if (m_edgeCount == 0)
+        return {};
+    const CellBorder first = m_cellLooks[0].borders[0];
+    for (int cell = 0; cell < m_edgeCount; ++cell) {
+        for (const CellBorder &border : m_cellLooks[size_t(cell)].borders) {
+            if (!(border == first))
+                return {};
+        }
+    }
+    return first;
+}
+
+// A colour of the colour table; invalid for automatic and for an index the table lacks.
+QColor Parser::colorAt(int index) const
+{
+    return index >= 0 && size_t(index) < m_colors.size() ? m_colors[size_t(index)] : QColor();
+}
+
+// The rows of the table that begins here, as the input shows them: each \row of the same cells
+// counts, and the table goes on while the words after a \row, before any text, begin another row. The table is
 // made with them at once: rows added one at a time rebuild its grid each time, and spare rows
 // cost their removal a look at every cell of the table. A count too low leaves the rest to the
 // doubling steps, one too high to that removal.
@@ -1693,6 +2146,8 @@ int Parser::rowsAhead() const
     const qsizetype n = m_in.size();
     int rows = 0;
     bool afterRow = false;
+    const std::vector<int> first(m_cellEdges.begin(), m_cellEdges.begin() + m_edgeCount);
+    std::vector<int> edges = first;
     qsizetype i = m_pos;
     while (i < n && rows < INT_MAX) {
         const char c = m_in[i];
@@ -1713,21 +2168,32 @@ int Parser::rowsAhead() const
         while (i < n && isLetter(m_in[i]))
             ++i;
         const QByteArrayView word = m_in.sliced(start, i - start);
-        if (i < n && m_in[i] == '-')
+        const bool negative = i < n && m_in[i] == '-';
+        if (negative)
             ++i;
         long long param = 0;
         while (i < n && isDigit(m_in[i])) {
-            param = std::min<long long>(param * 10 + (m_in[i] - '0'), n);
+            param = std::min<long long>(param * 10 + (m_in[i] - '0'), INT_MAX);
             ++i;
         }
         if (i < n && m_in[i] == ' ')
             ++i;
         if (word == "bin") {
-            i += qsizetype(param);
+            // A count past the end is read as no data, as the reader reads it.
+            if (!negative && param <= n - i)
+                i += qsizetype(param);
+        } else if (word == "trowd") {
+            edges.clear();
+            afterRow = false;
+        } else if (word == "cellx") {
+            if (edges.size() < size_t(maxColumns))
+                edges.push_back(negative ? 0 : int(std::min<long long>(param, 4 * maxIndentTwips)));
         } else if (word == "row") {
+            if (!edges.empty() && !first.empty() && edges != first)
+                break;
             ++rows;
             afterRow = true;
-        } else if (afterRow && (word == "trowd" || word == "intbl")) {
+        } else if (afterRow && word == "intbl") {
             afterRow = false;
         } else if (afterRow && (word == "par" || word == "page" || word == "sect")) {
             break;
@@ -1790,6 +2256,7 @@ void Parser::leaveTable()
     m_leftTable = m_table;
     m_afterLeftTable = m_cursor.position();
     m_table = nullptr;
+    m_tableBorder = {};
     m_rowEnded = false;
     m_inCell = false;
     m_column = 0;
@@ -1804,9 +2271,9 @@ QTextCharFormat Parser::charFormat(const CharState &state) const
     if (font != m_fonts.end() && !font->second.name.isEmpty())
         format.setFontFamilies({font->second.name});
     format.setFontPointSize(state.halfPoints / 2.0);
-    if (state.bold)
+    if (state.shownBold())
         format.setFontWeight(QFont::Bold);
-    if (state.italic)
+    if (state.shownItalic())
         format.setFontItalic(true);
     if (state.underline)
         format.setFontUnderline(true);
@@ -1852,6 +2319,8 @@ QTextBlockFormat Parser::blockFormat(const ParaState &p) const
         block.setHeadingLevel(level);
     if (p.pageBreakBefore)
         RtfProperty::setPageBreakBefore(block, true);
+    if (const QColor shade = colorAt(p.shade); p.shade > 0 && shade.isValid())
+        block.setBackground(shade);
     return block;
 }
 

@@ -15,10 +15,20 @@ class RtfReader
 public:
     struct Result {
         // What the document cannot hold, so that writing it back would lose it: pictures of
-        // other formats, OLE objects, drawing shapes, footnotes and comments.
+        // other formats, OLE objects, drawing shapes, footnotes, comments, page headers and
+        // footers, and other content: destinations the reader does not know that hold text,
+        // formats nested past the depth bound, binary data.
         int lostObjects = 0;
         // Which of those kinds were among them.
-        enum Lost : int { LostPicture = 1, LostObject = 2, LostDrawing = 4, LostFootnote = 8, LostComment = 16 };
+        enum Lost : int {
+            LostPicture = 1,
+            LostObject = 2,
+            LostDrawing = 4,
+            LostFootnote = 8,
+            LostComment = 16,
+            LostHeader = 32,
+            LostOther = 64,
+        };
         int lostKinds = 0;
         void lose(Lost kind)
         {
@@ -32,6 +42,7 @@ public:
     // Windows-1252 where the file names none.
     static Result read(QByteArrayView rtf, QTextDocument *document);
 
-    // Groups nested deeper than this are skipped with their content.
+    // Groups nested deeper than this keep their text in the formats of the group at the bound;
+    // the formats they state are not kept.
     static constexpr int maxGroupDepth = 1000;
 };

@@ -55,6 +55,7 @@ private:
     void writeHeader();
     void writeFrame(const QTextFrame *frame);
     void writeTable(const QTextTable *table);
+    bool sameCells(const QTextTable *next) const;
     void writeCellBorders(const QTextTableFormat &table, const QTextTableCellFormat &cell);
     void writePageBreak(bool before);
     void writeBlock(const QTextBlock &block, bool inTable);
@@ -77,6 +78,7 @@ private:
     RunState m_state;
     RunState m_outsideLink; // the state that a link's field group returns to
     int m_paragraphs = 0;   // paragraphs written so far
+    QList<int> m_lastEdges; // the cell edges of the table written last
     // The page break before the paragraph written next: written as \page, or due as \pagebb.
     enum class PageBreak { None, Written, Due } m_pageBreak = PageBreak::None;
 };
@@ -161,10 +163,21 @@ void Writer::writeFrame(const QTextFrame *frame)
             continue;
         }
         // The empty block right after a table, which Qt needs and shows as no line, is no paragraph:
-        // a reader makes it again.
-        if (rightAfterTable && block.length() == 1 && !RichTextHiddenBlocks::beginsTable(m_document, block.position())
-            && !RtfProperty::pageBreakBefore(block.blockFormat()))
-            continue;
+        // a reader makes it again. So is the block between tables whose rows go on in the file, as
+        // long as the rows written for them have other cells; a section break keeps other tables
+        // apart as it did, without a line.
+        if (rightAfterTable && block.length() == 1 && !RtfProperty::pageBreakBefore(block.blockFormat())) {
+            const QTextBlockFormat format = block.blockFormat();
+            if (!RichTextHiddenBlocks::beginsTable(m_document, block.position()))
+                continue;
+            const bool between = RtfProperty::rowsGoOn(format) || RtfProperty::sectionBreak(format);
+            if (RtfProperty::rowsGoOn(format) && !sameCells(QTextCursor(block.next()).currentTable()))
+                continue;
+            if (between && !RtfProperty::shownBeforeTable(format)) {
+                m_out += "\\sect\\sectd\\sbknone\r\n";
+                continue;
+            }
+        }
         writePageBreak(RtfProperty::pageBreakBefore(block.blockFormat()));
         writeBlock(block, false);
         m_out += "\\par\r\n";
@@ -193,6 +206,7 @@ void Writer::writeTable(const QTextTable *table)
     const int columns = table->columns();
     const QTextTableFormat format = table->format();
     const QList<int> edges = RtfProperty::cellEdges(format, columns);
+    m_lastEdges = edges;
     for (int r = 0; r < table->rows(); ++r) {
         // The gap is the room between a cell's edge and its text, as the window gives it.
         m_out += "\\trowd";
@@ -231,6 +245,12 @@ void Writer::writeTable(const QTextTable *table)
     }
 }
 
+// Whether the rows of a table would be written with the cells of the table written before.
+bool Writer::sameCells(const QTextTable *next) const
+{
+    return next && RtfProperty::cellEdges(next->format(), next->columns()) == m_lastEdges;
+}
+
 using RtfProperty::CellSide;
 using RtfProperty::cellSides;
 
@@ -266,8 +286,11 @@ const char *borderStyleWord(QTextFrameFormat::BorderStyle style)
     return nullptr;
 }
 
+// The borders and the shading of a cell, before its edge.
 void Writer::writeCellBorders(const QTextTableFormat &table, const QTextTableCellFormat &cell)
 {
+    if (const int shade = colorIndex(cell.background(), false))
+        word("clcbpat", shade);
     for (const CellSide &side : cellSides) {
         const Border border = borderOf(table, cell, side);
         const char *style = borderStyleWord(border.style);
@@ -332,7 +355,9 @@ void Writer::collectTables()
             const QTextTableCellFormat cell = table->cellAt(block.position()).format().toTableCellFormat();
             for (const CellSide &side : cellSides)
                 colorIndex(borderOf(table->format(), cell, side).brush, true);
+            colorIndex(cell.background(), true);
         }
+        colorIndex(block.blockFormat().background(), true);
         // A list item's marker is written in the item's own format, before its text.
         if (markerOf(block) != Marker::None)
             collectFormat(block.charFormat());
@@ -477,6 +502,9 @@ void Writer::writeParagraphFormat(const QTextBlock &block, const QString &marker
     if (first)
         word("fi", first);
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+    // The shading behind the paragraph, which text in its colour stands out from.
+    if (const int shade = colorIndex(format.background(), false))
+        word("cbpat", shade);
     if (alignment & Qt::AlignHCenter)
         m_out += "\\qc";
     else if (alignment & (Qt::AlignRight | Qt::AlignTrailing))

@@ -411,6 +411,7 @@ TEST_F(DocumentsTest, TheWarningBeforeSavingOverUnkeptContentNamesIt)
         {"a{\\object\\objemb{\\*\\objdata 0102}{\\result shown}}b", "embedded objects"},
         {"a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}}{\\shprslt box}}b", "drawings"},
         {"a{\\pict\\wmetafile8 0100}b{\\*\\footnote\\chftn one}{\\*\\annotation note}c", "pictures, footnotes and comments"},
+        {"{\\header\\pard Harbour Road 4\\par}a{\\*\\unknowndestination b}", "headers and footers and other content"},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.named.toStdString());

@@ -404,18 +404,23 @@ TEST(PastedFormatsSavedTest, TableBordersAndGapsReadInEachWritersForm)
         const QTextTable *table = inCell.currentTable();
         ASSERT_TRUE(table);
         const QTextTableCellFormat cell = table->cellAt(0, 0).format().toTableCellFormat();
-        QString shown = QString::number(table->format().cellPadding(), 'f', 1);
+        const QTextTableFormat format = table->format();
+        QString shown = QString::number(format.cellPadding(), 'f', 1);
+        // A side shows the cell's own border, or the table's that its cells share.
         for (const auto &[width, style, brush] :
              {std::tuple{QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellTopBorderBrush},
               std::tuple{QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellLeftBorderBrush},
               std::tuple{QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellBottomBorderBrush},
               std::tuple{QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle, QTextFormat::TableCellRightBorderBrush}}) {
-            shown += QStringLiteral(" | %1 %2").arg(cell.doubleProperty(width), 0, 'f', 1).arg(cell.intProperty(style));
-            if (cell.hasProperty(brush))
-                shown += u' ' + cell.brushProperty(brush).color().name();
+            if (cell.hasProperty(width) || format.border() == 0) {
+                shown += QStringLiteral(" | %1 %2").arg(cell.doubleProperty(width), 0, 'f', 1).arg(cell.intProperty(style));
+                if (cell.hasProperty(brush))
+                    shown += u' ' + cell.brushProperty(brush).color().name();
+            } else {
+                shown += QStringLiteral(" | %1 %2 %3").arg(format.border(), 0, 'f', 1).arg(int(format.borderStyle())).arg(format.borderBrush().color().name());
+            }
         }
         EXPECT_EQ(shown.toStdString(), c.cell);
-        EXPECT_EQ(table->format().border(), 0);
         const QString saved = box.TextRTF();
         RichTextBox again;
         again.setTextRTF(saved.toLatin1());

@@ -8,12 +8,19 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextImageFormat>
 #include <QTextTable>
+
+// Failures show the text.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 // The document's text with one "\n" a paragraph break; line breaks stay U+2028. A table row
@@ -105,6 +112,8 @@ QTextImageFormat firstImage(const QTextDocument &doc)
     return {};
 }
 }
+
+QByteArray peerFixture(const QString &name);
 
 TEST(RtfReaderTest, Text)
 {
@@ -200,7 +209,7 @@ TEST(RtfReaderTest, MalformedInputKeepsWhatCouldBeRead)
         {"{\\rtf1 x\\'4", "x"},
         {"{\\rtf1 \\" + QString(33, u'a') + " word}", "word"},
         {"{\\rtf1 \\fs99999999999999999999 big \\li-99999999999999999999 x}", "big x"},
-        {"{\\rtf1 a\\bin99999999999 bcd}", "a"},
+        {"{\\rtf1 a\\bin99999999999 bcd}", "abcd"},
         {"{\\rtf1 a\\bin-5 b}", "ab"},
         {"{\\rtf1 \\u99999999999? \\u-99999999999?x}", "\ufffd \ufffdx"},
         {"{\\rtf1 {\\pict\\pngblip 89504e47}after}", "after"},
@@ -211,7 +220,7 @@ TEST(RtfReaderTest, MalformedInputKeepsWhatCouldBeRead)
         EXPECT_EQ(readText(c.rtf), c.text) << c.rtf.left(80).toStdString();
 
     // Huge tables and deep nesting are read in bounded memory; groups beyond the depth limit
-    // are dropped, what stands around them stays.
+    // keep their text.
     QString fonts = "{\\rtf1{\\fonttbl";
     for (int i = 0; i < 40000; ++i)
         fonts += QStringLiteral("{\\f%1\\fcharset%2 Font %1;}").arg(i).arg(i % 256);
@@ -222,9 +231,9 @@ TEST(RtfReaderTest, MalformedInputKeepsWhatCouldBeRead)
     EXPECT_EQ(formatOf(doc, "last").fontFamilies().toStringList(), QStringList{"Font 39999"});
 
     const QString deep = "{\\rtf1 before " + QString(100000, u'{') + "deep" + QString(100000, u'}') + " after}";
-    EXPECT_EQ(readText(deep), "before  after");
+    EXPECT_EQ(readText(deep), "before deep after");
     const QString unclosed = "{\\rtf1 start" + QString(100000, u'{') + "x";
-    EXPECT_EQ(readText(unclosed), "start");
+    EXPECT_EQ(readText(unclosed), "startx");
 }
 
 TEST(RtfReaderTest, CharacterFormats)
@@ -502,6 +511,202 @@ TEST(RtfReaderTest, TablesInEachWritersForm)
     EXPECT_EQ(blockOf(doc, "a").alignment(), Qt::AlignHCenter);
 }
 
+// The tables of a document with the cell edges of each, in twips.
+QList<QList<int>> tableEdges(const QTextDocument &doc)
+{
+    QList<QList<int>> tables;
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (const auto *table = qobject_cast<const QTextTable *>(it.currentFrame()))
+            tables.append(RtfProperty::cellEdges(table->format(), table->columns()));
+    }
+    return tables;
+}
+
+// Each row keeps its own cells and their widths: rows of other cells are a table of their own,
+// which a save writes as rows that follow the rows before. Tables that the file keeps apart, by
+// a section break or a paragraph, stay apart.
+TEST(RtfReaderTest, EachRowKeepsItsOwnCells)
+{
+    const QString two = "\\trowd\\cellx2000\\cellx8000\\intbl a\\cell b\\cell\\row ";
+    const QString four = "\\trowd\\cellx2000\\cellx4000\\cellx6000\\cellx8000\\intbl c\\cell d\\cell e\\cell f\\cell\\row ";
+    const QList<int> twoEdges{2000, 8000}, fourEdges{2000, 4000, 6000, 8000};
+    const struct {
+        QString rtf;
+        QString text;
+        QList<QList<int>> edges;
+        bool adjoin; // the tables' rows follow each other when written
+        int written; // the cell edges a save writes
+    } cases[] = {
+        {two + "\\sect " + four, "[a|b]\n[c|d|e|f]", {twoEdges, fourEdges}, false, 6},
+        {two + four, "[a|b]\n[c|d|e|f]", {twoEdges, fourEdges}, true, 6},
+        {two + four + two + two, "[a|b]\n[c|d|e|f]\n[a|b]\n[a|b]", {twoEdges, fourEdges, twoEdges}, true, 10},
+        {two + "\\sect\\sectd\\sbknone " + two, "[a|b]\n[a|b]", {twoEdges, twoEdges}, false, 4},
+        {two + "\\pard\\par " + four, "[a|b]\n\n[c|d|e|f]", {twoEdges, fourEdges}, false, 6},
+        {"{" + two + "}{\\cell}" + four, "[a|b]\n[|]\n[c|d|e|f]", {twoEdges, fourEdges}, true, 8},
+        {two + "\\trowd\\intbl x\\cell y\\cell\\row " + four, "[a|b]\n[x|y]\n[c|d|e|f]", {twoEdges, fourEdges}, true, 8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rtf.toStdString());
+        QTextDocument doc;
+        RtfReader::read(("{\\rtf1 " + c.rtf + "}").toLatin1(), &doc);
+        EXPECT_EQ(textOf(doc), c.text + u'\n');
+        EXPECT_EQ(tableEdges(doc), c.edges);
+        const QString written = RtfWriter::write(doc);
+        EXPECT_EQ(written.count("\\cellx"), c.written);
+        EXPECT_EQ(written.contains(QRegularExpression("\\\\row\\s*\\\\trowd")), c.adjoin) << written.toStdString();
+        QTextDocument again;
+        RtfReader::read(written.toLatin1(), &again);
+        EXPECT_EQ(textOf(again), textOf(doc));
+        EXPECT_EQ(tableEdges(again), c.edges);
+    }
+    // A row of more cells than edges, after a table of other cells, stays a table of its own.
+    {
+        QTextDocument doc;
+        RtfReader::read(("{\\rtf1 " + two + "\\trowd\\cellx2000\\intbl x\\cell y\\cell\\row}").toLatin1(), &doc);
+        QTextDocument again;
+        RtfReader::read(RtfWriter::write(doc).toLatin1(), &again);
+        EXPECT_EQ(tableEdges(doc).size(), 2);
+        EXPECT_EQ(tableEdges(again), tableEdges(doc));
+        EXPECT_EQ(again.toRawText(), doc.toRawText());
+    }
+    for (const char *name : {"libreoffice-sections.rtf", "abiword-sections.rtf"}) {
+        SCOPED_TRACE(name);
+        QTextDocument doc;
+        RtfReader::read(peerFixture(name), &doc);
+        const QList<QList<int>> edges = tableEdges(doc);
+        ASSERT_EQ(edges.size(), 3);
+        EXPECT_EQ(edges[0].size(), 2);
+        EXPECT_EQ(edges[1].size(), 4);
+        EXPECT_EQ(edges[2], edges[0]);
+        EXPECT_LT(edges[1].back(), 9000);
+        QTextDocument again;
+        RtfReader::read(RtfWriter::write(doc).toLatin1(), &again);
+        EXPECT_EQ(tableEdges(again), edges);
+        EXPECT_EQ(RichPlainText::of(again, again.toRawText()), RichPlainText::of(doc, doc.toRawText()));
+    }
+}
+
+// Shading behind a paragraph or a cell is its background, kept through a save, so that text in
+// the shading's light colour stays where it can be seen.
+TEST(RtfReaderTest, ShadingStaysBehindItsText)
+{
+    const QString colours = "{\\colortbl;\\red255\\green255\\blue255;\\red31\\green56\\blue100;}";
+    const QColor navy(31, 56, 100);
+    const struct {
+        QString rtf;
+        const char *word;
+        bool cell; // the shading is the cell's
+    } cases[] = {
+        {"\\pard\\cbpat2\\cf1 Title\\par\\pard plain\\par", "Title", false},
+        {"{\\listtext 1.\\tab}\\pard\\cbpat2\\cf1 Item\\par\\pard plain\\par", "Item", false},
+        {"\\trowd\\clcbpat2\\cellx2000\\cellx4000\\intbl\\cf1 Head\\cell plain\\cell\\row", "Head", true},
+        {"\\trowd\\cellx2000\\intbl\\cbpat2\\cf1 Shaded\\cell\\row\\pard plain\\par", "Shaded", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rtf.toStdString());
+        QTextDocument doc;
+        RtfReader::read(("{\\rtf1 " + colours + c.rtf + "}").toLatin1(), &doc);
+        QTextDocument again;
+        RtfReader::read(RtfWriter::write(doc).toLatin1(), &again);
+        for (const QTextDocument *read : {&doc, &again}) {
+            const int at = int(read->toRawText().indexOf(QLatin1String(c.word)));
+            const QTextTable *table = QTextCursor(read->findBlock(at)).currentTable();
+            const QBrush shade = c.cell ? table->cellAt(at).format().background() : read->findBlock(at).blockFormat().background();
+            EXPECT_EQ(shade.color(), navy);
+            EXPECT_EQ(formatOf(*read, c.word).foreground().color(), Qt::white);
+            EXPECT_EQ(blockOf(*read, "plain").background().style(), Qt::NoBrush);
+            if (c.cell) {
+                EXPECT_EQ(table->cellAt(int(read->toRawText().indexOf("plain"))).format().background().style(), Qt::NoBrush);
+            }
+        }
+    }
+    for (const char *name : {"libreoffice-shading.rtf", "abiword-shading.rtf"}) {
+        QTextDocument doc;
+        RtfReader::read(peerFixture(name), &doc);
+        EXPECT_EQ(blockOf(doc, "Agenda title").background().color(), navy) << name;
+        EXPECT_EQ(blockOf(doc, "Heading on red").background().color(), QColor(192, 0, 0)) << name;
+        EXPECT_EQ(blockOf(doc, "Plain line").background().style(), Qt::NoBrush) << name;
+        EXPECT_EQ(formatOf(doc, "Agenda").foreground().color(), Qt::white) << name;
+    }
+}
+
+// An item whose list text is blank shows the number its list's level text gives, each level
+// numbered under its parent; other paragraphs between items do not end the list's counting.
+TEST(RtfReaderTest, ListLevelsAreNumberedUnderTheirParent)
+{
+    const QString table = R"({\*\listtable{\list\listtemplateid3{\listlevel\levelnfc0\levelstartat1{\leveltext\'02\'00.;}{\levelnumbers\'01;}})"
+                          R"({\listlevel\levelnfc4\levelstartat1{\leveltext\'04\'00.\'01);}}{\listname ;}\listid7}})"
+                          R"({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls1}{\listoverride\listid7\ls2}})";
+    const auto item = [](int list, int level, const QString &text) {
+        return QStringLiteral("{\\listtext\\tab}\\pard\\ls%1\\ilvl%2 %3\\par ").arg(list).arg(level).arg(text);
+    };
+    const struct {
+        QString body;
+        QString text;
+    } cases[] = {
+        {item(1, 0, "A") + item(1, 1, "B") + item(2, 1, "C") + item(1, 0, "D") + item(1, 1, "E"),
+         "1.\tA\n1.a)\tB\n1.b)\tC\n2.\tD\n2.a)\tE"},
+        {item(1, 0, "A") + "\\pard between\\par " + item(1, 0, "B") + item(1, 0, ""), "1.\tA\nbetween\n2.\tB\n3.\t"},
+        {"\\trowd\\cellx900\\intbl{\\listtext\\tab}\\ls1\\ilvl0 A\\par{\\listtext\\tab}\\ls1\\ilvl1 B\\cell\\row",
+         "[1.\tA\n1.a)\tB]\n"},
+        // A list text that shows the number keeps it; an unknown list shows no number.
+        {"{\\listtext 7.\\tab}\\pard\\ls1 A\\par " + item(9, 0, "B") + item(1, 0, "C"), "7.\tA\nB\n1.\tC"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(readText("{\\rtf1 " + table + c.body + "}"), c.text) << c.body.toStdString();
+
+    QTextDocument doc;
+    RtfReader::read(peerFixture("abiword-levels.rtf"), &doc);
+    EXPECT_TRUE(textOf(doc).contains(u"1.\tFirst top\n2.\tSecond top \n2.1.\tInner one\n2.2.\tInner two\n3.\tThird top"))
+        << textOf(doc).toStdString();
+}
+
+// Bold and italic of East Asian and right-to-left text are the associated ones (\ab, \ai, and
+// \b, \i after \dbch or \rtlch); text that states none of its own takes the others.
+TEST(RtfReaderTest, AssociatedPropertiesApplyToTheTextOfTheirScript)
+{
+    const struct {
+        const char *rtf;
+        bool bold, italic;
+    } cases[] = {
+        {R"({\dbch\ab\dbch \u54620?})", true, false},
+        {R"({\rtlch\ab \ltrch\dbch\i\dbch \u54620?})", false, true},
+        {R"({\ltrch \rtlch\ab \u1502?})", true, false},
+        {R"({\rtlch\ai \ltrch\loch\i\loch \u54620?})", false, true},
+        {R"({\ab\ai \u54620?})", false, false},
+        {R"({\b\dbch\ab0 \u54620?})", false, false},
+        {R"({\b\i{\dbch \u54620?}})", true, true},
+        {R"({\dbch\b\rtlch\b0\loch \u54620?})", false, false},
+        {R"(\trowd\cellx900\intbl{\dbch\ab \u54620?}\cell\row)", true, false},
+        {R"({\field{\*\fldinst HYPERLINK "h"}{\fldrslt{\rtlch\ab\ai \u54620?}}})", true, true},
+        {R"({\dbch\ab{\plain \u54620?}})", false, false},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        RtfReader::read(QByteArray("{\\rtf1 ") + c.rtf + '}', &doc);
+        const QString word = QString(QChar(doc.toRawText().contains(QChar(0x5de)) ? 0x5de : 0xd55c));
+        EXPECT_EQ(formatOf(doc, word).fontWeight() == QFont::Bold, c.bold) << c.rtf;
+        EXPECT_EQ(formatOf(doc, word).fontItalic(), c.italic) << c.rtf;
+        QTextDocument again;
+        RtfReader::read(RtfWriter::write(doc).toLatin1(), &again);
+        EXPECT_EQ(formatOf(again, word).fontWeight() == QFont::Bold, c.bold) << c.rtf;
+    }
+
+    QTextDocument doc;
+    RtfReader::read(peerFixture("libreoffice-scripts.rtf"), &doc);
+    const struct {
+        const char16_t *word;
+        bool bold, italic;
+    } words[] = {{u"Plain", false, false}, {u"\ubcf4\ud1b5", false, false}, {u"Bold", true, false},
+                 {u"\uad75\uc740", true, false}, {u"Italic", false, true}, {u"\uae30\uc6b8", false, true},
+                 {u"\ub05d", false, false}, {u"\u05de\u05d5\u05d3", true, false}, {u"\u05e9\u05dc\u05d5\u05dd", false, false}};
+    for (const auto &w : words) {
+        const QString word = QString::fromUtf16(w.word);
+        EXPECT_EQ(formatOf(doc, word).fontWeight() == QFont::Bold, w.bold) << word.toStdString();
+        EXPECT_EQ(formatOf(doc, word).fontItalic(), w.italic) << word.toStdString();
+    }
+}
+
 TEST(RtfReaderTest, ShapePicturesAndSizes)
 {
     const QString png = QString::fromLatin1(imageBytes("PNG").toHex());
@@ -558,6 +763,83 @@ TEST(RtfReaderTest, FootnotesAndCommentsAreCounted)
     EXPECT_EQ(result.lostObjects, 2);
 }
 
+// What the document does not keep is counted by its kind wherever the body holds it: in a
+// paragraph, a cell, a list's text, a link's text, a note, or nested past the depth bound. What
+// the skipped destinations and the tables of the header hold is no content of its own.
+TEST(RtfReaderTest, WhatIsNotKeptIsCountedByItsKind)
+{
+    using R = RtfReader::Result;
+    const QString deep = QString(RtfReader::maxGroupDepth, u'{');
+    const QString closed = QString(RtfReader::maxGroupDepth, u'}');
+    const struct {
+        QString rtf;
+        int kinds;
+        QString text;
+    } cases[] = {
+        {"a{\\header\\pard Harbour Road 4\\par}b", R::LostHeader, "ab"},
+        {"{\\footerf\\pard Page \\chpgn}{\\*\\headerl x}a", R::LostHeader, "a"},
+        {"\\trowd\\cellx900\\intbl a{\\footer f}\\cell\\row", R::LostHeader, "[a]\n"},
+        {"{\\listtext 1.{\\*\\unknownmark x}\\tab}item", R::LostOther, "1.\titem"},
+        {"{\\field{\\*\\fldinst HYPERLINK \"h\"}{\\fldrslt link{\\*\\newthing text}}}", R::LostOther, "link"},
+        {"a{\\*\\footnote n{\\*\\newthing text}}", R::LostFootnote | R::LostOther, "a\nn"},
+        {"a{\\xe{\\v entry}}{\\tc heading}b", R::LostOther, "ab"},
+        {"a\\bin3 xyzb", R::LostOther, "ab"},
+        {"a\\bin99 b", R::LostOther, "ab"},
+        {"a{\\header x{\\*\\newthing t}\\bin2 zz}b", R::LostHeader, "ab"},
+        {deep + "x{\\b y}{\\*\\newthing z}\\par w" + closed, R::LostOther, "xy\nw"},
+        {deep + "x{\\header h}" + closed, R::LostHeader, "x"},
+        {deep + "x\\tab\\u8364?{\\lang1033 y}" + closed + "z", 0, QStringLiteral("x\t\u20ACyz")},
+        // Words only, destinations a writer keeps its own facts in, and what tables hold.
+        {"a{\\*\\listtag0}{\\*\\abiendcell}b", 0, "ab"},
+        {"{\\*\\generator W 1.0;}{\\info{\\title T}}{\\*\\rsidtbl \\rsid1}{\\*\\pgdsctbl{\\pgdsc0 Standard;}}"
+         "{\\*\\abitableprops table-sdh:0x5}{\\*\\bkmkstart m}a{\\*\\bkmkend m}", 0, "a"},
+        {"{\\fonttbl{\\f0{\\*\\panose 02020603050405020304}{\\*\\falt Times}Arial;}}{\\stylesheet{\\*\\cs15 Strong;}}a",
+         0, "a"},
+        {"{\\*\\newthing{\\header h}}a", R::LostOther, "a"},
+    };
+    for (const auto &c : cases) {
+        RtfReader::Result result;
+        EXPECT_EQ(readText("{\\rtf1 " + c.rtf + "}", &result), c.text) << c.rtf.right(80).toStdString();
+        EXPECT_EQ(result.lostKinds, c.kinds) << c.rtf.right(80).toStdString();
+    }
+    for (const char *name : {"libreoffice-header.rtf", "abiword-header.rtf"}) {
+        QTextDocument doc;
+        const RtfReader::Result result = RtfReader::read(peerFixture(name), &doc);
+        EXPECT_EQ(result.lostKinds, R::LostHeader) << name;
+        EXPECT_EQ(textOf(doc), "Body of the letter.") << name;
+    }
+}
+
+// A field without a result shows what a reader shows of it: a template's prompt, a quote; a result
+// wins, and a field whose result a reader works out shows nothing without one.
+TEST(RtfReaderTest, FieldsWithoutAResultShowTheirText)
+{
+    const struct {
+        const char *rtf;
+        const char *text;
+    } cases[] = {
+        {R"(From: {\field{\*\fldinst MACROBUTTON  None Sender's name}}.)", "From: Sender's name."},
+        {R"({\field{\*\fldinst {\b MACROBUTTON} NoMacro {\i Enter your} text here}})", "Enter your text here"},
+        {R"(\trowd\cellx900\intbl {\field{\*\fldinst macrobutton X Company Name}}\cell\row)", "[Company Name]\n"},
+        {R"({\listtext 1.\tab}{\field{\*\fldinst MACROBUTTON X Item}})", "1.\tItem"},
+        {R"(a{\*\footnote n {\field{\*\fldinst MACROBUTTON X Note prompt}}})", "a\nn Note prompt"},
+        {R"({\field{\*\fldinst HYPERLINK "h"}{\fldrslt {\field{\*\fldinst MACROBUTTON X in link}}}})", "in link"},
+        {R"({\field{\*\fldinst QUOTE "quoted words"}} {\field{\*\fldinst QUOTE plain}})", "quoted words plain"},
+        {R"({\field{\*\fldinst MACROBUTTON X prompt}{\fldrslt shown}})", "shown"},
+        {R"({\field{\*\fldinst MACROBUTTON X prompt}{\fldrslt }}b)", "b"},
+        {R"(a{\field{\*\fldinst PAGE}}{\field{\*\fldinst MACROBUTTON OnlyName}}b)", "ab"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(readText(QStringLiteral("{\\rtf1 ") + QString::fromLatin1(c.rtf) + u'}'), QString::fromLatin1(c.text)) << c.rtf;
+
+    QTextDocument doc;
+    RtfReader::read(peerFixture("libreoffice-prompt.rtf"), &doc);
+    EXPECT_EQ(textOf(doc), "From: Sender's name\nSubject: Subject end.\n[Company Name]\nAfter.");
+    QTextDocument again;
+    RtfReader::read(RtfWriter::write(doc).toLatin1(), &again);
+    EXPECT_EQ(textOf(again), textOf(doc));
+}
+
 // The text of a footnote follows the body with its own character formats.
 TEST(RtfReaderTest, FootnotesKeepTheirFormatsAfterTheBody)
 {
@@ -612,7 +894,8 @@ TEST(RtfReaderTest, PeerFiles)
         EXPECT_EQ(blockOf(headings, "Third level").headingLevel(), 3);
         EXPECT_EQ(blockOf(headings, "Body text.").headingLevel(), 0);
 
-        EXPECT_EQ(read("footnote", notes), 2);
+        // LibreOffice and AbiWord keep the page number in a footer.
+        EXPECT_EQ(read("footnote", notes), writer == u"pandoc" ? 2 : 3);
         const QString noteText = textOf(notes);
         EXPECT_TRUE(noteText.contains("The keeper wrote1 every night.\nSecond paragraph.2\n1")) << noteText.toStdString();
         EXPECT_GT(noteText.indexOf("A second note."), noteText.indexOf("In small letters."));
@@ -636,4 +919,3 @@ TEST(RtfReaderTest, PeerFiles)
     EXPECT_EQ(RtfReader::read(peerFixture("libreoffice-shape.rtf"), &shape).lostObjects, 0);
     EXPECT_EQ(textOf(shape).count(QChar::ObjectReplacementCharacter), 2);
 }
-

@@ -10,7 +10,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -264,6 +266,10 @@ TEST(RtfWriterTest, WordProcessorFilesSurviveARoundTrip)
     for (const QString &name : peers.entryList({"*.rtf"}))
         files << peers.filePath(name);
     ASSERT_GT(files.size(), 20);
+    // Footnotes, and the page headers and footers that LibreOffice and AbiWord wrote.
+    const QMap<QString, int> lostIn = {{"libreoffice-footnote.rtf", 3}, {"abiword-footnote.rtf", 3},
+                                       {"pandoc-footnote.rtf", 2}, {"libreoffice-header.rtf", 2},
+                                       {"abiword-header.rtf", 2}};
     for (const QString &name : files) {
         QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -272,7 +278,7 @@ TEST(RtfWriterTest, WordProcessorFilesSurviveARoundTrip)
         QTextDocument second;
         EXPECT_EQ(RtfReader::read(RtfWriter::write(first).toLatin1(), &second).lostObjects, 0) << name.toStdString();
         EXPECT_EQ(describe(second).toStdString(), describe(first).toStdString()) << name.toStdString();
-        EXPECT_EQ(lost, name.contains("footnote") ? 2 : 0) << name.toStdString();
+        EXPECT_EQ(lost, lostIn.value(QFileInfo(name).fileName())) << name.toStdString();
     }
 }
 
