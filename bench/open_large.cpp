@@ -52,19 +52,29 @@ void OpenPlainText(benchmark::State &state)
 BENCHMARK(OpenPlainText)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The RTF novel (argument: its words) opened in the shown main window, as a writer opens it:
-// the reading, the default format over the whole text and the word count.
+// the reading, the default format over the whole text and the word count. 1,600,000 words make a
+// file of about 10 MB.
+// The RTF novel of the benchmark's argument in words, written in the home folder; empty where it
+// could not be written.
+QString novelFile(benchmark::State &state, const QTemporaryDir &home)
+{
+    const QString file = home.filePath(QStringLiteral("novel.rtf"));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(Novel::rtf(int(state.range(0)))) < 0) {
+        state.SkipWithError("cannot write the file");
+        return QString();
+    }
+    state.counters["file MB"] = double(out.size()) / (1024.0 * 1024.0);
+    return file;
+}
+
 void OpenRtfInShownWindow(benchmark::State &state)
 {
     QTemporaryDir home;
     useHome(home);
-    const QString file = home.filePath(QStringLiteral("novel.rtf"));
-    {
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(Novel::rtf(int(state.range(0)))) < 0) {
-            state.SkipWithError("cannot write the file");
-            return;
-        }
-    }
+    const QString file = novelFile(state, home);
+    if (file.isEmpty())
+        return;
     for (auto _ : state) {
         state.PauseTiming();
         frmMain window;
@@ -78,7 +88,26 @@ void OpenRtfInShownWindow(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(OpenRtfInShownWindow)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OpenRtfInShownWindow)->Arg(200000)->Arg(400000)->Arg(1600000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The default format alone, over the RTF novel opened in the shown window: the share of the open
+// that the fonts and the page's indents over every paragraph take.
+void DefaultFormatOfOpenedRtf(benchmark::State &state)
+{
+    QTemporaryDir home;
+    useHome(home);
+    const QString file = novelFile(state, home);
+    if (file.isEmpty())
+        return;
+    frmMain window;
+    window.Load(QString());
+    window.show();
+    window.controller().OpenDocument(file);
+    for (auto _ : state)
+        window.controller().ApplyDefaultFormat();
+    window.close();
+}
+BENCHMARK(DefaultFormatOfOpenedRtf)->Arg(1600000)->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
 int main(int argc, char **argv)
