@@ -13,12 +13,11 @@
 // character Windows-1252 has ("\xC3\xA9", "é", which Windows-1252 text never holds as "Ã©"), or
 // one that Windows-1252 text could not well have made (a character of another script with no
 // Latin letter against it, "\xE5\x85\xAB ", "八 ", and no stray byte for its base where it is a
-// combining mark, "\xBB\xDF\xAB", "»ß«"), or
-// more that speak than stray bytes and C1 controls (a legacy pair as UTF-8 reads it); else it is
-// Windows-1252. A line without stray bytes is UTF-8.
+// combining mark, "\xBB\xDF\xAB", "»ß«"), or more that speak than stray bytes and C1 controls (a
+// legacy pair as UTF-8 reads it); else it is Windows-1252. A line without stray bytes is UTF-8.
 //
-// The scan goes left to right and looks at one byte on either side of each unit, so a line can be
-// scanned on as an append adds to it.
+// The scan goes left to right and looks at a few bytes on either side of each unit, so a line can
+// be scanned on as an append adds to it.
 class CodePageStrays
 {
 public:
