@@ -4,8 +4,8 @@
 // through QString::fromUtf8 alone. Appends of 4,000 to 32,000 characters that neither reading
 // keeps whole show that judging them grows with their length.
 //
-// The reference is the build before the line-by-line rule (06fad8f): build this file against its
-// CodePage and CodePageTally too, and run the two in turn.
+// The reference is the build before the rule that reads each valid UTF-8 line as UTF-8 (5c32673):
+// build this file against its CodePage and CodePageTally too, and run the two in turn.
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/CodePageTally.h"
 
@@ -81,11 +81,11 @@ void Decode(benchmark::State &state, Kind kind)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
-// An append to a Windows-1252 log whose open line can't tell, of Chinese that neither reading keeps
-// and pairs that would make the line speak for UTF-8: judged character by character.
+// An append to a Windows-1252 log whose open line holds stray bytes, of Chinese that neither
+// reading keeps and pairs that would make the line speak for UTF-8: judged character by character.
 void AppendThatFitsNeitherReading(benchmark::State &state)
 {
-    const QByteArray bytes("caf\xE9\r\nd\xE1\xBB\x97");
+    const QByteArray bytes("caf\xE9\r\nd\xE9j\xE0 cr\xE8me");
     const QString text = QStringLiteral("\u4EC5.\u00C3\u00A9 ").repeated(state.range(0) / 5);
     CodePageTally tally;
     tally.add(bytes.constData(), bytes.size());

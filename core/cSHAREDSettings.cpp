@@ -66,14 +66,20 @@ QString printed(const Variant &value)
     }
 }
 
-// The line of the scrambled proxy password, its name compared as the store compares names: a run
-// of high bytes that may form anything, it never speaks for UTF-8 in an unmarked file.
-bool holdsScrambledPassword(QByteArrayView line)
-{
-    const qsizetype comma = line.indexOf(',');
-    return comma >= 0
-           && QLatin1String(line.first(comma)).compare(QLatin1String("ProxyPwd"), Qt::CaseInsensitive) == 0;
-}
+// The line of the scrambled proxy password, its name compared as the store compares names, and
+// its characters: those of printable ASCII raised by the scrambler's offset, so that it reads in
+// the one reading that gives only those.
+const CodePage::Field storedPassword {
+    [](QByteArrayView line) {
+        const qsizetype comma = line.indexOf(',');
+        return comma >= 0
+               && QLatin1String(line.first(comma)).compare(QLatin1String("ProxyPwd"), Qt::CaseInsensitive) == 0;
+    },
+    [](char16_t character) {
+        const int code = CodePage::windows1252Byte(character);
+        return code >= ' ' + cSHAREDSettings::StoredPasswordOffset && code <= '~' + cSHAREDSettings::StoredPasswordOffset;
+    },
+};
 
 // The lines of a settings file. CR LF ends a line, and so do a lone LF and a lone CR: a file
 // edited by hand on this platform has LF line ends.
@@ -324,7 +330,7 @@ void cSHAREDSettings::LoadSettings(const QString &SettingsFile)
     if (!files.FileExists(SettingsFile))
         return;
     QString text;
-    if (!files.ReadTextFile(SettingsFile, text, maxSettingsFileBytes, holdsScrambledPassword)) {
+    if (!files.ReadTextFile(SettingsFile, text, maxSettingsFileBytes, storedPassword)) {
         // Nothing or only a part could be read, or the file is far too large (the file utilities
         // logged why): the store stays empty and the file is kept from being written over in this
         // run.

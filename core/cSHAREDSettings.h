@@ -20,6 +20,10 @@
 class cSHAREDSettings
 {
 public:
+    // The stored proxy password ("ProxyPwd") holds each typed character's Windows-1252 code raised
+    // by this offset; reading the file knows the field's characters by it.
+    static constexpr int StoredPasswordOffset = 97;
+
     int32_t SettingsCount() const;
     // The name of the setting at the 1-based position; empty text outside 1 to SettingsCount.
     QString SettingNameByIndex(int32_t Index) const;

@@ -67,18 +67,17 @@ public:
     int16_t EraseFolder(const QString &Foldername) const;
 
     // Whole text files. Bytes are read line by line as each line's bytes tell (UTF-8, UTF-8 with
-    // stray Windows-1252 bytes, or Windows-1252: CodePageTally) and written as UTF-8 without a
+    // stray Windows-1252 bytes, or Windows-1252: CodePage::readingOf) and written as UTF-8 without a
     // byte-order mark. A whole-file write replaces the file only once every byte is on disk, so a
     // failed write leaves the old file whole.
     // False when the file is missing (TextString becomes empty) or cannot be read (unchanged);
     // a device, a pipe or a socket is refused unread. A MaxBytes that is not negative bounds the
     // file: a larger one is not read (error 7, logged) and gives false too.
-    // Lines that NoEvidence picks (a scrambled password) never speak for UTF-8, and where they
-    // can't tell are read as the lines around them.
+    // The lines of Field (a scrambled password) read by its alphabet where that tells.
     int16_t LoadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes = -1,
-                         const CodePage::LineTest &NoEvidence = {}) const;
+                         const CodePage::Field &Field = {}) const;
     int16_t ReadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes = -1,
-                         const CodePage::LineTest &NoEvidence = {}) const;
+                         const CodePage::Field &Field = {}) const;
     // The file's bytes as they are, for formats that name their own code page (RTF).
     int16_t LoadBinaryFile(const QString &Filename, QByteArray &Bytes) const;
     // False when nothing was written; adds no line end.

@@ -79,7 +79,7 @@ bool cSharedFileSubs::refusedReadOnly(const QString &Filename) const
 }
 
 int16_t cSharedFileSubs::LoadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes,
-                                      const CodePage::LineTest &NoEvidence) const
+                                      const CodePage::Field &Field) const
 {
     QByteArray bytes;
     if (!loadBytes(Filename, bytes, QStringLiteral("LoadTextFile"), MaxBytes)) {
@@ -87,7 +87,7 @@ int16_t cSharedFileSubs::LoadTextFile(const QString &Filename, QString &TextStri
             TextString.clear();
         return 0;
     }
-    TextString = CodePage::decode(bytes, NoEvidence);
+    TextString = CodePage::decode(bytes, Field);
     return -1;
 }
 
@@ -120,9 +120,9 @@ bool cSharedFileSubs::loadBytes(const QString &Filename, QByteArray &Bytes, cons
 }
 
 int16_t cSharedFileSubs::ReadTextFile(const QString &Filename, QString &TextString, qint64 MaxBytes,
-                                      const CodePage::LineTest &NoEvidence) const
+                                      const CodePage::Field &Field) const
 {
-    return LoadTextFile(Filename, TextString, MaxBytes, NoEvidence);
+    return LoadTextFile(Filename, TextString, MaxBytes, Field);
 }
 
 int16_t cSharedFileSubs::WriteTextFile(const QString &Filename, const QString &TextString) const

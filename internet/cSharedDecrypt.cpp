@@ -6,6 +6,8 @@
 #include "platform/runtime/ErrorTrap.h"
 #include "platform/runtime/VbError.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <limits>
 
@@ -54,11 +56,16 @@ QString cSharedDecrypt::Decrypt(const QString &StringToDecrypt)
             result = StringToDecrypt;
         }
     }
-    const QString beforeDecoding = result;
-    gSharedHTML().HtmlToChar(result);
-    if (onlySpaces(result))
-        result = beforeDecoding;
-    return result;
+    // The entity step reads its text up to a NUL: each piece between NULs goes alone, so that a NUL
+    // edited into the file stays for the proxy's check to refuse, not cutting the password short.
+    QStringList pieces = result.split(QChar(0));
+    for (QString &piece : pieces) {
+        const QString beforeDecoding = piece;
+        gSharedHTML().HtmlToChar(piece);
+        if (onlySpaces(piece))
+            piece = beforeDecoding;
+    }
+    return pieces.join(QChar(0));
 }
 
 QString cSharedDecrypt::Unobfusicate(const QString &MangledString)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cSHAREDSettings.h"
 #include "platform/runtime/Variant.h"
 
 #include <QString>
@@ -12,7 +13,7 @@ class cSharedEncrypt
 public:
     // Lifts every printable code (32 to 126) above 128 and keeps it within a byte; a settings
     // file written with one offset cannot be read with another.
-    static constexpr int ScrambleOffset = 97;
+    static constexpr int ScrambleOffset = cSHAREDSettings::StoredPasswordOffset;
 
     // The stored form. "&" is written "&amp;" first, so entity text typed into a password reads
     // back as typed. A password that has no stored form (a code that would pass 255, more than

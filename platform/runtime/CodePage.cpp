@@ -1,6 +1,6 @@
 #include "platform/runtime/CodePage.h"
 
-#include "platform/runtime/CodePageTally.h"
+#include "platform/runtime/CodePageStrays.h"
 
 #include <QtEndian>
 
@@ -8,7 +8,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <vector>
 
 namespace {
 // Windows-1252 for 0x80 to 0x9F. The five bytes the code page leaves undefined (0x81, 0x8D,
@@ -19,13 +18,6 @@ constexpr std::array<char16_t, 32> highControls = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
-
-char16_t windows1252Character(unsigned char byte)
-{
-    if (byte >= 0x80 && byte <= 0x9F)
-        return highControls[byte - 0x80];
-    return byte;
-}
 
 bool isContinuation(unsigned char byte)
 {
@@ -63,7 +55,7 @@ void appendUtf8WithStrayBytes(QString &text, const char *data, qsizetype size)
             continue;
         }
         appendUtf8(text, data + run, at - run);
-        text += QChar(windows1252Character(bytes[at]));
+        text += QChar(CodePage::windows1252Character(bytes[at]));
         run = ++at;
     }
     appendUtf8(text, data + run, size - run);
@@ -95,62 +87,112 @@ bool isValidUtf8Run(const unsigned char *bytes, qsizetype size)
     return true;
 }
 
+// Whether the line from bytes[at] is valid UTF-8; at is left at its line end (CR or LF) or at size
+// where it is, else at its first stray byte.
+bool isValidLine(const unsigned char *bytes, qsizetype &at, qsizetype size)
+{
+    while (true) {
+        at = CodePageStrays::skipPlainAscii(bytes, at, size);
+        if (at == size || bytes[at] < 0x80)
+            return true;
+        const int length = CodePage::utf8UnitLength(bytes + at, size - at);
+        if (length <= 0)
+            return false;
+        at += length;
+    }
+}
+
+bool inAlphabet(const QString &text, const CodePage::Field &field)
+{
+    return std::all_of(text.cbegin(), text.cend(), [&](QChar c) { return c.unicode() < 0x80 || field.inAlphabet(c.unicode()); });
+}
+
+// The rule of CodePage::readingOf, for a line whose validity as UTF-8 is known.
+CodePage::Reading readingOfLine(QByteArrayView line, const CodePage::Field &field, bool valid)
+{
+    using CodePage::Reading;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
+    if (field.holds && field.holds(line)) {
+        // The field's writer writes one code page throughout: a stray byte tells Windows-1252.
+        if (!valid)
+            return Reading::Windows1252;
+        const bool utf8Fits = inAlphabet(QString::fromUtf8(line), field);
+        const bool windows1252Fits = std::all_of(bytes, bytes + line.size(), [&](unsigned char byte) {
+            return byte < 0x80 || field.inAlphabet(CodePage::windows1252Character(byte));
+        });
+        if (utf8Fits != windows1252Fits)
+            return utf8Fits ? Reading::Utf8 : Reading::Windows1252;
+    }
+    return valid ? Reading::Utf8 : CodePageStrays::readingOf(bytes, line.size());
+}
+
 void appendWindows1252(QString &text, const char *data, qsizetype size)
 {
     const qsizetype start = text.size();
     text.resize(start + size);
     QChar *out = text.data() + start;
     for (qsizetype i = 0; i < size; ++i)
-        out[i] = QChar(windows1252Character(static_cast<unsigned char>(data[i])));
+        out[i] = QChar(CodePage::windows1252Character(static_cast<unsigned char>(data[i])));
 }
 }
 
 namespace CodePage {
 
-QString decode(const QByteArray &bytes, const LineTest &noEvidence)
+Reading readingOf(QByteArrayView line, const Field &field)
 {
-    const bool marked = bytes.startsWith(utf8Bom);
-    const qsizetype mark = marked ? utf8Bom.size() : 0;
-    const char *data = bytes.constData() + mark;
+    return readingOfLine(line, field, isValidUtf8(line));
+}
+
+QString decode(const QByteArray &bytes, const Field &field)
+{
+    const qsizetype mark = bytes.startsWith(utf8Bom) ? utf8Bom.size() : 0;
+    return decodeLines(QByteArrayView(bytes).sliced(mark), field);
+}
+
+QString decodeLines(QByteArrayView bytes, const Field &field)
+{
+    const char *data = bytes.data();
     const auto *unsignedData = reinterpret_cast<const unsigned char *>(data);
-    const qsizetype size = bytes.size() - mark;
-    if (!noEvidence && isValidUtf8Run(unsignedData, size)) {
-        QString text;
+    const qsizetype size = bytes.size();
+    QString text;
+    if (!field.holds && isValidUtf8Run(unsignedData, size)) {
         appendUtf8(text, data, size);
         return text;
     }
-
-    std::vector<CodePageTally::Line> lines;
-    std::vector<qsizetype> ends;
-    CodePageTally::scanLines(unsignedData, size, marked, noEvidence, lines, ends);
-    using Mode = CodePageTally::Mode;
-    // A stored password that only Windows-1252 reads as one marks an older program's file, valid
-    // UTF-8 by chance: its other lines read line by line too.
-    const bool byLines = std::any_of(lines.cbegin(), lines.cend(), [](const auto &line) {
-        return line.strayBytes || line.alphabet == CodePageTally::Line::ReadsAsWindows1252;
-    });
-    std::vector<CodePageTally::Reading> readings;
-    CodePageTally::resolve(lines, readings, -1, marked ? Mode::Marked : byLines ? Mode::ByLines : Mode::Utf8Throughout);
-
-    // Lines of one reading are decoded together.
-    QString text;
+    // Lines of one reading are decoded together, with their line ends.
     qsizetype runStart = 0;
+    Reading runReading = Reading::Utf8;
     bool strays = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        strays = strays || lines[i].strays;
-        if (i + 1 < lines.size() && readings[i + 1] == readings[i])
-            continue;
-        const char *run = data + runStart;
-        const qsizetype runSize = ends[i] - runStart;
-        if (readings[i] == CodePageTally::Reading::Windows1252)
-            appendWindows1252(text, run, runSize);
+    const auto flush = [&](qsizetype end) {
+        if (runReading == Reading::Windows1252)
+            appendWindows1252(text, data + runStart, end - runStart);
         else if (strays)
-            appendUtf8WithStrayBytes(text, run, runSize);
+            appendUtf8WithStrayBytes(text, data + runStart, end - runStart);
         else
-            appendUtf8(text, run, runSize);
-        runStart = ends[i];
+            appendUtf8(text, data + runStart, end - runStart);
+        runStart = end;
         strays = false;
+    };
+    for (qsizetype at = 0; at < size;) {
+        qsizetype end = at;
+        const bool valid = isValidLine(unsignedData, end, size);
+        Reading reading = Reading::Utf8;
+        if (!valid) {
+            CodePageStrays scan;
+            end = at;
+            scan.run(unsignedData, size, end, size);
+            reading = scan.reading();
+        }
+        if (field.holds)
+            reading = readingOfLine(QByteArrayView(data + at, end - at), field, valid);
+        if (reading != runReading) {
+            flush(at);
+            runReading = reading;
+        }
+        strays = strays || (reading == Reading::Utf8 && !valid);
+        at = end < size ? end + 1 : end;
     }
+    flush(size);
     return text;
 }
 
@@ -166,9 +208,16 @@ QByteArray encode(const QString &text)
     return text.toUtf8();
 }
 
-bool isValidUtf8(const QByteArray &bytes)
+bool isValidUtf8(QByteArrayView bytes)
 {
-    return isValidUtf8Run(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
+    return isValidUtf8Run(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+}
+
+char16_t windows1252Character(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F)
+        return highControls[byte - 0x80];
+    return byte;
 }
 
 int utf8UnitLength(const unsigned char *bytes, qsizetype available)

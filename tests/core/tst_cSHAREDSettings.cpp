@@ -265,8 +265,8 @@ TEST_F(SettingsTest, ALegacyFileAndAFileEditedByHandReadAsWrittenAcrossSaves)
          QStringLiteral("/home/u/Caf\u00E9"), CodePage::decodeWindows1252(scrambled("bIbE"))},
         {"windows-1252, nothing else above ASCII", "RECENTPATH,/home/u/cafe\r\nPROXYPWD,", scrambled("secret"), "\r\n",
          QStringLiteral("/home/u/cafe"), CodePage::decodeWindows1252(scrambled("secret"))},
-        {"windows-1252, a path that looks like UTF-8", "RECENTPATH,/home/u/CAF\xC9\x96" "drafts\r\nPROXYPWD,",
-         scrambled("a1b2c3"), "\r\n", QStringLiteral("/home/u/CAF\u00C9\u2013drafts"),
+        {"windows-1252, a path that is valid UTF-8, so read", "RECENTPATH,/home/u/CAF\xC9\x96" "drafts\r\nPROXYPWD,",
+         scrambled("a1b2c3"), "\r\n", QStringLiteral("/home/u/CAF\u0256drafts"),
          CodePage::decodeWindows1252(scrambled("a1b2c3"))},
         {"utf-8 before the mark", "RECENTPATH,/home/u/\xC3\xA9" "crits caf\xC3\xA9\r\nPROXYPWD,",
          CodePage::decodeWindows1252(scrambled("bHbH")).toUtf8(), "\r\n", QStringLiteral("/home/u/\u00E9crits caf\u00E9"),
@@ -297,6 +297,19 @@ TEST_F(SettingsTest, ALegacyFileAndAFileEditedByHandReadAsWrittenAcrossSaves)
         {"utf-8 before the mark of ASCII, a 1252 line first, Summer2024", windows1252Comment + "PROXYPWD,",
          CodePage::decodeWindows1252(scrambled("Summer2024")).toUtf8(), "\r\n", QString(),
          CodePage::decodeWindows1252(scrambled("Summer2024"))},
+        {"utf-8 before the mark of ASCII, a 1252 line first, secret", windows1252Comment + "PROXYPWD,",
+         CodePage::decodeWindows1252(scrambled("secret")).toUtf8(), "\r\n", QString(),
+         CodePage::decodeWindows1252(scrambled("secret"))},
+        {"utf-8 before the mark of ASCII, a 1252 line first, Password", windows1252Comment + "PROXYPWD,",
+         CodePage::decodeWindows1252(scrambled("Password")).toUtf8(), "\r\n", QString(),
+         CodePage::decodeWindows1252(scrambled("Password"))},
+        {"utf-8 before the mark of ASCII, a 1252 line first, letmein", windows1252Comment + "PROXYPWD,",
+         CodePage::decodeWindows1252(scrambled("letmein")).toUtf8(), "\r\n", QString(),
+         CodePage::decodeWindows1252(scrambled("letmein"))},
+        // Behind the mark a line that is valid UTF-8 is UTF-8, after a line added by hand too.
+        {"marked, a 1252 line added before a Chinese path", "\xEF\xBB\xBF" + windows1252Comment
+             + "RECENTPATH,/home/wen/\xE4\xBB\x85.txt\r\nPROXYPWD,", CodePage::decodeWindows1252(scrambled("secret")).toUtf8(),
+         "\r\n", QStringLiteral("/home/wen/\u4EC5.txt"), CodePage::decodeWindows1252(scrambled("secret"))},
     };
     for (const auto &c : cases) {
         TestFiles::put(file, c.before + c.password + c.after);

@@ -219,22 +219,21 @@ TEST_F(TemplateTest, UpdateTemplatesAppendsInTheCodePageEachFileIsReadIn)
     EXPECT_EQ(TestFiles::contentOf(file), "Francais\r\n\r\n" + key.toUtf8() + "||" + key.toUtf8() + "\r\n");
 }
 
-// A key that a Windows-1252 file has no bytes for, and whose UTF-8 it would read as Windows-1252
-// too, would be missing again at every run.
-TEST_F(TemplateTest, AKeyTheCodePageOfAFileCannotHoldIsLoggedAndLeftOut)
+// A key that a Windows-1252 file has no bytes for goes in UTF-8, whose line reads so whatever the
+// lines around it ("\xE4\xBB\x85", which Windows-1252 would read as a small letter and marks): it
+// is added once, and not again at the next run.
+TEST_F(TemplateTest, AKeyTheCodePageOfAFileLacksGoesInUtf8)
 {
     writeAll(language(QStringLiteral("Template.txt")), "Open||\r\n\xE4\xBB\x85||\r\n");
     writeAll(language(QStringLiteral("French.txt")), "Fran\xE7" "ais\r\n");
     for (int run = 1; run <= 2; ++run) {
         cSharedLang lang;
         lang.UpdateTemplates(folder.path());
-        EXPECT_EQ(TestFiles::contentOf(language(QStringLiteral("French.txt"))), "Fran\xE7" "ais\r\n\r\nOpen||Open\r\n")
+        EXPECT_EQ(TestFiles::contentOf(language(QStringLiteral("French.txt"))),
+                  "Fran\xE7" "ais\r\n\r\nOpen||Open\r\n\r\n\xE4\xBB\x85||\xE4\xBB\x85\r\n")
             << run;
     }
-    const QString logged = QStringLiteral("Not added to ") + language(QStringLiteral("French.txt"))
-                           + QString::fromUtf8(", it would not read back as written: \xE4\xBB\x85||\xE4\xBB\x85"
-                                               " in UpdateTemplates of module mLang");
-    EXPECT_EQ(log.texts(), QStringList({logged, logged}));
+    EXPECT_TRUE(log.texts().isEmpty());
 }
 
 // Keys whose lines a Windows-1252 file would read as UTF-8 ("Â®" is the UTF-8 of "®") go in UTF-8,

@@ -160,29 +160,29 @@ TEST_F(SpellTest, AddedWordsGoToCustomListWithCrLf)
 
 // A word added to the user's list is known again at the next start: it goes in the code page the
 // list is read in, or in the other where that reads back and changes no word there, as a word that
-// Windows-1252 has no bytes for does in UTF-8. A word that neither would read back is refused.
+// Windows-1252 has no bytes for does in UTF-8, where its line reads as UTF-8 whatever the lines
+// around it ("\xE4\xBB\x85", "仅", which Windows-1252 would read as a small letter and marks).
 TEST_F(SpellTest, AddedWordsGoInTheCodePageTheUsersListIsReadIn)
 {
     list(QStringLiteral("2of12.txt"), "hello\r\n");
     const QString word = QString::fromUtf8("na\xC3\xAFve");
     const QString foreign = QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC");
-    // UTF-8 of it that Windows-1252 would read as well: a small letter and closing punctuation.
+    // UTF-8 that Windows-1252 would read as well: a small letter and closing punctuation.
     const QString unsure = QString::fromUtf8("\xE4\xBB\x85");
     for (const EncodedTextFiles::Case &c : EncodedTextFiles::cases) {
         list(QStringLiteral("Custom.txt"), c.bytes);
         cSharedSpell now;
         ASSERT_TRUE(now.InitDict());
         now.AddWordToCustomDict(word);
-        if (c.windows1252) {
-            EXPECT_THROW(now.AddWordToCustomDict(unsure), VbError) << c.name;
-            EXPECT_FALSE(now.WordOK(unsure)) << c.name;
-        }
+        now.AddWordToCustomDict(unsure);
         now.AddWordToCustomDict(foreign);
         EXPECT_EQ(TestFiles::contentOf(dict() + "/Custom.txt"),
-                  c.bytes + EncodedTextFiles::appended(c, word) + "\r\n" + CodePage::encode(foreign) + "\r\n")
+                  c.bytes + EncodedTextFiles::appended(c, word) + "\r\n" + CodePage::encode(unsure) + "\r\n"
+                      + CodePage::encode(foreign) + "\r\n")
             << c.name;
         cSharedSpell later;
         EXPECT_TRUE(later.WordOK(word)) << c.name;
+        EXPECT_TRUE(later.WordOK(unsure)) << c.name;
         EXPECT_TRUE(later.WordOK(foreign)) << c.name;
     }
 }

@@ -119,9 +119,9 @@ TEST_F(PasswordScrambling, APasswordInAnUnmarkedUtf8SettingsFileOfThisProgramRea
 }
 
 // Every kind of password, in the settings file of each release and in such a file with a line
-// another program added: it reads back as typed, and so do the other values. The stated limit: in
-// an older program's file, a password whose bytes are UTF-8 of Windows-1252 characters throughout
-// ("bHbH") reads as UTF-8 unless the lines around it read as Windows-1252.
+// another program added before or after it: it reads back as typed, and so do the other values. The
+// stated limit: in an older program's file, a password whose bytes are UTF-8 of characters a stored
+// password holds reads as UTF-8.
 TEST_F(PasswordScrambling, APasswordReadsBackAsTypedInTheSettingsFileOfEachRelease)
 {
     QTemporaryDir folder;
@@ -148,6 +148,10 @@ TEST_F(PasswordScrambling, APasswordReadsBackAsTypedInTheSettingsFileOfEachRelea
          "\r\nCOMMENT,d\xE9j\xE0 vu\r\n", false, true, QStringLiteral("/home/u/\u00E9crits")},
         {"this program, marked, a 1252 line added", "\xEF\xBB\xBFRECENTPATH,/home/u/\xC3\xA9" "crits\r\nPROXYPWD,",
          "\r\nCOMMENT,d\xE9j\xE0 vu\r\n", false, true, QStringLiteral("/home/u/\u00E9crits")},
+        {"this program before the mark, a 1252 line added before it", "RECENTPATH,/home/u/books\r\nCOMMENT,d\xE9j\xE0 vu\r\nPROXYPWD,",
+         "\r\nWORDS,500\r\n", false, true, QStringLiteral("/home/u/books")},
+        {"this program, marked, a 1252 line added before it", "\xEF\xBB\xBFRECENTPATH,/home/u/books\r\nCOMMENT,d\xE9j\xE0 vu\r\nPROXYPWD,",
+         "\r\nWORDS,500\r\n", false, true, QStringLiteral("/home/u/books")},
     };
     const QStringList passwords = {QStringLiteral("a1b2c3"), QStringLiteral("secret"), QStringLiteral("q1w2e3"),
                                    QStringLiteral("sEcReT"), QStringLiteral("letmein"), QStringLiteral("P@ss w0rd/#?"),

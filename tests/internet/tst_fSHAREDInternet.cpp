@@ -278,10 +278,11 @@ TEST_F(TransferFormTest, AnFtpUserPartStaysWithTheHostAfterItsLastAt)
     }
 }
 
-// A line break in the proxy's credentials would end a header line of the request (a stored
-// password edited by hand may unscramble to one): the proxy is set without them, the log says
-// why, and every transfer fails at once with that reason, no request sent.
-TEST_F(TransferFormTest, ProxyCredentialsWithALineBreakSendNoRequest)
+// A line break in the proxy's credentials would end a header line of the request, and a NUL would
+// cut the password short (a stored password edited by hand may unscramble to either): the proxy
+// is set without them, the log says why, and every transfer fails at once with that reason, no
+// request sent.
+TEST_F(TransferFormTest, ProxyCredentialsWithALineBreakOrANulSendNoRequest)
 {
     TagwrightLibrary::instance().setFolders({QStringLiteral(ZARNOTE_BUILD_DIR "/app")});
     // Their first use connects the log to the trap: the trap's lines are captured from here on.
@@ -295,11 +296,20 @@ TEST_F(TransferFormTest, ProxyCredentialsWithALineBreakSendNoRequest)
     gSHAREDSettings().sSet(QStringLiteral("ProxyServer"), QStringLiteral("127.0.0.1"));
     gSHAREDSettings().sSet(QStringLiteral("ProxyPort"), QStringLiteral("3128"));
     gSHAREDSettings().sSet(QStringLiteral("ProxyUser"), QStringLiteral("writer"));
-    const QString reason = QStringLiteral("The proxy user name or password holds a line break");
+    const QString lineBreak = QStringLiteral("The proxy user name or password holds a line break");
+    const QString nul = QStringLiteral("The proxy user name or password holds a NUL character");
     const auto scrambled = [](char code) { return QChar(cSharedEncrypt::ScrambleOffset + code); };
     const QString start = gSharedEncrypt().Encrypt(QStringLiteral("s3cret"));
-    for (const QString &stored : {start + scrambled('\n') + gSharedEncrypt().Encrypt(QStringLiteral("X-Injected: 1")),
-                                  start + scrambled('\r')}) {
+    const struct {
+        QString stored;
+        QString reason;
+    } cases[] = {
+        {start + scrambled('\n') + gSharedEncrypt().Encrypt(QStringLiteral("X-Injected: 1")), lineBreak},
+        {start + scrambled('\r'), lineBreak},
+        {gSharedEncrypt().Encrypt(QStringLiteral("ab")) + QChar(0) + gSharedEncrypt().Encrypt(QStringLiteral("cd")), nul},
+        {start + QChar(0), nul},
+    };
+    for (const auto &[stored, reason] : cases) {
         SCOPED_TRACE(stored.toStdString());
         gSHAREDSettings().sSet(QStringLiteral("ProxyPwd"), stored);
         actions.clear();

@@ -104,7 +104,7 @@ TEST(CodePage, DecodeReadsRealFilesAsTheyWereWritten)
         {"marked, a 1252 line added whose only pair is a capital that UTF-8 reads as Cyrillic, among 1252 lines",
          "\xEF\xBB\xBFRECENTPATH,/home/u/\xC3\xA9" "crits\r\n"
              + windows1252("NOTE,caf\xC3\xA9\r\nCOMMENT,RILEG\xC3\x92\xC2\xA0!\r\nNOTE,d\xC3\xA9j\xC3\xA0\r\n"),
-         QString::fromUtf8("RECENTPATH,/home/u/\xC3\xA9" "crits\r\nNOTE,caf\xC3\xA9\r\nCOMMENT,RILEG\xC3\x92\xC2\xA0!\r\n"
+         QString::fromUtf8("RECENTPATH,/home/u/\xC3\xA9" "crits\r\nNOTE,caf\xC3\xA9\r\nCOMMENT,RILEG\xD2\xA0!\r\n"
                            "NOTE,d\xC3\xA9j\xC3\xA0\r\n")},
         {"marked, a line without a stray byte is ours",
          "\xEF\xBB\xBFRECENTPATH,/home/u/\xC3\xA9" "crits\r\n" + windows1252("COMMENT,RILEG\xC3\x92\xC2\xA0!\r\n"),
@@ -116,8 +116,8 @@ TEST(CodePage, DecodeReadsRealFilesAsTheyWereWritten)
 
 // Each line reads as its own bytes tell, whatever the file's other lines hold: UTF-8 lines whose
 // accents' second byte is a Windows-1252 punctuation byte next to a line of another program's
-// Windows-1252 accents; short Windows-1252 texts whose pairs happen to be valid UTF-8; lines that
-// can't tell read as the lines around them.
+// Windows-1252 accents; short Windows-1252 texts whose pairs happen to be valid UTF-8, which read
+// as UTF-8 where the line holds no stray byte, whatever the lines around it.
 TEST(CodePage, EachLineReadsAsItsOwnBytesTell)
 {
     struct Case {
@@ -138,9 +138,9 @@ TEST(CodePage, EachLineReadsAsItsOwnBytesTell)
         {"1252 quotes around a sharp s", windows1252("\xE2\x80\x9ESpa\xC3\x9F\xE2\x80\x9C und Gru\xC3\x9F\xE2\x80\xA6"),
          QString::fromUtf8("\xE2\x80\x9ESpa\xC3\x9F\xE2\x80\x9C und Gru\xC3\x9F\xE2\x80\xA6")},
         {"1252 capital before a closing quote, after a 1252 line", "caf\xE9\r\nCAF\xC9\x94",
-         QStringLiteral("caf\u00E9\r\nCAF\u00C9\u201D")},
+         QStringLiteral("caf\u00E9\r\nCAF\u0254")},
         {"the same bytes alone are valid UTF-8 throughout", "CAF\xC9\x94", QStringLiteral("CAF\u0254")},
-        {"1252 line that can't tell, after a 1252 line", "caf\xE9\r\nSpa\xDF\x97\r\n", QStringLiteral("caf\u00E9\r\nSpa\u00DF\u2014\r\n")},
+        {"1252 line valid as UTF-8, after a 1252 line", "caf\xE9\r\nSpa\xDF\x97\r\n", QStringLiteral("caf\u00E9\r\nSpa\u07D7\r\n")},
         {"utf-8 line that can't tell, after a stray 1252 line, before utf-8",
          "caf\xE9\r\nIl va \xC3\xA0 Paris.\r\nD\xC3\xA9j\xC3\xA0 vu.\r\nL\xC3\xA0-bas.\r\n",
          QStringLiteral("caf\u00E9\r\nIl va \u00E0 Paris.\r\nD\u00E9j\u00E0 vu.\r\nL\u00E0-bas.\r\n")},
@@ -150,6 +150,49 @@ TEST(CodePage, EachLineReadsAsItsOwnBytesTell)
     };
     for (const Case &c : cases)
         EXPECT_EQ(CodePage::decode(c.bytes).toStdString(), c.text.toStdString()) << c.name;
+}
+
+// A line that is valid UTF-8 reads as UTF-8 wherever it stands: after another program's
+// Windows-1252 line, in a file whose last character is cut short, behind the mark after a line
+// added by hand; only a line with stray bytes is judged, and Windows-1252 marks around a letter
+// that UTF-8 reads as a sign stay Windows-1252. Text appended to each file reads back after it, in
+// UTF-8 on a line of its own, and changes nothing before.
+TEST(CodePage, ALineThatIsValidUtf8ReadsAsUtf8WhereverItStands)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"after a 1252 line: Chinese, Vietnamese, a block, Lithuanian",
+         "caf\xE9\r\n\xE9\xBB\x91\r\nl\xE1\xBB\x97i\r\n\xE6\x97\xA0 \xE2\x96\x93\r\n\xC4\x97\r\n",
+         QStringLiteral("caf\u00E9\r\n\u9ED1\r\nl\u1ED7i\r\n\u65E0 \u2593\r\n\u0117\r\n")},
+        {"cut in its last character", "d\xE1\xBB\x97\n\xE9\xBB\x91\n/home/wen/\xE4\xBB\x85.txt\nd\xE1\xBB",
+         QStringLiteral("d\u1ED7\n\u9ED1\n/home/wen/\u4EC5.txt\nd\u00E1\u00BB")},
+        {"behind the mark, after a 1252 line added by hand",
+         "\xEF\xBB\xBFNOTE,caf\xE9\r\nRECENT1,/home/wen/\xE4\xBB\x85.txt\r\nRECENT2,d\xE1\xBB\x97\r\n",
+         QStringLiteral("NOTE,caf\u00E9\r\nRECENT1,/home/wen/\u4EC5.txt\r\nRECENT2,d\u1ED7\r\n")},
+        {"1252 guillemets around a sharp s", "\xBB\xDF\xAB\r\n", QStringLiteral("\u00BB\u00DF\u00AB\r\n")},
+        {"random bytes, a pair among them", "\x90\xC4\x85\xF1", QStringLiteral("\u0090\u0105\u00F1")},
+    };
+    const QString appended[] = {QStringLiteral("\r\nru\u1ED7ng\r\n"), QStringLiteral("\u00E9"), QStringLiteral("\u4EC5."),
+                                QStringLiteral("\u00C4\u2026"), QStringLiteral("\u0085x"), QStringLiteral("\u00A9 2024")};
+    for (const Case &c : cases) {
+        EXPECT_EQ(CodePage::decode(c.bytes).toStdString(), c.text.toStdString()) << c.name;
+        CodePageTally tally;
+        tally.add(c.bytes.constData(), c.bytes.size());
+        for (const QString &text : appended) {
+            const QString after = CodePage::decode(c.bytes + tally.bytesFor(text));
+            EXPECT_TRUE(after.startsWith(c.text)) << c.name << ", then " << text.toStdString();
+            if (text.startsWith(u'\r')) {
+                EXPECT_TRUE(tally.holds(text)) << c.name << ", then " << text.toStdString();
+            }
+            if (tally.holds(text)) {
+                EXPECT_EQ(after.toStdString(), (c.text + text).toStdString()) << c.name;
+            }
+        }
+    }
 }
 
 TEST(CodePage, ZeroBytesAndLineEndsSurvive)
@@ -246,16 +289,16 @@ TEST(CodePage, TallyReadsAFileInPiecesAsItReadsWhole)
     }
 }
 
-// Lines the reader names (here those that begin "P,": a scrambled password, of Windows-1252
-// characters) never speak for UTF-8: such a line reads in the one reading whose characters are all
-// those a stored password holds (those of Windows-1252's bytes 0x81 to 0xDF); else it tells
-// Windows-1252 where it holds a stray byte or a C1 control, or where UTF-8 would give it a
-// character Windows-1252 lacks; else it reads as the lines around it, and where they disagree or
-// none tells, as UTF-8. A file valid UTF-8 throughout is UTF-8, unless such a line is a password
-// only in Windows-1252.
-TEST(CodePage, LinesThatAreNoEvidenceReadAsTheOthersTell)
+// Lines of a field the reader names (here those that begin "P,": a scrambled password, whose
+// characters the reader gives as those of Windows-1252's bytes 0x81 to 0xDF) read in the one
+// reading that gives only those, where only one does, also behind the mark; else by the rule of
+// every line, whatever the lines around them.
+TEST(CodePage, AFieldReadsByItsOwnAlphabet)
 {
-    const CodePage::LineTest password = [](QByteArrayView line) { return line.startsWith("P,"); };
+    const CodePage::Field password {
+        [](QByteArrayView line) { return line.startsWith("P,"); },
+        [](char16_t c) { return CodePage::windows1252Byte(c) >= 0x81 && CodePage::windows1252Byte(c) <= 0xDF; },
+    };
     struct Case {
         const char *name;
         QByteArray in;
@@ -273,9 +316,12 @@ TEST(CodePage, LinesThatAreNoEvidenceReadAsTheOthersTell)
         {"nothing else above ASCII, the line no UTF-8", QByteArray("a\nP,\xD4\xC6\n"), QStringLiteral("a\nP,\u00D4\u00C6\n")},
         {"the others are UTF-8, a stray byte makes the line Windows-1252",
          QByteArray("\xC3\xA9t\xC3\xA9\rP,\x93\xC3\xA9"), QStringLiteral("\u00E9t\u00E9\rP,\u201C\u00C3\u00A9")},
-        {"a C1 control of the line counts against UTF-8", QByteArray("CAF\xC9\x96\r\nP,\xC2\x92\r\n"),
-         QStringLiteral("CAF\u00C9\u2013\r\nP,\u00C2\u2019\r\n")},
-        {"a marked file is UTF-8", QByteArray("\xEF\xBB\xBFx\r\nP,\xC3\xA9"), QStringLiteral("x\r\nP,\u00E9")},
+        {"a C1 control that only Windows-1252 reads as a stored password's", QByteArray("CAF\xC9\x96\r\nP,\xC2\x92\r\n"),
+         QStringLiteral("CAF\u0256\r\nP,\u00C2\u2019\r\n")},
+        {"a marked file, only Windows-1252 a stored password's", QByteArray("\xEF\xBB\xBFx\r\nP,\xC3\xA9"),
+         QStringLiteral("x\r\nP,\u00C3\u00A9")},
+        {"a marked file, both readings a stored password's", QByteArray("\xEF\xBB\xBFx\r\nP,\xC3\x94"),
+         QStringLiteral("x\r\nP,\u00D4")},
         {"1252 settings with a scrambled password", QByteArray("R,/home/u/Caf\xE9\r\nP,\xC2\x92\xC3\x93\xC4\x94\r\n"),
          QStringLiteral("R,/home/u/Caf\u00E9\r\nP,") + CodePage::decodeWindows1252("\xC2\x92\xC3\x93\xC4\x94") + QStringLiteral("\r\n")},
         {"1252 settings that are nothing but the scrambled password", QByteArray("P,\xC2\x92\xC3\x93\xC4\x94\r\n"),
@@ -286,6 +332,9 @@ TEST(CodePage, LinesThatAreNoEvidenceReadAsTheOthersTell)
          QStringLiteral("\u00E9t\u00E9\r\nP,\u00D4\u00C6\r\nd\u00E9j\u00E0\r\n")},
         {"a 1252 line before, a UTF-8 line after", QByteArray("d\xE9j\xE0\r\nP,\xD4\xC6\xC4\xD3\r\n\xC3\xA9t\xC3\xA9\r\n"),
          QStringLiteral("d\u00E9j\u00E0\r\nP,\u00D4\u00C6\u00C4\u00D3\r\n\u00E9t\u00E9\r\n")},
+        {"a 1252 line before a password of letters in UTF-8 (\"secret\")",
+         QByteArray("d\xE9j\xE0\r\nP,\xC3\x94\xC3\x86\xC3\x84\xC3\x93\xC3\x86\xC3\x95\r\n"),
+         QStringLiteral("d\u00E9j\u00E0\r\nP,\u00D4\u00C6\u00C4\u00D3\u00C6\u00D5\r\n")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CodePage::decode(c.in, password), c.expected) << c.name;

@@ -48,6 +48,15 @@ bool readsBothWays(const Text &text)
     });
 }
 
+// Whether a line of the bytes beyond ASCII is valid UTF-8, so that it reads as UTF-8.
+bool holdsALineOfUtf8(const QByteArray &bytes)
+{
+    const QList<QByteArray> lines = QByteArray(bytes).replace('\r', '\n').split('\n');
+    return std::any_of(lines.cbegin(), lines.cend(), [](const QByteArray &line) {
+        return std::any_of(line.cbegin(), line.cend(), [](char c) { return uchar(c) >= 0x80; }) && CodePage::isValidUtf8(line);
+    });
+}
+
 QList<Text> windows1252Texts(const QList<Text> &texts)
 {
     QList<Text> fitting;
@@ -343,16 +352,13 @@ enum Shape {
     Windows1252ThenUtf8,
     MarkedThenWindows1252,   // this program's marked file, then another program's lines
     BothInALine,             // a UTF-8 line with Windows-1252 words added to it, their bytes stray
+    CutAtItsEnd,             // UTF-8 whose last character lost its last byte (a full disk)
     shapeCount
 };
 const char *const shapeNames[shapeCount] = {"utf-8", "behind the mark", "windows-1252", "utf-8 with a windows-1252 line",
                                             "windows-1252 with a utf-8 line", "utf-8 then windows-1252",
                                             "windows-1252 then utf-8", "marked, then windows-1252",
-                                            "utf-8 and windows-1252 in a line"};
-bool isMixed(Shape shape)
-{
-    return shape >= StrayLine;
-}
+                                            "utf-8 and windows-1252 in a line", "utf-8 cut at its end"};
 
 struct File
 {
@@ -419,6 +425,16 @@ File fileOf(Shape shape, const Text &text, const Text &other, unsigned at, const
         file.add(other, false, end);
         file.add(text, true, end);
         break;
+    case CutAtItsEnd:
+        file.add(text, true, end);
+        file.bytes.chop(end.size());
+        file.text.chop(end.size());
+        // Only the line cut short may read otherwise: the text is what the lines before it hold.
+        if (file.text.back().unicode() >= 0x80) {
+            file.bytes.chop(1);
+            file.text.truncate(std::max(file.text.lastIndexOf(u'\n'), file.text.lastIndexOf(u'\r')) + 1);
+        }
+        break;
     case BothInALine: {
         const QString joined = lineBeyondAscii(text, at);
         for (const QString &line : text) {
@@ -460,7 +476,7 @@ struct Count
     qint64 wrong = 0;
     qint64 appends = 0;
     qint64 appendsWrong = 0;
-    qint64 bothWays = 0;    // Windows-1252 files that are UTF-8 throughout as well
+    qint64 bothWays = 0;    // Windows-1252 files with a line beyond ASCII that is valid UTF-8 as well
     QStringList examples;
 
     void note(const QString &example, bool append)
@@ -493,22 +509,10 @@ QString appendFault(const QByteArray &bytes, const QString &before, const QStrin
     return {};
 }
 
-// Files read wrong in the mixed shapes over a whole run, by script: the figures the README gives. A
-// UTF-8 line that can't tell among Windows-1252 lines reads as they do: a character alone ("八"), a
-// Vietnamese word, a C1 control, a capital ending a word of capitals ("RISCATTÒ").
-const QMap<QString, qint64> mixedWrongAllowed = {
-    {QStringLiteral("Han and kana"), 108},
-    {QStringLiteral("Latin"), 63},
-    {QStringLiteral("Latin of Windows-1252"), 55},
-    {QStringLiteral("Hangul"), 24},
-    {QStringLiteral("Cyrillic"), 12},
-    {QStringLiteral("Indic"), 4},
-    {QStringLiteral("other"), 12},
-};
-// Files of a line of both programs read wrong, by script: its UTF-8 that can't tell beside stray
-// bytes ("\xC4\x85", "ą", alone as "Ä…"; a C1 control), or a line that can't tell next to it.
+// Files of a line of both programs read wrong, by script: its UTF-8 that does not speak beside
+// stray bytes ("\xC4\x85", "ą", alone as "Ä…"; a C1 control).
 const QMap<QString, qint64> bothInALineWrongAllowed = {
-    {QStringLiteral("Latin"), 56},
+    {QStringLiteral("Latin"), 53},
     {QStringLiteral("Latin of Windows-1252"), 11},
     {QStringLiteral("Cyrillic"), 3},
 };
@@ -587,9 +591,9 @@ Counts CodePageRealText::read(std::initializer_list<Shape> shapes)
                                              ? file.text.mid(1) : file.text;
                 ++count[s].files;
                 const QString where = language.name + QStringLiteral(": ");
-                if (shape == Windows1252 && CodePage::isValidUtf8(file.bytes)) {
+                if (shape == Windows1252 && holdsALineOfUtf8(file.bytes)) {
                     ++count[s].bothWays;
-                } else if (read != expected) {
+                } else if (shape == CutAtItsEnd ? !read.startsWith(expected) : read != expected) {
                     ++count[s].wrong;
                     count[s].note(where + shown(expected) + QStringLiteral(" read as ") + shown(read), false);
                 }
@@ -610,7 +614,7 @@ Counts CodePageRealText::read(std::initializer_list<Shape> shapes)
             std::cout << "  " << shapeNames[shape] << ": " << count.wrong << " of " << count.files << " read wrong, "
                       << count.appendsWrong << " appends wrong";
             if (count.bothWays > 0)
-                std::cout << ", " << count.bothWays << " UTF-8 throughout as well";
+                std::cout << ", " << count.bothWays << " with a line of UTF-8 as well";
             std::cout << "\n";
             for (const QString &example : count.examples)
                 std::cout << "    " << example.toStdString() << "\n";
@@ -622,28 +626,25 @@ Counts CodePageRealText::read(std::initializer_list<Shape> shapes)
 TEST_F(CodePageRealText, TextOfEveryScriptReadsAsWrittenInEveryShape)
 {
     const Counts counts = read({Utf8, Marked, Windows1252, StrayLine, Utf8Line, Utf8ThenWindows1252, Windows1252ThenUtf8,
-                                MarkedThenWindows1252});
+                                MarkedThenWindows1252, CutAtItsEnd});
     qint64 legacy = 0;
     qint64 bothWays = 0;
     for (auto it = counts.byScript.cbegin(); it != counts.byScript.cend(); ++it) {
         const std::string script = it.key().toStdString();
         legacy += it.value()[Windows1252].files;
         bothWays += it.value()[Windows1252].bothWays;
-        qint64 mixedWrong = 0;
+        // A line that is valid UTF-8 reads so wherever it stands, so no file of real text reads
+        // wrong, of one encoding or mixed.
         for (int s = 0; s < shapeCount; ++s) {
             const Count &count = it.value()[s];
-            if (isMixed(Shape(s)))
-                mixedWrong += count.wrong;
-            else
-                EXPECT_EQ(count.wrong, 0) << script << ", " << shapeNames[s];
+            EXPECT_EQ(count.wrong, 0) << script << ", " << shapeNames[s];
             EXPECT_EQ(count.appendsWrong, 0) << script << ", " << shapeNames[s];
         }
-        std::cout << script << ", the mixed shapes: " << mixedWrong << " read wrong\n";
-        EXPECT_LE(mixedWrong, mixedWrongAllowed.value(it.key())) << script << ", the mixed shapes";
     }
-    // Such a file reads as UTF-8, as it must: the share the README states.
+    // Such a line reads as UTF-8, as it must: the share the README states.
     const double share = double(bothWays) / double(qMax<qint64>(legacy, 1));
-    std::cout << bothWays << " of " << legacy << " Windows-1252 texts are UTF-8 throughout as well (" << share * 100 << " %)\n";
+    std::cout << bothWays << " of " << legacy << " Windows-1252 texts hold a line beyond ASCII that is valid UTF-8 ("
+              << share * 100 << " %)\n";
     EXPECT_LT(share, 0.001);
 }
 

@@ -220,15 +220,15 @@ TEST_F(FileNumbersTest, AppendWritesInTheCodePageTheFileIsReadIn)
         EXPECT_EQ(CodePage::decode(contentOf(file)), c.text + added + QStringLiteral("\r\n")) << c.name;
     }
 
-    // Windows-1252 bytes that are valid UTF-8 as a common character would make a file of few stray
-    // bytes read as UTF-8; an accented capital before punctuation is no such character, and text
-    // that Windows-1252 would not keep goes in UTF-8.
+    // Text whose Windows-1252 would read otherwise, or that Windows-1252 lacks, goes in UTF-8, as
+    // a line of its own reads: an accented capital before punctuation, UTF-8 of Windows-1252
+    // characters, a character that Windows-1252 would read as a small letter and marks.
     put(pathOf(QStringLiteral("few.txt")), "caf\xE9\r\n");
     FileNumbers::open(pathOf(QStringLiteral("few.txt")), Mode::Append, 1);
     EXPECT_TRUE(FileNumbers::holds(1, QStringLiteral("CAF\u00C9")));
     EXPECT_TRUE(FileNumbers::holds(1, QStringLiteral("CAF\u00C9\u2026")));
     EXPECT_TRUE(FileNumbers::holds(1, QStringLiteral("\u00C3\u00A9")));
-    EXPECT_FALSE(FileNumbers::holds(1, QStringLiteral("\u4EC5.")));
+    EXPECT_TRUE(FileNumbers::holds(1, QStringLiteral("\u4EC5.")));
     FileNumbers::close(1);
 
     // The file is read in pieces (a character across their border) and whole (a stray byte far in).
@@ -276,7 +276,7 @@ TEST_F(FileNumbersTest, AppendSeesWhatAnotherProgramAddedMeanwhile)
         FileNumbers::print(1, ours);
         FileNumbers::close(1);
     }
-    EXPECT_EQ(contentOf(file), QByteArray("caf\xE9\r\nCAF\xC9\x85\xE9"));
+    EXPECT_EQ(contentOf(file), QByteArray("caf\xE9\r\nCAF\xC3\x89\xE2\x80\xA6\xC3\xA9"));
     EXPECT_EQ(CodePage::decode(contentOf(file)), QStringLiteral("caf\u00E9\r\nCAF\u00C9\u2026\u00E9"));
 }
 
@@ -301,9 +301,9 @@ TEST_F(FileNumbersTest, AnAppendNeverChangesHowTheFileReads)
          QStringLiteral("\u00C2\u00AE\u00C7\u00A9\u00C4\u00B0"), true},
         {"a character the code page lacks goes in UTF-8", "caf\xE9\r\n", {QStringLiteral("\u65E5x")},
          QStringLiteral("\u65E5x"), true},
-        {"a character the code page lacks, which UTF-8 would not read back", "caf\xE9\r\n",
-         {QStringLiteral("\u4EC5.")}, QStringLiteral("?."), false},
-        {"a letter that would make a doubtful pair on a line left open speak for UTF-8", "caf\xE9\r\ncaf\xE9\x93\xA0",
+        {"a character the code page lacks, whose line reads as UTF-8 beside any other", "caf\xE9\r\n",
+         {QStringLiteral("\u4EC5.")}, QStringLiteral("\u4EC5."), true},
+        {"a letter that would make a doubtful pair on a line left open speak for UTF-8", "caf\xE9\r\nd\xE9j\xE0 CAF\xC4\x93",
          {QStringLiteral("a.")}, QStringLiteral("?."), false},
         {"a 1252 list and a dash after a sharp s", "Spa\xDF\r\n", {QStringLiteral("\u201ESpa\u00DF\u2014\u201C")},
          QStringLiteral("\u201ESpa\u00DF\u2014\u201C"), true},
@@ -313,8 +313,8 @@ TEST_F(FileNumbersTest, AnAppendNeverChangesHowTheFileReads)
          {QStringLiteral("\u2014")}, QStringLiteral("\u2014"), true},
         {"a 1252 word list that tells nothing but by its pairs", "Spa\xDF\x93\r\n", {QStringLiteral("Gru\u00DF\u2026")},
          QStringLiteral("Gru\u00DF\u2026"), true},
-        {"a control character in a UTF-8 file of few accents", "a \xC3\xA9 \xE9\r\n", {QStringLiteral("\u0092")},
-         QStringLiteral("?"), false},
+        {"a control character on a line of its own", "a \xC3\xA9 \xE9\r\n", {QStringLiteral("\u0092")},
+         QStringLiteral("\u0092"), true},
         {"a marked file takes anything", "\xEF\xBB\xBF" "caf\xE9\r\n", {QStringLiteral("\u0092\u65E5")},
          QStringLiteral("\u0092\u65E5"), true},
         {"an accent after a 1252 line another program left open in a marked file",
