@@ -10,6 +10,7 @@
 #include "bench/WidgetBenchMain.h"
 #include "platform/richtext/RichTextBox.h"
 #include "platform/richtext/RichTextMimeData.h"
+#include "platform/richtext/RichTextPaste.h"
 #include "tests/support/PastedData.h"
 
 #include <benchmark/benchmark.h>
@@ -89,8 +90,11 @@ void BM_BeginsPage(benchmark::State &state)
 {
     QMimeData data;
     data.setHtml(pasted(300, 400, int(state.range(0))));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RichTextMimeData::beginsPage(data));
+    // The door reads the HTML once for the whole paste; the look at its first paragraph comes after.
+    for (auto _ : state) {
+        const RichTextPaste paste(data, QTextCursor());
+        benchmark::DoNotOptimize(RichTextMimeData::beginsPage(data, paste));
+    }
 }
 }
 

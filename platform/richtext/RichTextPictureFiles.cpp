@@ -1,7 +1,7 @@
 #include "platform/richtext/RichTextPictureFiles.h"
 
 #include "platform/richtext/RichTextPicture.h"
-#include "platform/richtext/RichTextResource.h"
+#include "platform/richtext/PastedResources.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -43,16 +43,17 @@ QStringList RichTextPictureFiles::named(const QMimeData &data)
     return paths;
 }
 
-RichTextPictureFiles::Insert RichTextPictureFiles::insert(QTextCursor &cursor, const QStringList &paths)
+RichTextPictureFiles::Insert RichTextPictureFiles::insert(QTextCursor &cursor, const QStringList &paths,
+                                                          PastedResources &resources)
 {
     Insert result = Insert::Nothing;
     bool unreadable = false;
     for (const QString &path : paths) {
-        QByteArray bytes;
-        const RichTextResource::Read read = RichTextResource::read(path, &bytes);
-        if (read == RichTextResource::Read::NoFile || !isPicture(bytes))
+        bool tooLarge = false;
+        const QByteArray bytes = resources.file(path, &tooLarge);
+        if (!isPicture(bytes))
             continue;
-        if (read == RichTextResource::Read::Whole && RichTextPicture::insertBytes(cursor, bytes))
+        if (!tooLarge && RichTextPicture::insertBytes(cursor, bytes))
             result = Insert::Inserted;
         else
             unreadable = true;
