@@ -30,42 +30,57 @@ QString pathOf(const QString &address)
 }
 }
 
-QByteArray PastedResources::file(const QString &path, bool *tooLarge)
+PastedResources::File *PastedResources::fileAt(const QString &path)
 {
     // Every spelling of one file is the one file.
     const QFileInfo info(path);
     const QString own = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
-    auto read = m_files.constFind(own);
-    if (read == m_files.cend()) {
+    auto read = m_files.find(own);
+    if (read == m_files.end()) {
         QByteArray bytes;
         const RichTextResource::Read result = RichTextResource::read(path, &bytes, maxFileBytes - m_fileBytes);
-        const bool whole = result == RichTextResource::Read::Whole;
-        if (whole)
+        if (result == RichTextResource::Read::Whole)
             m_fileBytes += bytes.size();
-        read = m_files.insert(own, {bytes, result == RichTextResource::Read::TooLarge});
+        read = m_files.insert(own, {bytes, result == RichTextResource::Read::TooLarge, {}});
     }
+    return &*read;
+}
+
+QByteArray PastedResources::file(const QString &path, bool *tooLarge)
+{
+    const File *read = fileAt(path);
     *tooLarge = read->tooLarge;
     return read->bytes;
 }
 
-QByteArray PastedResources::bytesAt(const QString &address)
+QString PastedResources::boxNameOf(const QString &name) const
 {
-    if (address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
-        return dataAddressBytes(address);
-    const QString path = pathOf(address);
-    bool tooLarge = false;
-    const QByteArray bytes = path.isEmpty() ? QByteArray() : file(path, &tooLarge);
-    return tooLarge ? QByteArray() : bytes;
+    const auto digest = m_digestByName.constFind(name);
+    return digest == m_digestByName.cend() ? QString() : QStringLiteral("rtf-image:") + QString::fromLatin1(digest->toHex());
 }
 
 QString PastedResources::picture(const QString &address)
 {
     if (m_pictures >= maxPictures)
         return {};
-    const QByteArray bytes = bytesAt(address.trimmed());
+    const QString trimmed = address.trimmed();
+    QByteArray bytes;
+    QByteArray digest;
+    if (trimmed.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        bytes = dataAddressBytes(trimmed);
+        digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    } else if (const QString path = pathOf(trimmed); !path.isEmpty()) {
+        // A file named again is neither read nor digested again.
+        File *read = fileAt(path);
+        if (read->tooLarge)
+            return {};
+        bytes = read->bytes;
+        if (read->digest.isEmpty())
+            read->digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+        digest = read->digest;
+    }
     if (bytes.isEmpty())
         return {};
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
     // A picture decoded whole is decoded once however often it is named; one read at a smaller
     // size, each time it is shown.
     const qint64 cost = RichTextPicture::decodeCost(bytes);
@@ -83,6 +98,7 @@ QString PastedResources::picture(const QString &address)
     if (name.isEmpty()) {
         name = QStringLiteral("pasted:%1").arg(m_byName.size() + 1);
         m_byName.insert(name, bytes);
+        m_digestByName.insert(name, digest);
     }
     return name;
 }

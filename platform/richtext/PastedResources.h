@@ -26,18 +26,22 @@ public:
     QByteArray file(const QString &path, bool *tooLarge);
     // The bytes gathered under a name; empty for any other name.
     QByteArray bytesOf(const QString &name) const { return m_byName.value(name); }
+    // The name the box gives the picture of those bytes as they are (RichTextPicture::resourceName).
+    QString boxNameOf(const QString &name) const;
     bool isGathered(const QString &name) const { return m_byName.contains(name); }
 
 private:
-    QByteArray bytesAt(const QString &address);
-
-    QHash<QString, QByteArray> m_byName;
-    QHash<QByteArray, QString> m_nameByDigest;
-    QSet<QByteArray> m_decoded;            // the pictures whose decoding the budget holds already
     struct File {
         QByteArray bytes;
         bool tooLarge;
+        QByteArray digest;   // of the bytes, once asked for
     };
+    File *fileAt(const QString &path);
+
+    QHash<QString, QByteArray> m_byName;
+    QHash<QByteArray, QString> m_nameByDigest;
+    QHash<QString, QByteArray> m_digestByName;
+    QSet<QByteArray> m_decoded;            // the pictures whose decoding the budget holds already
     QHash<QString, File> m_files;    // by the file's own path, read once
     qint64 m_fileBytes = 0;
     qint64 m_pixels = 0;

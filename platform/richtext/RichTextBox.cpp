@@ -349,8 +349,17 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     const QTextBlockFormat endFormat = end.blockFormat();
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    // Qt reads only what the door wrote of rich text.
-    QTextEdit::insertFromMimeData(paste.hasRichText() ? &paste.data() : source);
+    if (paste.hasRichText()) {
+        // Qt reads only what the door wrote of rich text.
+        QTextEdit::insertFromMimeData(&paste.data());
+    } else {
+        // Pasted lines take the formats of the paragraph they go into, as Enter gives them, and the
+        // text the format before the selection, whichever way it was made.
+        QTextCursor caret = textCursor();
+        caret.removeSelectedText();
+        caret.insertText(normalisedLineEnds(source->text()));
+        setTextCursor(caret);
+    }
     const QTextBlock first = document()->findBlock(split.from);
     if (split.beginsParagraph && (!textAfter || first != document()->findBlock(textCursor().position())))
         PastedHeading::keepFirst(cursor, paste, first);

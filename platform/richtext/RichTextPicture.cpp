@@ -1,6 +1,7 @@
 #include "platform/richtext/RichTextPicture.h"
 
 #include "platform/richtext/PastedResources.h"
+#include "platform/richtext/RichTextPictureFiles.h"
 #include "platform/richtext/RichTextPaste.h"
 #include "platform/richtext/RtfProperty.h"
 
@@ -76,12 +77,6 @@ QSizeF twipsOf(QSizeF pixels)
     return {double(RtfProperty::pixelsToTwips(pixels.width())), double(RtfProperty::pixelsToTwips(pixels.height()))};
 }
 
-// A picture's resource is named by its bytes.
-QString nameOf(const QByteArray &bytes)
-{
-    return QStringLiteral("rtf-image:") + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
-}
-
 // A pasted picture of the box's own (a cut and a paste, a drag within the box) is the picture of
 // its name, in its size.
 std::optional<QTextImageFormat> ownPicture(const QTextDocument &document, QTextImageFormat format)
@@ -104,10 +99,15 @@ std::optional<QTextImageFormat> ownPicture(const QTextDocument &document, QTextI
 std::optional<QTextImageFormat> adopted(QTextDocument &document, QTextImageFormat format, QSize room,
                                         const PastedResources &gathered)
 {
-    // A copy of the box names each picture by its bytes.
-    QByteArray bytes = keptBytes(gathered.bytesOf(format.name()));
-    if (!bytes.isEmpty())
-        format.setName(nameOf(bytes));
+    // A copy of the box names each picture by its bytes; those the paste gathered as they are kept
+    // are named so already.
+    const QByteArray gatheredBytes = gathered.bytesOf(format.name());
+    QByteArray bytes = keptBytes(gatheredBytes);
+    QString name;
+    if (!bytes.isEmpty()) {
+        name = bytes.isSharedWith(gatheredBytes) ? gathered.boxNameOf(format.name()) : RichTextPicture::resourceName(bytes);
+        format.setName(name);
+    }
     if (std::optional<QTextImageFormat> own = ownPicture(document, format))
         return own;
     if (bytes.isEmpty())
@@ -122,17 +122,7 @@ std::optional<QTextImageFormat> adopted(QTextDocument &document, QTextImageForma
         shown.setWidth(shown.height() * pixels.width() / pixels.height());
     else if (shown.height() <= 0)
         shown.setHeight(shown.width() * pixels.height() / pixels.width());
-    return RichTextPicture::formatOf(document, format, bytes, fitted(twipsOf(shown), room));
-}
-
-// Whether each line of a text is one of the addresses, as an address or as a file's path.
-bool namesOnly(const QString &text, const QList<QUrl> &urls)
-{
-    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
-    return std::all_of(lines.begin(), lines.end(), [&urls](const QString &line) {
-        const QString name = line.trimmed();
-        return name.isEmpty() || urls.contains(QUrl(name)) || urls.contains(QUrl::fromLocalFile(name));
-    });
+    return RichTextPicture::formatOf(document, format, bytes, fitted(twipsOf(shown), room), name);
 }
 }
 
@@ -147,7 +137,7 @@ bool RichTextPicture::isWhatItBrings(const QMimeData &data, const RichTextPaste 
         return false;
     if (data.hasHtml())
         return paste.picturesOnly();
-    return data.hasUrls() && namesOnly(data.text(), data.urls());
+    return data.hasUrls() && RichTextPictureFiles::namesOnly(data.text(), data.urls());
 }
 
 bool RichTextPicture::insert(QTextCursor &cursor, const QMimeData &data)
@@ -244,10 +234,16 @@ void RichTextPicture::fit(QTextCursor &cursor, const std::vector<Placed> &pictur
     cursor.endEditBlock();
 }
 
-std::optional<QTextImageFormat> RichTextPicture::formatOf(QTextDocument &document, QTextImageFormat format,
-                                                          const QByteArray &bytes, QSize twips)
+QString RichTextPicture::resourceName(const QByteArray &bytes)
 {
-    const QString name = nameOf(bytes);
+    return QStringLiteral("rtf-image:") + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+std::optional<QTextImageFormat> RichTextPicture::formatOf(QTextDocument &document, QTextImageFormat format,
+                                                          const QByteArray &bytes, QSize twips, QString name)
+{
+    if (name.isEmpty())
+        name = resourceName(bytes);
     // A picture decoded whole shows the same wherever it stands: one decoding serves each.
     const QVariant decoded = document.resource(QTextDocument::ImageResource, QUrl(name));
     if (decoded.userType() != QMetaType::QImage || !isDecodedWhole(bytes)) {

@@ -41,9 +41,12 @@ int keepSaveable(QTextCursor &cursor, int from, int to, const PastedResources &g
 // pasted table's cells are known only once its paste has ended.
 void fitInCells(QTextCursor &cursor, int from, int to);
 // The format of a picture of `bytes` shown at `twips` (in `format`'s other formats), its shown
-// image among the document's resources; none where the bytes hold no picture that can be read.
+// image among the document's resources under `name` (resourceName of the bytes where none is
+// given); none where the bytes hold no picture that can be read.
 std::optional<QTextImageFormat> formatOf(QTextDocument &document, QTextImageFormat format, const QByteArray &bytes,
-                                         QSize twips);
+                                         QSize twips, QString name = {});
+// The name of a picture's resource in a document: named by its bytes.
+QString resourceName(const QByteArray &bytes);
 // A picture of a document where it stands.
 struct Placed {
     int position;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
@@ -18,6 +19,16 @@
 namespace {
 using Insert = std::pair<const char *, std::function<void(RichTextBox &, QMimeData *)>>;
 const Insert inserts[] = {{"pasted", pasteData}, {"dropped", dropData}};
+
+// A small picture file "dot.png" in the folder.
+QString dotFile(const QTemporaryDir &dir)
+{
+    QImage dot(3, 2, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    const QString path = dir.filePath("dot.png");
+    TestFiles::put(path, imageBytes(dot));
+    return path;
+}
 }
 
 // One budget holds for the whole paste: a file named many times, in several spellings, is read
@@ -26,10 +37,7 @@ TEST(RichTextPasteTest, AFileNamedManyTimesIsReadOnce)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QImage dot(3, 2, QImage::Format_RGB32);
-    dot.fill(Qt::blue);
-    const QString path = dir.filePath("dot.png");
-    TestFiles::put(path, imageBytes(dot));
+    const QString path = dotFile(dir);
     const QString spellings[] = {QUrl::fromLocalFile(path).toString(), path, dir.path() + "//./dot.png",
                                  QDir::current().relativeFilePath(path)};
     QString html = QStringLiteral("<p>");
@@ -152,6 +160,76 @@ TEST(RichTextPasteTest, CellPaddingComesInInEachUnit)
             const QTextTable *table = qobject_cast<QTextTable *>(frames.first());
             ASSERT_NE(table, nullptr);
             EXPECT_NEAR(table->cellAt(0, 0).format().toTableCellFormat().leftPadding(), 6.0, 0.01);
+        }
+    }
+}
+
+// Lines pasted as plain text (as a terminal or an editor copies them) take the formats of the
+// paragraph they go into, its indents and its font, as Enter gives them: in each spelling of the
+// line ends, pasted or dropped.
+TEST(RichTextPasteTest, PastedLinesTakeTheFormatsOfTheirParagraph)
+{
+    const char *texts[] = {"words\nmore\n", "words\r\nmore\r\n", "words\rmore\r", "words\nmore"};
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const char *text : texts) {
+        for (const auto &[how, insert] : inserts) {
+            SCOPED_TRACE(std::string(how) + " " + QByteArray(text).toHex().toStdString());
+            box.setTextRTF("{\\rtf1\\pard\\li720\\ri360\\fi-360\\fs20 Start.}");
+            box.setSelStart(int(box.Text().size()));
+            insert(box, PastedData::forms({{"text/plain", text}}));
+            QTextCursor after = box.textCursor();
+            after.insertText(QStringLiteral("after"));
+            const QStringList lines = box.Text().split(u'\n');
+            ASSERT_GE(lines.size(), 2);
+            EXPECT_EQ(lines[0], "Start.words");
+            EXPECT_TRUE(lines[1].startsWith(QStringLiteral("more")));
+            for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+                SCOPED_TRACE(block.text().toStdString());
+                EXPECT_EQ(block.blockFormat().leftMargin(), box.document()->begin().blockFormat().leftMargin());
+                EXPECT_EQ(block.blockFormat().rightMargin(), box.document()->begin().blockFormat().rightMargin());
+                EXPECT_EQ(block.blockFormat().textIndent(), box.document()->begin().blockFormat().textIndent());
+                for (auto it = block.begin(); !it.atEnd(); ++it)
+                    EXPECT_EQ(it.fragment().charFormat().fontPointSize(), 10.0);
+            }
+            EXPECT_EQ(box.TextRTF().count(QLatin1String("\\fs20")), 1) << box.TextRTF().toStdString();
+        }
+    }
+}
+
+// A file manager's copy of a picture pastes the picture: its lists of files alone, and beside
+// them a text that only names the files (as GNOME's file managers give one). A text of its own
+// beside the lists is what comes in.
+TEST(RichTextPasteTest, AFileManagersCopyPastesThePicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dotFile(dir);
+    const QByteArray address = QUrl::fromLocalFile(path).toEncoded();
+    const struct Case {
+        const char *what;
+        std::vector<std::pair<QString, QByteArray>> forms;
+        const char *text;
+        int pictures;
+    } cases[] = {
+        {"the lists", {{"text/uri-list", address + "\r\n"}, {"x-special/gnome-copied-files", "copy\n" + address}}, "", 1},
+        {"the lists and the path", {{"text/uri-list", address + "\r\n"}, {"x-special/gnome-copied-files", "copy\n" + address},
+                                    {"text/plain", path.toUtf8()}}, "", 1},
+        {"GNOME's list and the address", {{"x-special/gnome-copied-files", "copy\n" + address}, {"text/plain", address}}, "", 1},
+        {"the list and a text of its own", {{"text/uri-list", address + "\r\n"}, {"text/plain", "a picture"}}, "a picture", 0},
+        {"the path alone", {{"text/plain", path.toUtf8()}}, "", 0},
+    };
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    for (const Case &c : cases) {
+        for (const auto &[how, insert] : inserts) {
+            SCOPED_TRACE(std::string(c.what) + ", " + how);
+            box.setText(QString());
+            insert(box, PastedData::forms(c.forms));
+            EXPECT_EQ(box.Text(), *c.text ? QString::fromLatin1(c.text) : c.pictures ? QString() : path);
+            EXPECT_EQ(int(picturesOf(*box.document()).size()), c.pictures);
         }
     }
 }
