@@ -110,7 +110,8 @@ public:
     static int shiftMask(const QKeyEvent &event);
     static int keyAscii(const QKeyEvent &event);
 
-    // A resource that the box's text names (a picture, a style sheet of pasted HTML).
+    // A resource that the box's text names: what the paste or drop under way gathered (its
+    // pictures and backgrounds), and nothing else.
     QVariant loadResource(int type, const QUrl &name) override;
 
 signals:

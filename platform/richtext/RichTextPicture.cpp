@@ -203,6 +203,11 @@ void RichTextPicture::fitInCells(QTextCursor &cursor, int from, int to)
 
 std::vector<RichTextPicture::Placed> RichTextPicture::fittingIn(const QTextDocument &document, int from, int to)
 {
+    // A text without pictures, as most are, is not searched for them.
+    const QList<QTextFormat> formats = document.allFormats();
+    if (std::none_of(formats.begin(), formats.end(),
+                     [](const QTextFormat &format) { return format.isImageFormat() && format.hasProperty(RtfProperty::ImageData); }))
+        return {};
     return placedIn(document.findBlock(from), to, [&document, from](const QTextFragment &fragment) {
         const QTextCharFormat format = fragment.charFormat();
         if (!format.isImageFormat() || !format.hasProperty(RtfProperty::ImageData) || fragment.position() < from)
