@@ -1,9 +1,11 @@
 #include "platform/richtext/BoundedDocument.h"
 
-#include "platform/richtext/RichTextResource.h"
+#include "platform/richtext/PastedResources.h"
+
+#include <QUrl>
 
 QVariant BoundedDocument::loadResource(int type, const QUrl &name)
 {
-    const QVariant local = RichTextResource::load(name);
-    return local.isValid() ? local : QTextDocument::loadResource(type, name);
+    // Empty bytes, not nothing: for nothing Qt would read the name itself.
+    return m_resources.bytesOf(name.toString());
 }

@@ -2,13 +2,21 @@
 
 #include <QTextDocument>
 
-// A document of its own for reading pasted HTML, which reads the local files its HTML names as
-// the box does (RichTextResource): Qt's own document reads whatever a name gives, whole.
+class PastedResources;
+
+// A document of its own for reading pasted HTML, which serves the resources the paste gathered
+// and nothing else: Qt's own document reads whatever a name gives, whole.
 class BoundedDocument : public QTextDocument
 {
 public:
-    using QTextDocument::QTextDocument;
+    explicit BoundedDocument(const PastedResources &resources)
+        : m_resources(resources)
+    {
+    }
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override;
+
+private:
+    const PastedResources &m_resources;
 };

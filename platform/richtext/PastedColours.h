@@ -1,22 +1,22 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
-#include <memory>
+#include <optional>
 
-class QMimeData;
 class QTextCursor;
 
-// CSS words that name no colour of their own (inherit, initial, unset, currentColor) read as an
-// invalid colour in Qt, which paints and saves as black. Pasted HTML says them in its style
-// attributes and style sheets; they become what a browser shows: the colour around the text, or
-// no background.
+// The colours of pasted HTML. CSS writes a colour in more ways than Qt reads (the space and slash
+// forms of rgb() and hsl(), hwb(), hex with alpha), and Qt paints and saves one it cannot read as
+// black.
 namespace PastedColours {
-// The HTML with those words taken out of its colour declarations; the HTML as it is where it
-// says none.
-QString resolved(const QString &html);
-// A copy of the data with its HTML resolved so; none where its HTML needs nothing of it.
-std::unique_ptr<QMimeData> resolvedData(const QMimeData &data);
+// The colour a CSS colour value names: a name, hex (#rgb, #rgba, #rrggbb, #rrggbbaa), rgb(),
+// rgba(), hsl(), hsla() or hwb(), in the comma form or the space form with "/" before the alpha.
+// None for anything else (a word for no colour of its own, a variable, a later colour space).
+std::optional<QColor> read(QStringView value);
+// A colour written as Qt's reader takes it: "#rrggbb", "transparent", or rgba() for the others.
+QString written(const QColor &colour);
 // Takes the colours Qt read from no colour it knows (a CSS variable, a word of a later CSS) off
 // the text from `from` to `to`: the window would paint them black.
 void clearInvalid(QTextCursor &cursor, int from, int to);

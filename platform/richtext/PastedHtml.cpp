@@ -1,313 +1,319 @@
 #include "platform/richtext/PastedHtml.h"
 
-#include <QHash>
-#include <QMimeData>
-#include <QStringList>
+#include "platform/richtext/PastedColours.h"
+#include "platform/richtext/PastedResources.h"
+#include "platform/richtext/PastedStyle.h"
+
+#include <QSet>
+
+#include <libxml/HTMLparser.h>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-const QString htmlFormat = QStringLiteral("text/html");
-const QString qtRichTextFormat = QStringLiteral("application/x-qrichtext");
-
-// What becomes of an element: kept; a table, a row, a cell or a caption too deep, read as a block
-// of paragraphs; left out with its tags (too deep, or a part of a table read as paragraphs that
-// holds no text of its own); or a table or a row that Qt makes around a cell without one.
-enum class Fate { Kept, Flattened, Dropped, Implied };
+// What becomes of an element: written as it is; a table, a row, a cell or a caption too deep,
+// written as a block of paragraphs; left out with its tags, its content kept; or left out with
+// its content (a script).
+enum class Fate { Kept, Flattened, Dropped, Skipped };
 
 struct Element {
-    QString name;
+    QByteArray name;
     Fate fate;
-    int depth;          // the elements Qt reads, up to this one
-    int tables;         // the tables, up to this one
-    bool inFlatTable;   // the nearest table, this one or one around it, is read as paragraphs
+    int depth;       // the elements written, up to this one
+    int tables;      // the tables the text stands in, up to this one
+    bool flatTable;  // the nearest table, this one or one around it, is written as paragraphs
+    bool inTable;    // a table is open around it, or it is one
+    bool inRow;      // the nearest of the table's parts around it, or it, is a row
 };
 
-// The elements that Qt gives no content.
-bool isVoid(const QString &name)
+bool isVoid(const QByteArray &name)
 {
-    return name == QLatin1String("img") || name == QLatin1String("br") || name == QLatin1String("hr")
-           || name == QLatin1String("meta");
+    static const QSet<QByteArray> names{"area", "base", "br", "col", "embed", "hr", "img", "input",
+                                        "link", "meta", "param", "source", "track", "wbr"};
+    return names.contains(name);
 }
 
-bool isTablePart(const QString &name)
+bool isTablePart(const QByteArray &name)
 {
-    static const QStringList parts{"table", "tr", "td", "th", "thead", "tbody", "tfoot", "caption", "col", "colgroup"};
-    return parts.contains(name);
+    static const QSet<QByteArray> names{"tr", "td", "th", "thead", "tbody", "tfoot", "caption", "col", "colgroup"};
+    return names.contains(name);
 }
 
-// The parts of a table that hold its text, a block each where the table is read as paragraphs.
-bool holdsText(const QString &name)
+// The parts of a table that hold its text, a block each where the table is written as paragraphs.
+bool holdsText(const QByteArray &name)
 {
-    static const QStringList parts{"table", "tr", "td", "th", "caption"};
-    return parts.contains(name);
+    return name == "table" || name == "tr" || name == "td" || name == "th" || name == "caption";
 }
 
-// The elements that begin or end a paragraph of Qt's.
-bool isBlock(const QString &name)
+bool isBlank(char c)
 {
-    static const QStringList blocks{"p", "div", "li", "ul", "ol", "dl", "dt", "dd", "table", "tr", "td", "th",
-                                    "caption", "blockquote", "pre", "hr", "h1", "h2", "h3", "h4", "h5", "h6",
-                                    "body", "html", "center", "address"};
-    return blocks.contains(name);
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-bool isNameChar(QChar c)
+bool isBlock(const QByteArray &name)
 {
-    return c.isLetterOrNumber() || c == u':' || c == u'-' || c == u'_';
+    static const QSet<QByteArray> names{"p", "div", "li", "ul", "ol", "dl", "dt", "dd", "table", "tr", "td", "th",
+                                        "caption", "blockquote", "pre", "hr", "h1", "h2", "h3", "h4", "h5", "h6",
+                                        "body", "html", "center", "address", "br"};
+    return names.contains(name);
 }
 
-class Bounder
+void escaped(QByteArray &out, const char *text, int length, bool attribute)
+{
+    for (int i = 0; i < length; ++i) {
+        switch (text[i]) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += attribute ? "&quot;" : "\""; break;
+        default: out += text[i]; break;
+        }
+    }
+}
+
+class Walk
 {
 public:
-    explicit Bounder(const QString &html)
-        : m_in(html)
+    Walk(int tableDepth, PastedResources &resources)
+        : m_tableDepth(tableDepth)
+        , m_resources(resources)
     {
     }
 
-    QString run();
+    PastedHtml::Written run(const QByteArray &utf8);
 
 private:
-    void startTag(const QString &name, QStringView tag, bool selfClosed);
-    void endTag(const QString &name, QStringView tag);
-    // Where the tag goes, as Qt places it: the elements it closes are those above the index.
-    qsizetype placeOf(const QString &name, bool *implied) const;
-    qsizetype nearest(const QStringList &names) const;
-    void push(const QString &name, Fate fate);
-    // Takes the elements above `keep` off, and writes the end tags that close them for Qt
-    // where Qt would not close them itself.
-    void popTo(qsizetype keep, bool explicitly);
-    const Element *top(qsizetype keep) const { return keep > 0 ? &m_open[size_t(keep - 1)] : nullptr; }
+    static void onStart(void *walk, const xmlChar *name, const xmlChar **attributes)
+    {
+        static_cast<Walk *>(walk)->start(QByteArray(reinterpret_cast<const char *>(name)).toLower(), attributes);
+    }
+    static void onEnd(void *walk, const xmlChar *) { static_cast<Walk *>(walk)->end(); }
+    static void onText(void *walk, const xmlChar *text, int length)
+    {
+        static_cast<Walk *>(walk)->text(reinterpret_cast<const char *>(text), length);
+    }
+    static void onNothing(void *, const char *, ...) {}
 
-    const QString &m_in;
-    QString m_out;
-    bool m_changed = false;
+    void start(const QByteArray &name, const xmlChar **attributes);
+    void end();
+    void text(const char *text, int length);
+    // Whether the parser made the element up (a paragraph around text outside the body), which
+    // the HTML does not hold: its tag stands right before where the parser is.
+    bool isMadeUp() const;
+    Fate fateOf(const QByteArray &name, const Element *parent) const;
+    void writeTag(const QByteArray &name, const xmlChar **attributes, const QString &picture);
+    void separate();
+
+    const int m_tableDepth;
+    PastedResources &m_resources;
+    htmlParserCtxtPtr m_parser = nullptr;
+    QByteArray m_out;
     std::vector<Element> m_open;
-    QHash<QString, int> m_openCount;
-    int m_pictures = 0;   // in the paragraph so far
+    int m_written = 0;
+    int m_skipping = 0;
+    QByteArray m_css;        // of the style element open
+    int m_pictures = 0;
+    bool m_text = false;
+    bool m_tables = false;
 };
 
-// The last open element of those names; -1 for none. Only an element that is open is looked for,
-// and a look passes only over the elements the tag then closes.
-qsizetype Bounder::nearest(const QStringList &names) const
+bool Walk::isMadeUp() const
 {
-    if (std::none_of(names.begin(), names.end(), [this](const QString &name) { return m_openCount.value(name) > 0; }))
-        return -1;
-    for (qsizetype i = qsizetype(m_open.size()) - 1; i >= 0; --i) {
-        if (names.contains(m_open[size_t(i)].name))
-            return i;
-    }
-    return -1;
+    const xmlChar *at = m_parser->input->cur;
+    return at && *at != '>' && *at != '/';
 }
 
-qsizetype Bounder::placeOf(const QString &name, bool *implied) const
+Fate Walk::fateOf(const QByteArray &name, const Element *parent) const
 {
-    *implied = false;
-    const qsizetype size = qsizetype(m_open.size());
-    if (name == QLatin1String("p") || name == QLatin1String("li"))
-        return size > 0 && m_open.back().name == name ? size - 1 : size;
-    if (name == QLatin1String("td") || name == QLatin1String("th")) {
-        const qsizetype row = nearest({QStringLiteral("tr")});
-        *implied = row < 0;
-        return row < 0 ? size : row + 1;
+    const int depth = parent ? parent->depth : 0;
+    Fate kept = Fate::Kept;
+    if (name == "table") {
+        const int tables = (parent ? parent->tables : m_tableDepth) + 1;
+        if (tables > PastedHtml::maxTableDepth || (parent && parent->flatTable))
+            kept = Fate::Flattened;
+    } else if (isTablePart(name)) {
+        // A part of a table outside one is no part of one, as a browser reads it.
+        if (!parent || !parent->inTable)
+            return Fate::Dropped;
+        if (parent->flatTable && !holdsText(name))
+            return Fate::Dropped;
+        if (parent->flatTable)
+            kept = Fate::Flattened;
+        else if ((name == "td" || name == "th") && !parent->inRow)
+            return Fate::Dropped;
     }
-    if (name == QLatin1String("tr")) {
-        const qsizetype table = nearest({QStringLiteral("table"), QStringLiteral("thead"), QStringLiteral("tbody"), QStringLiteral("tfoot")});
-        *implied = table < 0;
-        return table < 0 ? size : table + 1;
-    }
-    if (name == QLatin1String("thead") || name == QLatin1String("tbody") || name == QLatin1String("tfoot")
-        || name == QLatin1String("caption"))
-        return nearest({QStringLiteral("table")}) + 1;
-    if (name == QLatin1String("dd"))
-        return nearest({QStringLiteral("dt"), QStringLiteral("dl")}) + 1;
-    if (name == QLatin1String("dt"))
-        return nearest({QStringLiteral("dl")}) + 1;
-    return size;
+    if (depth + 1 > PastedHtml::maxDepth || m_written >= PastedHtml::maxElements)
+        return Fate::Dropped;
+    return kept;
 }
 
-void Bounder::push(const QString &name, Fate fate)
+// A block left out with its tags still parts its text from the text around it.
+void Walk::separate()
 {
-    const Element *below = top(qsizetype(m_open.size()));
-    Element element{name, fate, below ? below->depth : 0, below ? below->tables : 0, below && below->inFlatTable};
-    if (fate != Fate::Dropped)
+    if (!m_out.isEmpty() && !isBlank(m_out.back()))
+        m_out += ' ';
+}
+
+void Walk::writeTag(const QByteArray &name, const xmlChar **attributes, const QString &picture)
+{
+    m_out += '<' + name;
+    for (int i = 0; attributes && attributes[i]; i += 2) {
+        const QByteArray key = QByteArray(reinterpret_cast<const char *>(attributes[i])).toLower();
+        const char *raw = reinterpret_cast<const char *>(attributes[i + 1]);
+        QByteArray value = raw;
+        if (key == "src" && name == "img") {
+            value = picture.toUtf8();
+        } else if (key == "style") {
+            value = PastedStyle::written(QString::fromUtf8(value), m_resources).toUtf8();
+        } else if (key == "background") {
+            value = m_resources.picture(QString::fromUtf8(value)).toUtf8();
+            if (value.isEmpty())
+                continue;
+        } else if (key == "color" || key == "bgcolor") {
+            if (const std::optional<QColor> colour = PastedColours::read(QString::fromUtf8(value)))
+                value = PastedColours::written(*colour).toUtf8();
+        }
+        m_out += ' ' + key;
+        if (raw) {
+            m_out += "=\"";
+            escaped(m_out, value.constData(), int(value.size()), true);
+            m_out += '"';
+        }
+    }
+    m_out += '>';
+}
+
+void Walk::start(const QByteArray &name, const xmlChar **attributes)
+{
+    const Element *parent = m_open.empty() ? nullptr : &m_open.back();
+    Element element{name, Fate::Dropped, parent ? parent->depth : 0, parent ? parent->tables : m_tableDepth,
+                    parent && parent->flatTable, parent && parent->inTable, parent && parent->inRow};
+    if (m_skipping > 0 || name == "script" || name == "template") {
+        element.fate = Fate::Skipped;
+        ++m_skipping;
+        m_open.push_back(element);
+        return;
+    }
+    QString picture;
+    if (name == "img") {
+        ++m_pictures;
+        const xmlChar **at = attributes;
+        for (; at && at[0] && xmlStrcasecmp(at[0], BAD_CAST "src") != 0; at += 2) {
+        }
+        if (at && at[0] && at[1])
+            picture = m_resources.picture(QString::fromUtf8(reinterpret_cast<const char *>(at[1])));
+    }
+    if (name == "table" || isTablePart(name))
+        m_tables = true;
+    // Qt would read the style sheet a link names; a paste gathers none.
+    const bool madeUp = name == "p" && isMadeUp();
+    if (madeUp || name == "link" || (name == "img" && picture.isEmpty()))
+        element.fate = Fate::Dropped;
+    else
+        element.fate = fateOf(name, parent);
+    switch (element.fate) {
+    case Fate::Kept:
+        writeTag(name, attributes, picture);
+        break;
+    case Fate::Flattened:
+        m_out += "<div>";
+        break;
+    default:
+        if (!madeUp && isBlock(name))
+            separate();
+        break;
+    }
+    if (element.fate == Fate::Kept || element.fate == Fate::Flattened) {
         ++element.depth;
-    if (name == QLatin1String("table")) {
+        ++m_written;
+    }
+    if (name == "table" && element.fate != Fate::Dropped) {
         ++element.tables;
-        element.inFlatTable = fate == Fate::Flattened || (below && below->inFlatTable);
+        element.flatTable = element.fate == Fate::Flattened;
+        element.inTable = true;
+        element.inRow = false;
+    } else if (name == "tr" && element.fate != Fate::Dropped) {
+        element.inRow = true;
     }
     m_open.push_back(element);
-    ++m_openCount[name];
 }
 
-void Bounder::popTo(qsizetype keep, bool explicitly)
+void Walk::end()
 {
-    while (qsizetype(m_open.size()) > keep) {
-        const Element &element = m_open.back();
-        if (explicitly && element.fate != Fate::Dropped) {
-            m_out += QLatin1String("</") + (element.fate == Fate::Flattened ? QStringLiteral("div") : element.name) + u'>';
-            m_changed = true;
-            if (element.fate == Fate::Flattened || isBlock(element.name))
-                m_pictures = 0;
-        }
-        --m_openCount[element.name];
-        m_open.pop_back();
-    }
-}
-
-void Bounder::startTag(const QString &name, QStringView tag, bool selfClosed)
-{
-    const Element *parent = top(qsizetype(m_open.size()));
-    if (name == QLatin1String("img") && ++m_pictures > PastedHtml::maxPictures) {
-        m_changed = true;
+    if (m_open.empty())
+        return;
+    const Element element = m_open.back();
+    m_open.pop_back();
+    if (element.fate == Fate::Skipped) {
+        --m_skipping;
         return;
     }
-    if (selfClosed || isVoid(name)) {
-        if (isTablePart(name) && parent && parent->inFlatTable) {
-            m_changed = true;
-            return;
-        }
-        if (isBlock(name))
-            m_pictures = 0;
-        m_out += tag;
+    if (element.name == "style" && element.fate == Fate::Kept) {
+        // A style sheet ends at the first "</" in it.
+        m_out += PastedStyle::written(QString::fromUtf8(m_css), m_resources).toUtf8().replace("</", "< /");
+        m_css.clear();
+    }
+    switch (element.fate) {
+    case Fate::Kept:
+        if (!isVoid(element.name))
+            m_out += "</" + element.name + '>';
+        break;
+    case Fate::Flattened:
+        m_out += "</div>";
+        break;
+    default:
+        if (isBlock(element.name))
+            separate();
+        break;
+    }
+}
+
+void Walk::text(const char *text, int length)
+{
+    if (m_skipping > 0)
+        return;
+    if (!m_open.empty() && m_open.back().name == "style") {
+        if (m_open.back().fate == Fate::Kept)
+            m_css.append(text, length);
         return;
     }
-    bool implied = false;
-    const qsizetype keep = placeOf(name, &implied);
-    const Element *below = top(keep);
-    const int tables = below ? below->tables : 0;
-    bool flattened = false;
-    if (name == QLatin1String("table"))
-        flattened = tables >= PastedHtml::maxTableDepth;
-    else if (isTablePart(name))
-        flattened = (below && below->inFlatTable) || (implied && tables >= PastedHtml::maxTableDepth);
-    if (flattened)
-        implied = false;
-    const int rowAndTable = name == QLatin1String("tr") ? 1 : 2;
-    const int depth = (below ? below->depth : 0) + (implied ? rowAndTable : 0) + 1;
-    Fate fate = !flattened ? Fate::Kept : holdsText(name) ? Fate::Flattened : Fate::Dropped;
-    if (depth > PastedHtml::maxDepth)
-        fate = Fate::Dropped;
-    popTo(keep, fate != Fate::Kept);
-    if (implied && fate == Fate::Kept) {
-        push(QStringLiteral("table"), Fate::Implied);
-        if (name != QLatin1String("tr"))
-            push(QStringLiteral("tr"), Fate::Implied);
-    }
-    push(name, fate);
-    // Only a paragraph that Qt reads begins one of its own.
-    if (fate == Fate::Flattened || (fate == Fate::Kept && isBlock(name)))
-        m_pictures = 0;
-    switch (fate) {
-    case Fate::Kept: m_out += tag; break;
-    case Fate::Flattened: m_out += QLatin1String("<div>"); m_changed = true; break;
-    default: m_changed = true; break;
-    }
+    m_text = m_text || std::any_of(text, text + length, [](char c) { return !isBlank(c); });
+    escaped(m_out, text, length, false);
 }
 
-void Bounder::endTag(const QString &name, QStringView tag)
+PastedHtml::Written Walk::run(const QByteArray &utf8)
 {
-    const qsizetype at = isVoid(name) ? -1 : nearest({name});
-    if (at < 0) {
-        // Qt passes over an end tag of nothing open.
-        m_out += tag;
-        return;
-    }
-    bool asWritten = true;
-    for (size_t i = size_t(at); i < m_open.size(); ++i)
-        asWritten = asWritten && (m_open[i].fate == Fate::Kept || m_open[i].fate == Fate::Implied);
-    if (asWritten && isBlock(name))
-        m_pictures = 0;
-    popTo(at, !asWritten);
-    if (asWritten)
-        m_out += tag;
-}
-
-QString Bounder::run()
-{
-    const qsizetype n = m_in.size();
-    m_out.reserve(n);
-    qsizetype copied = 0;
-    qsizetype i = 0;
-    while ((i = m_in.indexOf(u'<', i)) >= 0) {
-        const qsizetype start = i;
-        if (QStringView(m_in).mid(i, 4) == QLatin1String("<!--")) {
-            const qsizetype end = m_in.indexOf(QLatin1String("-->"), i + 4);
-            i = end < 0 ? n : end + 3;
-            continue;
-        }
-        if (i + 1 < n && (m_in[i + 1] == u'!' || m_in[i + 1] == u'?')) {
-            const qsizetype end = m_in.indexOf(u'>', i);
-            i = end < 0 ? n : end + 1;
-            continue;
-        }
-        const bool closing = i + 1 < n && m_in[i + 1] == u'/';
-        qsizetype at = i + 1 + (closing ? 1 : 0);
-        if (at >= n || !m_in[at].isLetter()) {
-            i = at;
-            continue;
-        }
-        const qsizetype nameStart = at;
-        while (at < n && isNameChar(m_in[at]))
-            ++at;
-        const QString name = m_in.mid(nameStart, at - nameStart).toLower();
-        // The tag ends at the first ">" outside a quoted value.
-        bool selfClosed = false;
-        while (at < n && m_in[at] != u'>') {
-            const QChar c = m_in[at];
-            if (c == u'=') {
-                qsizetype value = at + 1;
-                while (value < n && m_in[value].isSpace())
-                    ++value;
-                if (value < n && (m_in[value] == u'"' || m_in[value] == u'\'')) {
-                    const qsizetype quoteEnd = m_in.indexOf(m_in[value], value + 1);
-                    at = quoteEnd < 0 ? n : quoteEnd + 1;
-                    selfClosed = false;
-                    continue;
-                }
-            }
-            if (!c.isSpace())
-                selfClosed = c == u'/';
-            ++at;
-        }
-        i = std::min(at + 1, n);
-        m_out += QStringView(m_in).mid(copied, start - copied);
-        copied = i;
-        const QStringView tag = QStringView(m_in).mid(start, i - start);
-        if (closing)
-            endTag(name, tag);
-        else
-            startTag(name, tag, selfClosed);
-    }
-    if (!m_changed)
-        return m_in;
-    m_out += QStringView(m_in).mid(copied);
-    return m_out;
+    htmlSAXHandler sax{};
+    sax.startElement = &Walk::onStart;
+    sax.endElement = &Walk::onEnd;
+    sax.characters = &Walk::onText;
+    sax.ignorableWhitespace = &Walk::onText;
+    sax.cdataBlock = &Walk::onText;
+    sax.warning = &Walk::onNothing;
+    sax.error = &Walk::onNothing;
+    m_parser = htmlCreatePushParserCtxt(&sax, this, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+    if (!m_parser)
+        return {};
+    // Without XML_PARSE_HUGE the parser stops at a depth of 256 and drops the rest; it reads
+    // nothing from the network, and the HTML's own word on its encoding is not taken: it is UTF-8.
+    htmlCtxtUseOptions(m_parser, int(HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_IGNORE_ENC)
+                                     | int(XML_PARSE_HUGE));
+    m_out.reserve(utf8.size());
+    // The parser drops all of an input that begins with an end tag; after a start tag it passes
+    // over the end tag, as a browser does.
+    htmlParseChunk(m_parser, "<html>", 6, 0);
+    constexpr qsizetype chunk = 64 * 1024;
+    for (qsizetype at = 0; at < utf8.size(); at += chunk)
+        htmlParseChunk(m_parser, utf8.constData() + at, int(std::min(chunk, utf8.size() - at)), 0);
+    htmlParseChunk(m_parser, nullptr, 0, 1);
+    htmlFreeParserCtxt(m_parser);
+    m_parser = nullptr;
+    return {QString::fromUtf8(m_out), m_pictures > 0 && !m_text && !m_tables};
 }
 }
 
-QString PastedHtml::bounded(const QString &html)
+PastedHtml::Written PastedHtml::written(const QByteArray &utf8, int tableDepth, PastedResources &resources)
 {
-    return Bounder(html).run();
-}
-
-std::unique_ptr<QMimeData> PastedHtml::boundedData(const QMimeData &source)
-{
-    // Qt reads Markdown first where it comes first, and its own rich text before HTML.
-    const QStringList formats = source.formats();
-    if (formats.isEmpty() || formats.first() == QLatin1String("text/markdown"))
-        return nullptr;
-    const QString &read = source.hasFormat(qtRichTextFormat) ? qtRichTextFormat : htmlFormat;
-    if (!source.hasFormat(read))
-        return nullptr;
-    const QString html = read == htmlFormat ? source.html() : QString::fromUtf8(source.data(read));
-    const QString within = bounded(html);
-    if (within == html)
-        return nullptr;
-    auto data = std::make_unique<QMimeData>();
-    data->setHtml(within);
-    if (source.hasText())
-        data->setText(source.text());
-    return data;
+    return Walk(tableDepth, resources).run(utf8);
 }

@@ -1,27 +1,30 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
-#include <memory>
+class PastedResources;
 
-class QMimeData;
-
-// Pasted or dropped HTML, bounded before Qt reads it. Qt's reading takes time that grows much
-// faster than the nesting of the elements (minutes for 100,000 levels), and its layout twice the
-// time for each level of a table in a table, until its stack runs out. An element nested deeper
-// than maxDepth comes in without its tags, its text in the element around it, and a table inside
-// maxTableDepth others comes in as the paragraphs of its cells. The nesting is counted as Qt
-// counts it: what a tag closes without an end tag (a paragraph, a list item, a cell) nests nothing.
-// Qt's reading of the pictures of one paragraph takes time that grows with the cube of their
-// number (4,000: seconds): a paragraph takes maxPictures of them, the others are left out.
+// Pasted or dropped HTML, read once by libxml2's HTML parser (as a browser reads its tags: "<
+// table >" is text, a tag's name and attributes in any case and with or without quotes) and
+// written anew as the HTML Qt reads. Qt's own reading takes time that grows much faster than the
+// nesting of the elements, and its layout twice the time for each level of a table in a table,
+// until its stack runs out; it reads whatever a resource's address names. So the HTML written
+// holds, for the whole paste: elements nested at most maxDepth deep (one deeper comes in without
+// its tags, its text where it stood); tables at most maxTableDepth deep, counted from the tables
+// the paste goes into (one deeper comes in as the paragraphs of its cells); at most maxElements
+// elements (those after them come in as their text); and only the pictures and backgrounds the
+// paste's resources gathered, under the names the resources serve them by. Its CSS is written
+// as PastedStyle writes it, and its colour attributes in the colours Qt reads.
 namespace PastedHtml {
 constexpr int maxDepth = 256;
 constexpr int maxTableDepth = 4;
-constexpr int maxPictures = 1000;
+constexpr int maxElements = 100'000;
 
-// The HTML as it is when it stays within the bounds.
-QString bounded(const QString &html);
-// Data in place of the source for Qt's reading where the HTML it reads goes beyond the bounds:
-// the bounded HTML and the plain text. None where the source can be read as it is.
-std::unique_ptr<QMimeData> boundedData(const QMimeData &source);
+struct Written {
+    QString html;
+    // Whether the HTML brings pictures and nothing else: no text, no table.
+    bool picturesOnly = false;
+};
+Written written(const QByteArray &utf8, int tableDepth, PastedResources &resources);
 }

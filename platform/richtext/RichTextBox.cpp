@@ -1,14 +1,14 @@
 #include "platform/richtext/RichTextBox.h"
 
-#include "platform/richtext/PastedHtml.h"
 #include "platform/richtext/RichPlainText.h"
+#include "platform/richtext/RichTextHiddenBlocks.h"
 
 #include "platform/richtext/PastedColours.h"
 #include "platform/richtext/PastedHeading.h"
+#include "platform/richtext/RichTextPaste.h"
 #include "platform/richtext/RichTextMimeData.h"
 #include "platform/richtext/RichTextPicture.h"
 #include "platform/richtext/RichTextPictureFiles.h"
-#include "platform/richtext/RichTextResource.h"
 #include "platform/richtext/RtfProperty.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfStart.h"
@@ -218,8 +218,14 @@ QMimeData *RichTextBox::createMimeDataFromSelection() const
 // that still begins a paragraph.
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
-    const bool takesText = QTextEdit::canInsertFromMimeData(source);
-    if ((!takesText && RichTextPicture::holdsOne(*source)) || RichTextPicture::isWhatItBrings(*source)) {
+    RichTextPaste paste(*source, selection());
+    const QScopedValueRollback<const RichTextPaste *> serving(m_paste, &paste);
+    if (paste.isTooLarge()) {
+        emit PasteTooLarge();
+        return;
+    }
+    const bool takesText = paste.hasRichText() || QTextEdit::canInsertFromMimeData(source);
+    if ((!takesText && RichTextPicture::holdsOne(*source)) || RichTextPicture::isWhatItBrings(*source, paste)) {
         QTextCursor cursor = textCursor();
         if (RichTextPicture::insert(cursor, *source)) {
             setTextCursor(cursor);
@@ -231,7 +237,8 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     }
     if (const QStringList files = RichTextPictureFiles::named(*source); !files.isEmpty()) {
         QTextCursor cursor = textCursor();
-        const RichTextPictureFiles::Insert inserted = RichTextPictureFiles::insert(cursor, files);
+        const RichTextPictureFiles::Insert inserted =
+            RichTextPictureFiles::insert(cursor, files, paste.resources());
         setTextCursor(cursor);
         ensureCursorVisible();
         if (inserted == RichTextPictureFiles::Insert::Unreadable)
@@ -242,26 +249,31 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     if (!takesText)
         return;
     const RichTextPageBreaks::SplitPoint split = RichTextPageBreaks::splitPoint(selection());
-    const bool beginsPage = split.beginsParagraph && RichTextMimeData::beginsPage(*source);
+    const bool beginsPage = split.beginsParagraph && RichTextMimeData::beginsPage(*source, paste);
     const QTextBlock end = document()->findBlock(selection().selectionEnd());
     const bool textAfter = selection().selectionEnd() < end.position() + end.length() - 1;
     const QTextBlockFormat endFormat = end.blockFormat();
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    // Nesting past what Qt reads in good time is bounded first; then HTML's words for no colour,
-    // which would show and save as black, are resolved.
-    const std::unique_ptr<QMimeData> bounded = PastedHtml::boundedData(*source);
-    const QMimeData &readable = bounded ? *bounded : *source;
-    const std::unique_ptr<QMimeData> resolved = PastedColours::resolvedData(readable);
-    QTextEdit::insertFromMimeData(resolved ? resolved.get() : &readable);
+    if (paste.hasRichText()) {
+        // Qt reads only what the door wrote of rich text.
+        QTextEdit::insertFromMimeData(&paste.data());
+    } else {
+        // Pasted lines take the formats of the paragraph they go into, as Enter gives them, and the
+        // text the format before the selection, whichever way it was made.
+        QTextCursor caret = textCursor();
+        caret.removeSelectedText();
+        caret.insertText(normalisedLineEnds(source->text()));
+        setTextCursor(caret);
+    }
     const QTextBlock first = document()->findBlock(split.from);
     if (split.beginsParagraph && (!textAfter || first != document()->findBlock(textCursor().position())))
-        PastedHeading::keepFirst(cursor, readable, first);
+        PastedHeading::keepFirst(cursor, paste, first);
     // Rich text that brings nothing a save keeps (a browser's drag of a picture it names) goes in
     // as its plain text, as data without rich text does.
-    const int pasteEnd = RichTextPicture::keepSaveable(cursor, split.from, textCursor().position());
+    const int pasteEnd = RichTextPicture::keepSaveable(cursor, split.from, textCursor().position(), paste.resources());
     PastedColours::clearInvalid(cursor, split.from, pasteEnd);
-    if (pasteEnd == split.from && source->hasHtml() && source->hasText()) {
+    if (pasteEnd == split.from && paste.hasRichText() && source->hasText()) {
         QTextCursor caret = textCursor();
         caret.insertText(normalisedLineEnds(source->text()));
         setTextCursor(caret);
@@ -326,18 +338,18 @@ void RichTextBox::keepTablesOf(int from, int to)
     RichTextPicture::fitInCells(cursor, from, to);
 }
 
-// What pasted rich text names on this computer is read only from a regular file within a bound.
+// The box serves only what the paste under way gathered: nothing a name gives is read here.
 QVariant RichTextBox::loadResource(int type, const QUrl &name)
 {
-    const QVariant local = RichTextResource::load(name);
-    return local.isValid() ? local : QTextEdit::loadResource(type, name);
+    return m_paste ? m_paste->resource(name) : QVariant(QByteArray());
 }
 
 // A picture alone, as a screenshot tool or an image viewer leaves it, goes in as a picture, and
-// so do the picture files that a file manager's copy names.
+// so do the picture files that a file manager's copy names; Markdown alone goes in as its text.
 bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
 {
-    return QTextEdit::canInsertFromMimeData(source) || RichTextPicture::holdsOne(*source)
+    return QTextEdit::canInsertFromMimeData(source) || RichTextPaste::bringsRichText(*source)
+           || RichTextPicture::holdsOne(*source)
            || !RichTextPictureFiles::named(*source).isEmpty();
 }
 

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+class RichTextPaste;
+
 // The rich-text edit box of the forms, over QTextEdit. Positions count characters of `Text`,
 // which has one "\n" a paragraph break, a tab between the cells of a table row and a "\n" after
 // each row, and no character for a picture (a picture stands between two text positions).
@@ -110,7 +112,8 @@ public:
     static int shiftMask(const QKeyEvent &event);
     static int keyAscii(const QKeyEvent &event);
 
-    // A resource that the box's text names (a picture, a style sheet of pasted HTML).
+    // A resource that the box's text names: what the paste or drop under way gathered (its
+    // pictures and backgrounds), and nothing else.
     QVariant loadResource(int type, const QUrl &name) override;
 
 signals:
@@ -120,6 +123,8 @@ signals:
     // A paste or a drop brought a picture that cannot be read: damaged, or too large to read in its
     // format. That picture did not go in.
     void PictureUnreadable();
+    // A paste or a drop brought more rich text than the box reads at once: nothing went in.
+    void PasteTooLarge();
 
 protected:
     bool event(QEvent *event) override;
@@ -164,6 +169,7 @@ private:
     QTextCursor m_dropped; // what a drop put in, as a selection, until the drop's edit ends
     int m_quiet = 0;
     FormatGroup *m_group = nullptr;
+    const RichTextPaste *m_paste = nullptr; // the paste or drop under way, whose resources are served
     int m_lostObjects = 0;
     mutable std::optional<RichTextSnapshot> m_snapshot;   // the content, until it changes
     int m_lostKinds = 0;

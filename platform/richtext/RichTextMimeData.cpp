@@ -1,7 +1,6 @@
 #include "platform/richtext/RichTextMimeData.h"
 
-#include "platform/richtext/BoundedDocument.h"
-#include "platform/richtext/PastedHtml.h"
+#include "platform/richtext/RichTextPaste.h"
 #include "platform/richtext/RichTextPicture.h"
 #include "platform/richtext/RtfProperty.h"
 
@@ -69,22 +68,16 @@ RichTextMimeData::RichTextMimeData(const QTextCursor &selection, std::vector<int
 }
 
 // Rich text of another program asks for the break in the format of its first paragraph, which a
-// paste takes only at the very start of a text: it is read here from the HTML that the paste reads
-// (Qt reads Markdown instead when that comes first).
-bool RichTextMimeData::beginsPage(const QMimeData &data)
+// paste takes only at the very start of a text: it is read here from the rich text that the paste
+// reads.
+bool RichTextMimeData::beginsPage(const QMimeData &data, const RichTextPaste &paste)
 {
     if (data.hasFormat(firstBeginsPageFormat))
         return true;
-    const QStringList formats = data.formats();
-    if (!data.hasHtml() || formats.first() == QLatin1String("text/markdown"))
-        return false;
     // Only HTML that asks for a break somewhere can ask for one before its first paragraph.
-    const QString html = data.html();
-    if (!html.contains(QLatin1String("break-before"), Qt::CaseInsensitive))
+    if (!paste.html().contains(QLatin1String("break-before"), Qt::CaseInsensitive))
         return false;
-    BoundedDocument read;
-    read.setHtml(PastedHtml::bounded(html));
-    return read.begin().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    return paste.document().begin().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
 }
 
 QStringList RichTextMimeData::formats() const

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QTextCursor;
+class RichTextPaste;
 
 // What a copy, a cut or a drag takes out of a rich-text box when the selection holds page breaks
 // or pictures: the data of Qt's own copy (plain text, HTML, Markdown and ODF, each made when it is
@@ -21,7 +22,7 @@ public:
     static RichTextMimeData *fromSelection(const QTextCursor &selection);
     // Whether the first paragraph of the data began a page where it was copied, or asks to begin
     // one.
-    static bool beginsPage(const QMimeData &data);
+    static bool beginsPage(const QMimeData &data, const RichTextPaste &paste);
 
     QStringList formats() const override;
 

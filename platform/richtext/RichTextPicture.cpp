@@ -1,8 +1,8 @@
 #include "platform/richtext/RichTextPicture.h"
 
-#include "platform/richtext/BoundedDocument.h"
-#include "platform/richtext/PastedHtml.h"
-#include "platform/richtext/RichPlainText.h"
+#include "platform/richtext/PastedResources.h"
+#include "platform/richtext/RichTextPictureFiles.h"
+#include "platform/richtext/RichTextPaste.h"
 #include "platform/richtext/RtfProperty.h"
 
 #include <QBuffer>
@@ -26,8 +26,6 @@
 
 namespace {
 const QString pngFormat = QStringLiteral("image/png");
-// The most pixels decoded to show a picture (10,000 x 10,000): seconds of the window's time.
-constexpr qint64 maxReadPixels = 100'000'000;
 
 QByteArray pngOf(const QImage &image)
 {
@@ -45,20 +43,6 @@ QByteArray keptBytes(QByteArray bytes)
         return bytes;
     const QImage image = QImage::fromData(bytes);
     return image.isNull() ? QByteArray() : pngOf(image);
-}
-
-// The bytes of a "data:" address, which Qt would read as a picture only to show it.
-QByteArray dataAddressBytes(const QString &address)
-{
-    if (!address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
-        return {};
-    const qsizetype comma = address.indexOf(u',');
-    if (comma < 0)
-        return {};
-    const QByteArray data = address.mid(comma + 1).toLatin1();
-    if (QStringView(address).left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
-        return QByteArray::fromBase64(data);
-    return QByteArray::fromPercentEncoding(data);
 }
 
 // The room a picture has in a paragraph, in twips: as wide as the paragraph's narrowest line within
@@ -93,12 +77,6 @@ QSizeF twipsOf(QSizeF pixels)
     return {double(RtfProperty::pixelsToTwips(pixels.width())), double(RtfProperty::pixelsToTwips(pixels.height()))};
 }
 
-// A picture's resource is named by its bytes.
-QString nameOf(const QByteArray &bytes)
-{
-    return QStringLiteral("rtf-image:") + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
-}
-
 // A pasted picture of the box's own (a cut and a paste, a drag within the box) is the picture of
 // its name, in its size.
 std::optional<QTextImageFormat> ownPicture(const QTextDocument &document, QTextImageFormat format)
@@ -118,12 +96,18 @@ std::optional<QTextImageFormat> ownPicture(const QTextDocument &document, QTextI
 
 // The box's own form of a pasted picture, in the size the paste gives it; none where a save would
 // have nothing to keep of it.
-std::optional<QTextImageFormat> adopted(QTextDocument &document, QTextImageFormat format, QSize room)
+std::optional<QTextImageFormat> adopted(QTextDocument &document, QTextImageFormat format, QSize room,
+                                        const PastedResources &gathered)
 {
-    // A copy of the box names each picture by its bytes.
-    QByteArray bytes = keptBytes(dataAddressBytes(format.name()));
-    if (!bytes.isEmpty())
-        format.setName(nameOf(bytes));
+    // A copy of the box names each picture by its bytes; those the paste gathered as they are kept
+    // are named so already.
+    const QByteArray gatheredBytes = gathered.bytesOf(format.name());
+    QByteArray bytes = keptBytes(gatheredBytes);
+    QString name;
+    if (!bytes.isEmpty()) {
+        name = bytes.isSharedWith(gatheredBytes) ? gathered.boxNameOf(format.name()) : RichTextPicture::resourceName(bytes);
+        format.setName(name);
+    }
     if (std::optional<QTextImageFormat> own = ownPicture(document, format))
         return own;
     if (bytes.isEmpty())
@@ -138,29 +122,7 @@ std::optional<QTextImageFormat> adopted(QTextDocument &document, QTextImageForma
         shown.setWidth(shown.height() * pixels.width() / pixels.height());
     else if (shown.height() <= 0)
         shown.setHeight(shown.width() * pixels.height() / pixels.width());
-    return RichTextPicture::formatOf(document, format, bytes, fitted(twipsOf(shown), room));
-}
-
-// Whether rich text holds pictures and nothing else.
-bool holdsPicturesOnly(const QString &html)
-{
-    if (!html.contains(QLatin1String("<img"), Qt::CaseInsensitive))
-        return false;
-    BoundedDocument read;
-    read.setHtml(PastedHtml::bounded(html));
-    const QString raw = read.toRawText();
-    return raw.contains(RichPlainText::objectMark)
-        && std::all_of(raw.begin(), raw.end(), [](QChar c) { return c == RichPlainText::objectMark || c.isSpace(); });
-}
-
-// Whether each line of a text is one of the addresses, as an address or as a file's path.
-bool namesOnly(const QString &text, const QList<QUrl> &urls)
-{
-    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
-    return std::all_of(lines.begin(), lines.end(), [&urls](const QString &line) {
-        const QString name = line.trimmed();
-        return name.isEmpty() || urls.contains(QUrl(name)) || urls.contains(QUrl::fromLocalFile(name));
-    });
+    return RichTextPicture::formatOf(document, format, bytes, fitted(twipsOf(shown), room), name);
 }
 }
 
@@ -169,13 +131,13 @@ bool RichTextPicture::holdsOne(const QMimeData &data)
     return data.hasFormat(pngFormat) || data.hasImage();
 }
 
-bool RichTextPicture::isWhatItBrings(const QMimeData &data)
+bool RichTextPicture::isWhatItBrings(const QMimeData &data, const RichTextPaste &paste)
 {
     if (!holdsOne(data))
         return false;
     if (data.hasHtml())
-        return holdsPicturesOnly(data.html());
-    return data.hasUrls() && namesOnly(data.text(), data.urls());
+        return paste.picturesOnly();
+    return data.hasUrls() && RichTextPictureFiles::namesOnly(data.text(), data.urls());
 }
 
 bool RichTextPicture::insert(QTextCursor &cursor, const QMimeData &data)
@@ -206,7 +168,7 @@ bool RichTextPicture::insertBytes(QTextCursor &cursor, const QByteArray &bytes)
     return true;
 }
 
-int RichTextPicture::keepSaveable(QTextCursor &cursor, int from, int to)
+int RichTextPicture::keepSaveable(QTextCursor &cursor, int from, int to, const PastedResources &gathered)
 {
     QTextDocument &document = *cursor.document();
     const std::vector<Placed> runs = placedIn(document.findBlock(from), to, [from, to](const QTextFragment &fragment) {
@@ -219,7 +181,7 @@ int RichTextPicture::keepSaveable(QTextCursor &cursor, int from, int to)
         cursor.setPosition(run->position);
         cursor.setPosition(run->position + run->length, QTextCursor::KeepAnchor);
         const QSize room = roomIn(document.findBlock(run->position));
-        if (const std::optional<QTextImageFormat> own = adopted(document, run->format, room)) {
+        if (const std::optional<QTextImageFormat> own = adopted(document, run->format, room, gathered)) {
             cursor.setCharFormat(*own);
         } else {
             cursor.removeSelectedText();
@@ -241,6 +203,11 @@ void RichTextPicture::fitInCells(QTextCursor &cursor, int from, int to)
 
 std::vector<RichTextPicture::Placed> RichTextPicture::fittingIn(const QTextDocument &document, int from, int to)
 {
+    // A text without pictures, as most are, is not searched for them.
+    const QList<QTextFormat> formats = document.allFormats();
+    if (std::none_of(formats.begin(), formats.end(),
+                     [](const QTextFormat &format) { return format.isImageFormat() && format.hasProperty(RtfProperty::ImageData); }))
+        return {};
     return placedIn(document.findBlock(from), to, [&document, from](const QTextFragment &fragment) {
         const QTextCharFormat format = fragment.charFormat();
         if (!format.isImageFormat() || !format.hasProperty(RtfProperty::ImageData) || fragment.position() < from)
@@ -272,14 +239,24 @@ void RichTextPicture::fit(QTextCursor &cursor, const std::vector<Placed> &pictur
     cursor.endEditBlock();
 }
 
-std::optional<QTextImageFormat> RichTextPicture::formatOf(QTextDocument &document, QTextImageFormat format,
-                                                          const QByteArray &bytes, QSize twips)
+QString RichTextPicture::resourceName(const QByteArray &bytes)
 {
-    const QImage image = shown(bytes, twips.width(), twips.height());
-    if (image.isNull())
-        return std::nullopt;
-    const QString name = nameOf(bytes);
-    document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    return QStringLiteral("rtf-image:") + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+std::optional<QTextImageFormat> RichTextPicture::formatOf(QTextDocument &document, QTextImageFormat format,
+                                                          const QByteArray &bytes, QSize twips, QString name)
+{
+    if (name.isEmpty())
+        name = resourceName(bytes);
+    // A picture decoded whole shows the same wherever it stands: one decoding serves each.
+    const QVariant decoded = document.resource(QTextDocument::ImageResource, QUrl(name));
+    if (decoded.userType() != QMetaType::QImage || !isDecodedWhole(bytes)) {
+        const QImage image = shown(bytes, twips.width(), twips.height());
+        if (image.isNull())
+            return std::nullopt;
+        document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    }
     format.setName(name);
     RtfProperty::setPicture(format, bytes, twips.width(), twips.height());
     return format;
@@ -326,6 +303,27 @@ QSize RichTextPicture::pixelSize(const QByteArray &bytes)
     return QImageReader(&buffer).size();
 }
 
+qint64 RichTextPicture::decodeCost(const QByteArray &bytes)
+{
+    const QSize pixels = pixelSize(bytes);
+    if (pixels.isEmpty())
+        return -1;
+    return qint64(pixels.width()) * pixels.height() / (isJpeg(bytes) ? 64 : 1);
+}
+
+namespace {
+bool beyondDecodingLimit(QSize pixels)
+{
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    return limit > 0 && pixels.isValid() && qint64(pixels.width()) * pixels.height() * 4 > limit;
+}
+}
+
+bool RichTextPicture::isDecodedWhole(const QByteArray &bytes)
+{
+    return !beyondDecodingLimit(pixelSize(bytes));
+}
+
 QImage RichTextPicture::shown(const QByteArray &bytes, int widthTwips, int heightTwips)
 {
     QBuffer buffer;
@@ -339,8 +337,7 @@ QImage RichTextPicture::shown(const QByteArray &bytes, int widthTwips, int heigh
     const qint64 cost = qint64(pixels.width()) * pixels.height() / (isJpeg(bytes) ? 64 : 1);
     if (pixels.isValid() && cost > maxReadPixels)
         return {};
-    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    if (limit > 0 && pixels.isValid() && qint64(pixels.width()) * pixels.height() * 4 > limit) {
+    if (beyondDecodingLimit(pixels)) {
         const qreal ratio = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? qGuiApp->devicePixelRatio() : 1.0;
         const QSize wanted(std::max(1, int(std::nearbyint(RtfProperty::twipsToPixels(widthTwips) * ratio))),
                            std::max(1, int(std::nearbyint(RtfProperty::twipsToPixels(heightTwips) * ratio))));

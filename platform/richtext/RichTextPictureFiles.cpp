@@ -1,12 +1,14 @@
 #include "platform/richtext/RichTextPictureFiles.h"
 
 #include "platform/richtext/RichTextPicture.h"
-#include "platform/richtext/RichTextResource.h"
+#include "platform/richtext/PastedResources.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 const QString gnomeCopiedFiles = QStringLiteral("x-special/gnome-copied-files");
@@ -21,10 +23,18 @@ bool isPicture(const QByteArray &bytes)
 }
 }
 
+bool RichTextPictureFiles::namesOnly(const QString &text, const QList<QUrl> &urls)
+{
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    return !urls.isEmpty() && std::all_of(lines.begin(), lines.end(), [&urls](const QString &line) {
+        const QString name = line.trimmed();
+        return name.isEmpty() || urls.contains(QUrl(name)) || urls.contains(QUrl::fromLocalFile(name));
+    });
+}
+
 QStringList RichTextPictureFiles::named(const QMimeData &data)
 {
-    // Qt reads the addresses as the text where the data has none of its own.
-    if (data.hasFormat(QStringLiteral("text/plain")) || data.hasHtml())
+    if (data.hasHtml())
         return {};
     QList<QUrl> addresses = data.urls();
     // "copy" or "cut", then an address a line.
@@ -35,6 +45,10 @@ QStringList RichTextPictureFiles::named(const QMimeData &data)
                 addresses << QUrl::fromEncoded(lines[i].trimmed());
         }
     }
+    // A text beside the lists that only names the files, as GNOME's file managers give one, is no
+    // text of its own; another is what the data brings.
+    if (data.hasFormat(QStringLiteral("text/plain")) && !namesOnly(data.text(), addresses))
+        return {};
     QStringList paths;
     for (const QUrl &address : addresses) {
         if (address.isLocalFile())
@@ -43,16 +57,17 @@ QStringList RichTextPictureFiles::named(const QMimeData &data)
     return paths;
 }
 
-RichTextPictureFiles::Insert RichTextPictureFiles::insert(QTextCursor &cursor, const QStringList &paths)
+RichTextPictureFiles::Insert RichTextPictureFiles::insert(QTextCursor &cursor, const QStringList &paths,
+                                                          PastedResources &resources)
 {
     Insert result = Insert::Nothing;
     bool unreadable = false;
     for (const QString &path : paths) {
-        QByteArray bytes;
-        const RichTextResource::Read read = RichTextResource::read(path, &bytes);
-        if (read == RichTextResource::Read::NoFile || !isPicture(bytes))
+        bool tooLarge = false;
+        const QByteArray bytes = resources.file(path, &tooLarge);
+        if (!isPicture(bytes))
             continue;
-        if (read == RichTextResource::Read::Whole && RichTextPicture::insertBytes(cursor, bytes))
+        if (!tooLarge && RichTextPicture::insertBytes(cursor, bytes))
             result = Insert::Inserted;
         else
             unreadable = true;

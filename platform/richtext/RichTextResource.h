@@ -2,9 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QVariant>
-
-class QUrl;
 
 // Local files that pasted or dropped data names (a picture, a style sheet, a background), read
 // as the box takes them in: only a regular file, and only up to a bound. A device, a pipe or a
@@ -14,12 +11,7 @@ namespace RichTextResource {
 constexpr qint64 maxBytes = 64 * 1024 * 1024;
 
 enum class Read { Whole, TooLarge, NoFile };
-// A regular file's bytes, at most maxBytes of them; of a larger file, only its first bytes, enough
+// A regular file's bytes, at most `bound` of them; of a larger file, only its first bytes, enough
 // to tell what it holds. NoFile for anything else (missing, a folder, a device, a pipe).
-Read read(const QString &path, QByteArray *bytes);
-
-// What a document is to take for a resource's address in place of reading it itself: the file's
-// bytes, empty bytes (a picture with nothing to show) where read() does not read it whole, and
-// nothing for an address that names no local file.
-QVariant load(const QUrl &address);
+Read read(const QString &path, QByteArray *bytes, qint64 bound = maxBytes);
 }

@@ -69,12 +69,13 @@ protected:
     }
 };
 
-// As LibreOffice puts a table on the clipboard: fixed columns, a padding and double borders.
+// As LibreOffice puts a table on the clipboard: fixed columns, a padding (2 pixels) and double
+// borders.
 const QString libreOfficeTable = QStringLiteral(
     "<!DOCTYPE html>\n<html>\n<head>\n\t<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/>\n"
     "\t<meta name=\"generator\" content=\"LibreOffice 7.4.7.2 (Linux)\"/>\n</head>\n<body lang=\"en-US\" dir=\"ltr\">"
-    "<table width=\"70\" cellpadding=\"2\" cellspacing=\"0\">\n\t<col width=\"40\"/>\n\t<col width=\"30\"/>\n\t<tr>\n"
-    "\t\t<td width=\"40\" style=\"border: 1px double #000000; padding: 0.05cm\"><p>Name</p></td>\n"
+    "<table width=\"80\" cellpadding=\"2\" cellspacing=\"0\">\n\t<col width=\"50\"/>\n\t<col width=\"30\"/>\n\t<tr>\n"
+    "\t\t<td width=\"50\" style=\"border: 1px double #000000; padding: 0.05cm\"><p>Name</p></td>\n"
     "\t\t<td width=\"30\" style=\"border: 1px double #000000; padding: 0.05cm\"><p>Age</p></td>\n\t</tr>\n</table>\n"
     "</body>\n</html>");
 
@@ -115,7 +116,7 @@ TEST_F(PastedDocumentsTest, APastedTableOpensAsItShowed)
         EXPECT_TRUE(pasted.contains(QStringLiteral("[cell]Name 1 {0 0 0}|[cell]Age 1 {0 0 0}"))) << pasted.toStdString();
         c().Save();
         const QByteArray file = TestFiles::contentOf(name);
-        EXPECT_EQ(file.count("\\trgaph0"), 1) << file.toStdString();
+        EXPECT_EQ(file.count("\\trgaph30"), 1) << file.toStdString();
         EXPECT_EQ(file.count("\\clbrdr"), 8);
         EXPECT_TRUE(file.endsWith("\\row\r\n}")) << file.toStdString();
         ASSERT_TRUE(c().OpenDocument(name));

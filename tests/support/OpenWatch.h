@@ -8,7 +8,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-// Tells whether anything opened a file (a FIFO, say) while the watch was on.
+// Tells whether anything opened a file (a FIFO, say) while the watch was on, and how often.
 class OpenWatch
 {
 public:
@@ -20,10 +20,15 @@ public:
     OpenWatch(const OpenWatch &) = delete;
     OpenWatch &operator=(const OpenWatch &) = delete;
 
-    bool opened() const
+    bool opened() const { return opens() > 0; }
+    // How often, since the last look.
+    int opens() const
     {
         alignas(struct inotify_event) char events[4096];
-        return ::read(m_watch, events, sizeof events) > 0;
+        int count = 0;
+        for (ssize_t got; (got = ::read(m_watch, events, sizeof events)) > 0;)
+            count += int(got / ssize_t(sizeof(struct inotify_event)));
+        return count;
     }
 
 private:

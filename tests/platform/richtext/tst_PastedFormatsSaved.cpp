@@ -234,6 +234,18 @@ TEST(PastedFormatsSavedTest, ColourWordsShowAndSaveAsTheColourAround)
         {"the words as text",
          QStringLiteral("<p>Write <code>color: inherit;</code> here.</p>"),
          "Write color: inherit; here."},
+        {"highlights of no opacity in the slash and hex forms",
+         QStringLiteral("<p>a <span style=\"background-color: rgb(0 0 0 / 0)\">b</span> "
+                        "<span style=\"background: hsl(0 0% 0% / 0)\">c</span> <span style=\"background-color: #0000\">d"
+                        "</span> <span style=\"background-color:#00000000\">e</span> "
+                        "<span style='background-color: rgba(0, 0, 0, 0%)'>f</span></p>"),
+         "a b c d e f"},
+        {"colours in each of CSS's forms",
+         QStringLiteral("<p><span style=\"color: rgb(255 0 0)\">r</span><span style=\"color: hsl(120deg 100% 25%)\">g"
+                        "</span><span style=\"color: hwb(240 0% 0%)\">b</span><span style=\"color: HSLA(0.5turn, 100%, 50%, 1)\">"
+                        "c</span><span style=\"background-color: rgb(100% 100% 0% / 100%)\">y</span><span style=\"color: "
+                        "#f00f\">x</span><font color=\"rgb(0 0 255)\">f</font></p>"),
+         "r in ff0000|g in 008000|b in 0000ff|c in 00ffff|y on ffff00|x in ff0000|f in 0000ff"},
     };
     RichTextBox box;
     box.resize(500, 400);
@@ -334,10 +346,11 @@ TEST(PastedFormatsSavedTest, PastedTablesAreSavedAsTheyShow)
         const char *gap;   // of each row, as the file states it
         int borderedSides; // the cell sides with a border in the file
     } cases[] = {
-        {"LibreOffice's table", libreOfficeTable, "\\trgaph0", 16},
+        // The padding in centimetres (2 pixels) and in points (7 pixels) is kept as in pixels.
+        {"LibreOffice's table", libreOfficeTable, "\\trgaph30", 16},
         {"a browser's table", browserTable, "\\trgaph60", 16},
-        // Qt shows neither the borders nor the padding in points of Google Docs' cells.
-        {"Google Docs' table", googleDocsTable, "\\trgaph0", 0},
+        // Qt shows none of the borders that Google Docs gives each side of a cell.
+        {"Google Docs' table", googleDocsTable, "\\trgaph105", 0},
     };
     RichTextBox box;
     box.resize(500, 400);

@@ -58,11 +58,12 @@ private:
 
 // Rich text pasted or dropped names local files in many ways: a picture by a file address, a bare
 // path or a name relative to the current folder, a background of a paragraph or of the page, a
-// style sheet, a picture of Markdown; a file manager's copy names them by their addresses. Only a
-// regular file within the bound is read: a device gives bytes without end, a pipe nobody writes
-// would hold the window for good, a folder holds no bytes, and a file over the bound is not read
-// whole. Each of them is left out, as a picture with nothing to keep is, and the text around it
-// comes in; a small picture file comes in as its picture.
+// style sheet, a picture of Markdown, the HTML of Markdown, the HTML that comes beside Markdown; a
+// file manager's copy names them by their addresses. Only a regular file within the bound is read:
+// a device gives bytes without end, a pipe nobody writes would hold the window for good, a folder
+// holds no bytes, and a file over the bound is not read whole. Each of them is left out, as a
+// picture with nothing to keep is, and the text around it comes in; a small picture file comes in
+// as its picture.
 TEST(PastedLocalFilesTest, OnlyARegularFileWithinTheBoundIsRead)
 {
     QTemporaryDir dir;
@@ -117,6 +118,18 @@ TEST(PastedLocalFilesTest, OnlyARegularFileWithinTheBoundIsRead)
         {"a picture of Markdown",
          [](const QString &path) {
              return PastedData::forms({{"text/markdown", "a![dot](file://" + path.toUtf8() + ")b"}, {"text/plain", "ab"}});
+         },
+         true},
+        {"a background in Markdown's HTML",
+         [](const QString &path) {
+             return PastedData::forms({{"text/markdown", "<p style=\"background-image: url(file://" + path.toUtf8()
+                                                             + ")\">ab</p>\n"}});
+         },
+         false},
+        {"a picture in Markdown beside its HTML",
+         [](const QString &path) {
+             const QByteArray html = "<p>a<img src=\"" + path.toUtf8() + "\">b</p>";
+             return PastedData::forms({{"text/markdown", "a![dot](/nothing.png)b"}, {"text/html", html}});
          },
          true},
         {"a file manager's copy",

@@ -1289,9 +1289,10 @@ TEST(RichTextBoxTest, APastedPictureIsThePictureASaveKeeps)
         {"an image viewer's copy with the file's path",
          {{"text/uri-list", viewerFile + "\r\n"}, {"text/plain", "/home/writer/Pictures/cat one.png"}, {"image/png", png}},
          "see it\nnext", 1, cat, 600},
+        // A picture of the web is left out, as a browser shows the text without it.
         {"a web page's text and picture",
          {{"text/html", "<p>A <img src=\"" + address + "\" width=\"300\" height=\"200\"> cat</p>"}},
-         "see A  catit\nnext", 0, {}, 0},
+         "see A catit\nnext", 0, {}, 0},
         {"a browser's drag of a picture",
          {{"text/html", "<img src=\"" + address + "\">"}, {"text/uri-list", address}, {"text/plain", address}},
          "see https://example.org/images/cat.pngit\nnext", 0, {}, 0},
