@@ -363,6 +363,13 @@ void MainWindowController::PictureUnreadable()
         int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
 }
 
+void MainWindowController::PasteTooLarge()
+{
+    DialogHost::instance().messageBox(
+        QStringLiteral("The text cannot be pasted: it holds more rich text than can be read at once (64 MB)."),
+        int(MsgBox::OKOnly) | MsgBox::Exclamation, QString());
+}
+
 void MainWindowController::KeyDown(int keyCode, int shift)
 {
     constexpr int ctrlMask = 2;

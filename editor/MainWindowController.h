@@ -75,6 +75,8 @@ public:
     void KeyDown(int keyCode, int shift);
     // A pasted or dropped picture that the box cannot read.
     void PictureUnreadable();
+    // A paste or a drop of more rich text than the box reads: nothing went in.
+    void PasteTooLarge();
     void Tick();
     // The close box: false keeps the window. Every other close passes without a question and
     // without the shutdown steps.

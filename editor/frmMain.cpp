@@ -64,6 +64,7 @@ frmMain::frmMain(QWidget *parent)
     connect(m_box, &RichTextBox::KeyPress, c, [c](int) { c->KeyPressed(); });
     connect(m_box, &RichTextBox::Change, c, &MainWindowController::BoxChanged);
     connect(m_box, &RichTextBox::PictureUnreadable, c, &MainWindowController::PictureUnreadable);
+    connect(m_box, &RichTextBox::PasteTooLarge, c, &MainWindowController::PasteTooLarge);
     connect(&m_timer, &QTimer::timeout, c, &MainWindowController::Tick);
     m_box->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_box, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {

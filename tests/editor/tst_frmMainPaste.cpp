@@ -13,8 +13,8 @@ class PasteTest : public MainWindowFixture {};
 // Ctrl+V pastes what the clipboard holds and says only what is so. An empty clipboard (the program
 // that copied has ended), or one with nothing the box takes, pastes nothing and says nothing; a file
 // manager's copy of a picture file (its list of addresses, GNOME's list of copied files) pastes the
-// picture, of any other file nothing. Only a picture that is damaged or too large to read is
-// reported, in the window's message.
+// picture, of any other file nothing. Only a picture that is damaged or too large to read, and
+// more rich text than the box reads at once, are reported, in the window's message.
 TEST_F(PasteTest, APasteSaysOnlyWhatIsSo)
 {
     QTemporaryDir files;
@@ -36,25 +36,30 @@ TEST_F(PasteTest, APasteSaysOnlyWhatIsSo)
         return std::vector<std::pair<QString, QByteArray>>{
             {"x-special/gnome-copied-files", "copy\n" + address}, {"text/uri-list", address + "\r\n"}};
     };
+    const char *const unreadable = "The picture cannot be pasted: it is damaged, or too large";
+    // More rich text than the box reads at once goes in as nothing, and the window says why.
+    const QByteArray tooMuchHtml = "<p>" + QByteArray(65 * 1024 * 1024, 'a') + "</p>";
     const struct Case {
         const char *what;
         std::vector<std::pair<QString, QByteArray>> forms;
         const char *text;
         int pictures;
-        bool told;
+        const char *told;
     } cases[] = {
-        {"an empty clipboard", {}, "see it", 0, false},
-        {"a file manager's copy of a picture, by its address", {{"text/uri-list", picture + "\r\n"}}, "see it", 1, false},
-        {"a file manager's copy of a picture", copied(picture), "see it", 1, false},
-        {"GNOME's list of a copied picture alone", {{"x-special/gnome-copied-files", "copy\n" + picture}}, "see it", 1, false},
-        {"a file manager's copy of a text file", copied(notes), "see it", 0, false},
-        {"a file manager's copy of a folder", copied(folder), "see it", 0, false},
-        {"a file manager's copy of a damaged picture", copied(damaged), "see it", 0, true},
-        {"damaged PNG bytes", {{"image/png", png.left(60)}}, "see it", 0, true},
-        {"a picture too large to read", {{"image/png", PastedData::pictureTooLargeToRead()}}, "see it", 0, true},
-        {"a picture", {{"image/png", png}}, "see it", 1, false},
-        {"text", {{"text/plain", "words "}}, "see words it", 0, false},
-        {"HTML", {{"text/html", "<b>bold</b> "}}, "see bold it", 0, false},
+        {"an empty clipboard", {}, "see it", 0, nullptr},
+        {"a file manager's copy of a picture, by its address", {{"text/uri-list", picture + "\r\n"}}, "see it", 1, nullptr},
+        {"a file manager's copy of a picture", copied(picture), "see it", 1, nullptr},
+        {"GNOME's list of a copied picture alone", {{"x-special/gnome-copied-files", "copy\n" + picture}}, "see it", 1, nullptr},
+        {"a file manager's copy of a text file", copied(notes), "see it", 0, nullptr},
+        {"a file manager's copy of a folder", copied(folder), "see it", 0, nullptr},
+        {"a file manager's copy of a damaged picture", copied(damaged), "see it", 0, unreadable},
+        {"damaged PNG bytes", {{"image/png", png.left(60)}}, "see it", 0, unreadable},
+        {"a picture too large to read", {{"image/png", PastedData::pictureTooLargeToRead()}}, "see it", 0, unreadable},
+        {"a picture", {{"image/png", png}}, "see it", 1, nullptr},
+        {"text", {{"text/plain", "words "}}, "see words it", 0, nullptr},
+        {"HTML", {{"text/html", "<b>bold</b> "}}, "see bold it", 0, nullptr},
+        {"more HTML than is read at once", {{"text/html", tooMuchHtml}}, "see it", 0,
+         "The text cannot be pasted: it holds more rich text"},
     };
     start();
     for (const Case &c : cases) {
@@ -62,7 +67,7 @@ TEST_F(PasteTest, APasteSaysOnlyWhatIsSo)
         box().setText(QStringLiteral("see it"));
         box().setSelStart(4);
         if (c.told)
-            dialogs().answerMessageBox(MsgBox::OK, QStringLiteral("The picture cannot be pasted: it is damaged, or too large"));
+            dialogs().answerMessageBox(MsgBox::OK, QString::fromUtf8(c.told));
         QApplication::clipboard()->setMimeData(PastedData::forms(c.forms));
         press(Qt::Key_V, Qt::ControlModifier);
         QApplication::clipboard()->clear();
