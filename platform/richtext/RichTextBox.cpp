@@ -239,11 +239,15 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
         QTextCursor cursor = textCursor();
         const RichTextPictureFiles::Insert inserted =
             RichTextPictureFiles::insert(cursor, files, paste.resources());
-        setTextCursor(cursor);
-        ensureCursorVisible();
-        if (inserted == RichTextPictureFiles::Insert::Unreadable)
-            emit PictureUnreadable();
-        return;
+        // Files of which none is a picture go in as the text beside them that names them, where
+        // there is one (a list of addresses alone is no text).
+        if (inserted != RichTextPictureFiles::Insert::Nothing || !source->hasFormat(QStringLiteral("text/plain"))) {
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            if (inserted == RichTextPictureFiles::Insert::Unreadable)
+                emit PictureUnreadable();
+            return;
+        }
     }
     // Data with nothing the box takes (an empty clipboard) pastes nothing.
     if (!takesText)
