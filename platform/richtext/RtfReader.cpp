@@ -1,6 +1,7 @@
 #include "platform/richtext/RtfReader.h"
 
 #include "platform/richtext/RichTextPicture.h"
+#include "platform/richtext/RtfCharState.h"
 #include "platform/richtext/RtfCodePage.h"
 #include "platform/richtext/RtfProperty.h"
 #include "platform/richtext/RtfTokenizer.h"
@@ -215,56 +216,6 @@ constexpr int listLevels = 9;
 constexpr int maxLevelTextLength = 64;
 constexpr int maxLists = 4096;
 
-struct CharState {
-    int font = -1; // -1: the document's default font
-    int halfPoints = 24;
-    bool bold = false;
-    bool italic = false;
-    // After \dbch or \rtlch the text is of an associated script (East Asian, right to left), whose
-    // bold and italic \ab and \ai state, and \b and \i there; -1: as the other text's.
-    enum Script : signed char { Western, EastAsian, RightToLeft };
-    Script script = Western;
-    std::array<signed char, 2> associatedBold{-1, -1};
-    std::array<signed char, 2> associatedItalic{-1, -1};
-    static bool shown(Script script, const std::array<signed char, 2> &associated, bool western)
-    {
-        return script != Western && associated[size_t(script - 1)] >= 0 ? associated[size_t(script - 1)] > 0 : western;
-    }
-    bool shownBold() const { return shown(script, associatedBold, bold); }
-    bool shownItalic() const { return shown(script, associatedItalic, italic); }
-    // \b and \i set the property of the text's script; \ab and \ai that of an associated one, or
-    // of both outside them.
-    static void set(Script script, std::array<signed char, 2> &associated, bool &western, bool on, bool associatedWord)
-    {
-        if (script != Western)
-            associated[size_t(script - 1)] = on;
-        else if (associatedWord)
-            associated = {on, on};
-        else
-            western = on;
-    }
-    bool underline = false;
-    bool strike = false;
-    int color = 0; // colour-table index; 0 is automatic
-    int background = 0;
-    int vertical = 0; // 1 superscript, 2 subscript
-    int link = 0; // 1-based index of the link address; 0: no link
-    bool operator==(const CharState &) const = default;
-};
-
-struct CharStateHash {
-    size_t operator()(const CharState &s) const
-    {
-        size_t h = size_t(s.font);
-        for (const int v : {s.halfPoints, int(s.bold) | int(s.italic) << 1 | int(s.underline) << 2 | int(s.strike) << 3
-                                | int(s.script) << 4 | (s.associatedBold[0] + 1) << 6 | (s.associatedBold[1] + 1) << 8
-                                | (s.associatedItalic[0] + 1) << 10 | (s.associatedItalic[1] + 1) << 12,
-                            s.color, s.background, s.vertical, s.link})
-            h = h * 1000003u ^ size_t(v);
-        return h;
-    }
-};
-
 struct ParaState {
     int left = 0;
     int right = 0;
@@ -285,7 +236,7 @@ struct ParaState {
 };
 
 struct Group {
-    CharState character;
+    RtfCharState character;
     ParaState paragraph;
     Dest dest = Dest::Text;
     Dest resume = Dest::Text; // where an object's \result goes
@@ -520,8 +471,8 @@ private:
     QColor colorAt(int index) const;
     CellBorder commonBorder() const;
 
-    QTextCharFormat charFormat(const CharState &state) const;
-    const QTextCharFormat &cachedCharFormat(const CharState &state);
+    QTextCharFormat charFormat(const RtfCharState &state) const;
+    const QTextCharFormat &cachedCharFormat(const RtfCharState &state);
     QTextBlockFormat blockFormat(const ParaState &paragraph) const;
     QTextBlockFormat currentBlockFormat();
     RtfCodePage &codePage(int page);
@@ -608,7 +559,7 @@ private:
     // The text of the footnotes in runs of one state, with one "\n" after every paragraph.
     struct NoteRun {
         QString text;
-        CharState state;
+        RtfCharState state;
     };
     std::vector<NoteRun> m_notes;
     int m_noteCount = 0;
@@ -640,11 +591,11 @@ private:
     QByteArray m_bytes;
     int m_bytesCodePage = 0;
     QString m_run;
-    CharState m_runState;
+    RtfCharState m_runState;
     // Runs of a state share one format: building a format and having the document look it up
     // cost more than the text of a short run. The fonts, colours and default font it depends on
     // clear it when they change.
-    std::unordered_map<CharState, QTextCharFormat, CharStateHash> m_charFormats;
+    std::unordered_map<RtfCharState, QTextCharFormat, RtfCharState::Hash> m_charFormats;
     // Paragraphs mostly repeat the properties of the one before: its format is kept until the
     // properties or the heading styles change.
     std::optional<ParaState> m_lastParagraph;
@@ -716,7 +667,7 @@ void Parser::finish()
         return;
     // The box cannot show footnotes: their text follows the body, so that no word is lost.
     if (m_cursor.block().length() > 1)
-        m_cursor.insertBlock(QTextBlockFormat(), charFormat(CharState()));
+        m_cursor.insertBlock(QTextBlockFormat(), charFormat(RtfCharState()));
     else
         m_cursor.setBlockFormat(QTextBlockFormat());
     // The break that ends the last note.
@@ -1103,7 +1054,7 @@ void Parser::plainText(QByteArrayView text)
 void Parser::command(const Word &word, bool hasParam, int param)
 {
     Group &g = top();
-    CharState &ch = g.character;
+    RtfCharState &ch = g.character;
     ParaState &para = g.paragraph;
     const bool on = !hasParam || param != 0;
     const bool body = g.dest == Dest::Text;
@@ -1172,16 +1123,16 @@ void Parser::command(const Word &word, bool hasParam, int param)
     case Cmd::Plain: {
         // A link holds over \plain: it is the field's, not a character format.
         const int link = ch.link;
-        ch = CharState();
+        ch = RtfCharState();
         ch.link = link;
         break;
     }
-    case Cmd::Bold: CharState::set(ch.script, ch.associatedBold, ch.bold, on, false); break;
-    case Cmd::Italic: CharState::set(ch.script, ch.associatedItalic, ch.italic, on, false); break;
-    case Cmd::AssociatedBold: CharState::set(ch.script, ch.associatedBold, ch.bold, on, true); break;
-    case Cmd::AssociatedItalic: CharState::set(ch.script, ch.associatedItalic, ch.italic, on, true); break;
-    case Cmd::WesternText: ch.script = CharState::Western; break;
-    case Cmd::AssociatedText: ch.script = word.character ? CharState::RightToLeft : CharState::EastAsian; break;
+    case Cmd::Bold: RtfCharState::set(ch.script, ch.associatedBold, ch.bold, on, false); break;
+    case Cmd::Italic: RtfCharState::set(ch.script, ch.associatedItalic, ch.italic, on, false); break;
+    case Cmd::AssociatedBold: RtfCharState::set(ch.script, ch.associatedBold, ch.bold, on, true); break;
+    case Cmd::AssociatedItalic: RtfCharState::set(ch.script, ch.associatedItalic, ch.italic, on, true); break;
+    case Cmd::WesternText: ch.script = RtfCharState::Western; break;
+    case Cmd::AssociatedText: ch.script = word.character ? RtfCharState::RightToLeft : RtfCharState::EastAsian; break;
     case Cmd::Underline: ch.underline = on; break;
     case Cmd::UnderlineNone: ch.underline = false; break;
     case Cmd::Strike: ch.strike = on; break;
@@ -1803,7 +1754,7 @@ bool Parser::appendToDestination(Text text)
 template<typename Text>
 void Parser::appendToNotes(Text text)
 {
-    const CharState &state = top().character;
+    const RtfCharState &state = top().character;
     if (m_notes.empty() || !(m_notes.back().state == state))
         m_notes.push_back(NoteRun{QString(), state});
     m_notes.back().text += text;
@@ -1815,7 +1766,7 @@ void Parser::appendToBody()
     if (std::exchange(m_numberDue, false))
         emitText(itemNumber());
     place();
-    const CharState &state = top().character;
+    const RtfCharState &state = top().character;
     if (!m_run.isEmpty() && !(state == m_runState))
         flushRun();
     m_runState = state;
@@ -2162,7 +2113,7 @@ void Parser::leaveTable()
     m_blockFromParagraphEnd = false;
 }
 
-QTextCharFormat Parser::charFormat(const CharState &state) const
+QTextCharFormat Parser::charFormat(const RtfCharState &state) const
 {
     QTextCharFormat format;
     const auto font = m_fonts.find(state.font >= 0 ? state.font : m_defaultFont);
@@ -2192,7 +2143,7 @@ QTextCharFormat Parser::charFormat(const CharState &state) const
     return format;
 }
 
-const QTextCharFormat &Parser::cachedCharFormat(const CharState &state)
+const QTextCharFormat &Parser::cachedCharFormat(const RtfCharState &state)
 {
     auto found = m_charFormats.find(state);
     if (found == m_charFormats.end())
