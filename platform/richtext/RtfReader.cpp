@@ -1035,11 +1035,11 @@ void Parser::plainText(QByteArrayView text)
         if (text.isEmpty())
             return;
     }
-    switch (top().dest) {
-    case Dest::Text: case Dest::Note: case Dest::Instruction: case Dest::ListText: case Dest::ShapeName:
-    case Dest::NumberBefore: case Dest::NumberAfter:
+    if (gathersText()) {
         emitBytes(text);
-        break;
+        return;
+    }
+    switch (top().dest) {
     case Dest::FontTable: case Dest::StyleSheet: nameText(text); break;
     case Dest::ColorTable: colorTableText(text); break;
     case Dest::Picture: pictureText(text); break;
@@ -1047,7 +1047,7 @@ void Parser::plainText(QByteArrayView text)
         for (const char c : text)
             levelTextByte(uchar(c));
         break;
-    case Dest::Skip: case Dest::ShapeValue: case Dest::Numbering: case Dest::ListTable: break;
+    default: break;
     }
 }
 
