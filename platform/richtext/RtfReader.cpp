@@ -1,8 +1,10 @@
 #include "platform/richtext/RtfReader.h"
 
 #include "platform/richtext/RichTextPicture.h"
+#include "platform/richtext/RtfCharState.h"
 #include "platform/richtext/RtfCodePage.h"
 #include "platform/richtext/RtfProperty.h"
+#include "platform/richtext/RtfTokenizer.h"
 
 #include <QSize>
 #include <QTextBlockFormat>
@@ -43,7 +45,7 @@ enum class Cmd {
     Footnote, FootnoteMark, Annotation, ListText,
     Numbering, NumberStyle, NumberStart, NumberBefore, NumberAfter,
     ListTable, List, ListLevel, LevelFormat, LevelStart, LevelText, ListId, ListOverride, ListStyle, ListLevelNumber,
-    Unicode, UnicodeSkip, Bin,
+    Unicode, UnicodeSkip,
     SkipDestination, Picture, PngBlip, JpegBlip, OtherBlip,
     PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
     ShapePicture, Object, Result, Shape, ShapeInstruction, ShapeName, ShapeValue,
@@ -138,7 +140,7 @@ const std::unordered_map<std::string_view, Word> &words()
         {"lquote", {Cmd::Special, 0x2018}}, {"rquote", {Cmd::Special, 0x2019}},
         {"ldblquote", {Cmd::Special, 0x201c}}, {"rdblquote", {Cmd::Special, 0x201d}},
         {"bullet", {Cmd::Special, 0x2022}},
-        {"u", {Cmd::Unicode}}, {"uc", {Cmd::UnicodeSkip}}, {"bin", {Cmd::Bin}},
+        {"u", {Cmd::Unicode}}, {"uc", {Cmd::UnicodeSkip}},
         {"pict", {Cmd::Picture}}, {"pngblip", {Cmd::PngBlip}}, {"jpegblip", {Cmd::JpegBlip}},
         {"emfblip", {Cmd::OtherBlip}}, {"wmetafile", {Cmd::OtherBlip}}, {"macpict", {Cmd::OtherBlip}},
         {"pmmetafile", {Cmd::OtherBlip}}, {"dibitmap", {Cmd::OtherBlip}}, {"wbitmap", {Cmd::OtherBlip}},
@@ -214,56 +216,6 @@ constexpr int listLevels = 9;
 constexpr int maxLevelTextLength = 64;
 constexpr int maxLists = 4096;
 
-struct CharState {
-    int font = -1; // -1: the document's default font
-    int halfPoints = 24;
-    bool bold = false;
-    bool italic = false;
-    // After \dbch or \rtlch the text is of an associated script (East Asian, right to left), whose
-    // bold and italic \ab and \ai state, and \b and \i there; -1: as the other text's.
-    enum Script : signed char { Western, EastAsian, RightToLeft };
-    Script script = Western;
-    std::array<signed char, 2> associatedBold{-1, -1};
-    std::array<signed char, 2> associatedItalic{-1, -1};
-    static bool shown(Script script, const std::array<signed char, 2> &associated, bool western)
-    {
-        return script != Western && associated[size_t(script - 1)] >= 0 ? associated[size_t(script - 1)] > 0 : western;
-    }
-    bool shownBold() const { return shown(script, associatedBold, bold); }
-    bool shownItalic() const { return shown(script, associatedItalic, italic); }
-    // \b and \i set the property of the text's script; \ab and \ai that of an associated one, or
-    // of both outside them.
-    static void set(Script script, std::array<signed char, 2> &associated, bool &western, bool on, bool associatedWord)
-    {
-        if (script != Western)
-            associated[size_t(script - 1)] = on;
-        else if (associatedWord)
-            associated = {on, on};
-        else
-            western = on;
-    }
-    bool underline = false;
-    bool strike = false;
-    int color = 0; // colour-table index; 0 is automatic
-    int background = 0;
-    int vertical = 0; // 1 superscript, 2 subscript
-    int link = 0; // 1-based index of the link address; 0: no link
-    bool operator==(const CharState &) const = default;
-};
-
-struct CharStateHash {
-    size_t operator()(const CharState &s) const
-    {
-        size_t h = size_t(s.font);
-        for (const int v : {s.halfPoints, int(s.bold) | int(s.italic) << 1 | int(s.underline) << 2 | int(s.strike) << 3
-                                | int(s.script) << 4 | (s.associatedBold[0] + 1) << 6 | (s.associatedBold[1] + 1) << 8
-                                | (s.associatedItalic[0] + 1) << 10 | (s.associatedItalic[1] + 1) << 12,
-                            s.color, s.background, s.vertical, s.link})
-            h = h * 1000003u ^ size_t(v);
-        return h;
-    }
-};
-
 struct ParaState {
     int left = 0;
     int right = 0;
@@ -284,7 +236,7 @@ struct ParaState {
 };
 
 struct Group {
-    CharState character;
+    RtfCharState character;
     ParaState paragraph;
     Dest dest = Dest::Text;
     Dest resume = Dest::Text; // where an object's \result goes
@@ -329,34 +281,6 @@ struct PictureState {
 int clamp(int value, int limit)
 {
     return std::clamp(value, -limit, limit);
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Plain text bytes: everything but the syntax characters, line ends and controls.
-bool isPlainText(char c)
-{
-    const uchar b = uchar(c);
-    return c != '\\' && c != '{' && c != '}' && (b >= 0x20 || c == '\t');
 }
 
 bool isBlank(QStringView text)
@@ -466,7 +390,7 @@ class Parser
 {
 public:
     Parser(QByteArrayView input, QTextDocument *document)
-        : m_in(input)
+        : m_tokens(input)
         , m_document(document)
         , m_cursor(document)
     {
@@ -500,9 +424,10 @@ private:
     void deepWord(const Word &word, bool hasParam, int param);
     void showListText();
     QString itemNumber();
-    void controlWord();
-    void controlSymbol();
-    void plainText();
+    void controlWord(const RtfToken &token);
+    void controlSymbol(char symbol);
+    void hexByte(uchar byte);
+    void plainText(QByteArrayView text);
     void command(const Word &word, bool hasParam, int param);
     void nameText(QByteArrayView text);
     void nameCharacter(char16_t c);
@@ -531,7 +456,7 @@ private:
     void commitStyle();
     void finishPicture();
     bool insertImage(const QByteArray &bytes, const PictureState &picture);
-    void skipBinary(int count);
+    void binary(const RtfToken &token);
 
     void place();
     void enterCell();
@@ -546,15 +471,14 @@ private:
     QColor colorAt(int index) const;
     CellBorder commonBorder() const;
 
-    QTextCharFormat charFormat(const CharState &state) const;
-    const QTextCharFormat &cachedCharFormat(const CharState &state);
+    QTextCharFormat charFormat(const RtfCharState &state) const;
+    const QTextCharFormat &cachedCharFormat(const RtfCharState &state);
     QTextBlockFormat blockFormat(const ParaState &paragraph) const;
     QTextBlockFormat currentBlockFormat();
     RtfCodePage &codePage(int page);
     int currentCodePage() const;
 
-    QByteArrayView m_in;
-    qsizetype m_pos = 0;
+    RtfTokenizer m_tokens;
     QTextDocument *m_document;
     QTextCursor m_cursor;
     RtfReader::Result m_result;
@@ -635,7 +559,7 @@ private:
     // The text of the footnotes in runs of one state, with one "\n" after every paragraph.
     struct NoteRun {
         QString text;
-        CharState state;
+        RtfCharState state;
     };
     std::vector<NoteRun> m_notes;
     int m_noteCount = 0;
@@ -667,11 +591,11 @@ private:
     QByteArray m_bytes;
     int m_bytesCodePage = 0;
     QString m_run;
-    CharState m_runState;
+    RtfCharState m_runState;
     // Runs of a state share one format: building a format and having the document look it up
     // cost more than the text of a short run. The fonts, colours and default font it depends on
     // clear it when they change.
-    std::unordered_map<CharState, QTextCharFormat, CharStateHash> m_charFormats;
+    std::unordered_map<RtfCharState, QTextCharFormat, RtfCharState::Hash> m_charFormats;
     // Paragraphs mostly repeat the properties of the one before: its format is kept until the
     // properties or the heading styles change.
     std::optional<ParaState> m_lastParagraph;
@@ -691,25 +615,21 @@ RtfReader::Result Parser::run()
     m_cursor.setCharFormat(QTextCharFormat());
     m_groups.reserve(64);
 
-    const qsizetype n = m_in.size();
-    while (m_pos < n && !m_done) {
-        const char c = m_in[m_pos];
-        if (c == '{') {
-            ++m_pos;
-            openGroup();
-        } else if (c == '}') {
-            ++m_pos;
-            if (!closeGroup())
-                break;
-        } else if (c == '\\') {
-            if (m_pos + 1 >= n)
-                break;
-            if (isLetter(m_in[m_pos + 1]))
-                controlWord();
-            else
-                controlSymbol();
-        } else {
-            plainText();
+    bool stopped = false;
+    while (!stopped && !m_done) {
+        const RtfToken token = m_tokens.next();
+        switch (token.kind) {
+        case RtfToken::End: stopped = true; break;
+        case RtfToken::GroupOpen: openGroup(); break;
+        case RtfToken::GroupClose: stopped = !closeGroup(); break;
+        case RtfToken::Word: controlWord(token); break;
+        case RtfToken::Symbol: controlSymbol(token.symbol); break;
+        case RtfToken::HexByte: hexByte(token.byte); break;
+        case RtfToken::Text: plainText(token.bytes); break;
+        case RtfToken::Binary:
+            flushBytes();
+            binary(token);
+            break;
         }
     }
     // A truncated file: what was read stays, each group still open ended as its brace would end
@@ -747,7 +667,7 @@ void Parser::finish()
         return;
     // The box cannot show footnotes: their text follows the body, so that no word is lost.
     if (m_cursor.block().length() > 1)
-        m_cursor.insertBlock(QTextBlockFormat(), charFormat(CharState()));
+        m_cursor.insertBlock(QTextBlockFormat(), charFormat(RtfCharState()));
     else
         m_cursor.setBlockFormat(QTextBlockFormat());
     // The break that ends the last note.
@@ -991,47 +911,18 @@ void Parser::deepWord(const Word &word, bool hasParam, int param)
     }
 }
 
-void Parser::controlWord()
+void Parser::controlWord(const RtfToken &token)
 {
-    const qsizetype n = m_in.size();
-    qsizetype i = m_pos + 1;
-    const qsizetype start = i;
-    while (i < n && isLetter(m_in[i]))
-        ++i;
-    const qsizetype letters = i - start;
-    bool negative = false;
-    if (i + 1 < n && m_in[i] == '-' && isDigit(m_in[i + 1])) {
-        negative = true;
-        ++i;
-    }
-    bool hasParam = false;
-    long long value = 0;
-    while (i < n && isDigit(m_in[i])) {
-        hasParam = true;
-        if (value <= INT_MAX)
-            value = value * 10 + (m_in[i] - '0');
-        ++i;
-    }
-    if (i < n && m_in[i] == ' ')
-        ++i;
-    m_pos = i;
-    if (negative)
-        value = -value;
-    const int param = int(std::clamp<long long>(value, INT_MIN, INT_MAX));
-
-    if (letters > maxWordLetters) {
+    const QByteArrayView name = token.bytes;
+    const bool hasParam = token.hasParam;
+    const int param = token.param;
+    if (name.size() > maxWordLetters) {
         m_star = false;
         return;
     }
-    const QByteArrayView name = m_in.sliced(start, letters);
     const auto found = words().find(std::string_view(name.data(), size_t(name.size())));
     const Word word = found == words().end() ? Word{Cmd::Unknown} : found->second;
 
-    if (word.cmd == Cmd::Bin) {
-        flushBytes();
-        skipBinary(hasParam ? param : 0);
-        return;
-    }
     if (m_groups.empty() || m_overflowSkip > 0) {
         m_star = false;
         return;
@@ -1077,36 +968,29 @@ void Parser::controlWord()
     command(word, hasParam, param);
 }
 
-void Parser::controlSymbol()
+void Parser::hexByte(uchar byte)
 {
-    const char symbol = m_in[m_pos + 1];
-    m_pos += 2;
-    if (symbol == '\'') {
-        int value = 0;
-        int digits = 0;
-        while (digits < 2 && m_pos < m_in.size() && hexValue(m_in[m_pos]) >= 0) {
-            value = value * 16 + hexValue(m_in[m_pos]);
-            ++m_pos;
-            ++digits;
-        }
-        if (digits == 0)
-            return;
-        if (skipping()) {
-            skippedText("?");
-            return;
-        }
-        if (m_fallbackToSkip > 0) {
-            --m_fallbackToSkip;
-            return;
-        }
-        if (top().dest == Dest::LevelText)
-            levelTextByte(uchar(value));
-        else if (gathersText())
-            emitByte(uchar(value));
-        else if (top().dest == Dest::FontTable || top().dest == Dest::StyleSheet)
-            nameCharacter(codePage(m_fontCodePage ? m_fontCodePage : m_documentCodePage).character(uchar(value)));
+    if (skipping()) {
+        skippedText("?");
         return;
     }
+    if (m_fallbackToSkip > 0) {
+        --m_fallbackToSkip;
+        return;
+    }
+    if (top().dest == Dest::LevelText)
+        levelTextByte(byte);
+    else if (gathersText())
+        emitByte(byte);
+    else if (top().dest == Dest::FontTable || top().dest == Dest::StyleSheet)
+        nameCharacter(codePage(m_fontCodePage ? m_fontCodePage : m_documentCodePage).character(byte));
+}
+
+void Parser::controlSymbol(char symbol)
+{
+    // \' without its digits carries nothing.
+    if (symbol == '\'')
+        return;
     if (symbol == '*') {
         m_star = true;
         return;
@@ -1137,21 +1021,8 @@ void Parser::controlSymbol()
         nameCharacter(character);
 }
 
-void Parser::plainText()
+void Parser::plainText(QByteArrayView text)
 {
-    const qsizetype n = m_in.size();
-    // Line ends and controls in the file are no text.
-    if (!isPlainText(m_in[m_pos])) {
-        ++m_pos;
-        return;
-    }
-    qsizetype end = m_pos;
-    while (end < n && isPlainText(m_in[end]))
-        ++end;
-    QByteArrayView text = m_in.sliced(m_pos, end - m_pos);
-    m_pos = end;
-    if (text.isEmpty())
-        return;
     if (skipping()) {
         skippedText(text);
         return;
@@ -1164,11 +1035,11 @@ void Parser::plainText()
         if (text.isEmpty())
             return;
     }
-    switch (top().dest) {
-    case Dest::Text: case Dest::Note: case Dest::Instruction: case Dest::ListText: case Dest::ShapeName:
-    case Dest::NumberBefore: case Dest::NumberAfter:
+    if (gathersText()) {
         emitBytes(text);
-        break;
+        return;
+    }
+    switch (top().dest) {
     case Dest::FontTable: case Dest::StyleSheet: nameText(text); break;
     case Dest::ColorTable: colorTableText(text); break;
     case Dest::Picture: pictureText(text); break;
@@ -1176,14 +1047,14 @@ void Parser::plainText()
         for (const char c : text)
             levelTextByte(uchar(c));
         break;
-    case Dest::Skip: case Dest::ShapeValue: case Dest::Numbering: case Dest::ListTable: break;
+    default: break;
     }
 }
 
 void Parser::command(const Word &word, bool hasParam, int param)
 {
     Group &g = top();
-    CharState &ch = g.character;
+    RtfCharState &ch = g.character;
     ParaState &para = g.paragraph;
     const bool on = !hasParam || param != 0;
     const bool body = g.dest == Dest::Text;
@@ -1252,16 +1123,16 @@ void Parser::command(const Word &word, bool hasParam, int param)
     case Cmd::Plain: {
         // A link holds over \plain: it is the field's, not a character format.
         const int link = ch.link;
-        ch = CharState();
+        ch = RtfCharState();
         ch.link = link;
         break;
     }
-    case Cmd::Bold: CharState::set(ch.script, ch.associatedBold, ch.bold, on, false); break;
-    case Cmd::Italic: CharState::set(ch.script, ch.associatedItalic, ch.italic, on, false); break;
-    case Cmd::AssociatedBold: CharState::set(ch.script, ch.associatedBold, ch.bold, on, true); break;
-    case Cmd::AssociatedItalic: CharState::set(ch.script, ch.associatedItalic, ch.italic, on, true); break;
-    case Cmd::WesternText: ch.script = CharState::Western; break;
-    case Cmd::AssociatedText: ch.script = word.character ? CharState::RightToLeft : CharState::EastAsian; break;
+    case Cmd::Bold: RtfCharState::set(ch.script, ch.associatedBold, ch.bold, on, false); break;
+    case Cmd::Italic: RtfCharState::set(ch.script, ch.associatedItalic, ch.italic, on, false); break;
+    case Cmd::AssociatedBold: RtfCharState::set(ch.script, ch.associatedBold, ch.bold, on, true); break;
+    case Cmd::AssociatedItalic: RtfCharState::set(ch.script, ch.associatedItalic, ch.italic, on, true); break;
+    case Cmd::WesternText: ch.script = RtfCharState::Western; break;
+    case Cmd::AssociatedText: ch.script = word.character ? RtfCharState::RightToLeft : RtfCharState::EastAsian; break;
     case Cmd::Underline: ch.underline = on; break;
     case Cmd::UnderlineNone: ch.underline = false; break;
     case Cmd::Strike: ch.strike = on; break;
@@ -1604,7 +1475,6 @@ void Parser::command(const Word &word, bool hasParam, int param)
     case Cmd::ShapeRight: m_shapeRight = param; break;
     case Cmd::ShapeBottom: m_shapeBottom = param; break;
     case Cmd::Result: break;
-    case Cmd::Bin: break;
     }
 }
 
@@ -1680,7 +1550,7 @@ void Parser::colorTableText(QByteArrayView text)
 void Parser::pictureText(QByteArrayView text)
 {
     for (const char c : text) {
-        const int v = hexValue(c);
+        const int v = RtfTokenizer::hexValue(c);
         if (v < 0)
             continue;
         if (m_picture.pendingNibble < 0) {
@@ -1695,21 +1565,20 @@ void Parser::pictureText(QByteArrayView text)
 // Binary picture data is kept; binary data anywhere else is no text. A count past the file's end
 // states data the file does not hold: the bytes after it are read as the file's text, which is
 // what a reader can keep of it.
-void Parser::skipBinary(int count)
+void Parser::binary(const RtfToken &token)
 {
-    if (count <= 0 || m_groups.empty())
+    if (token.param <= 0 || m_groups.empty())
         return;
     const bool picture = m_overflow == 0 && top().dest == Dest::Picture;
-    if (count > m_in.size() - m_pos) {
+    if (token.overrun) {
         if (!picture && !skipping())
             notKept(Lost::LostOther);
         return;
     }
     if (picture)
-        m_picture.data.append(m_in.sliced(m_pos, count));
+        m_picture.data.append(token.bytes);
     else if (!skipping())
         notKept(Lost::LostOther);
-    m_pos += count;
 }
 
 void Parser::finishPicture()
@@ -1885,7 +1754,7 @@ bool Parser::appendToDestination(Text text)
 template<typename Text>
 void Parser::appendToNotes(Text text)
 {
-    const CharState &state = top().character;
+    const RtfCharState &state = top().character;
     if (m_notes.empty() || !(m_notes.back().state == state))
         m_notes.push_back(NoteRun{QString(), state});
     m_notes.back().text += text;
@@ -1897,7 +1766,7 @@ void Parser::appendToBody()
     if (std::exchange(m_numberDue, false))
         emitText(itemNumber());
     place();
-    const CharState &state = top().character;
+    const RtfCharState &state = top().character;
     if (!m_run.isEmpty() && !(state == m_runState))
         flushRun();
     m_runState = state;
@@ -2143,51 +2012,31 @@ QColor Parser::colorAt(int index) const
 // doubling steps, one too high to that removal.
 int Parser::rowsAhead() const
 {
-    const qsizetype n = m_in.size();
     int rows = 0;
     bool afterRow = false;
     const std::vector<int> first(m_cellEdges.begin(), m_cellEdges.begin() + m_edgeCount);
     std::vector<int> edges = first;
-    qsizetype i = m_pos;
-    while (i < n && rows < INT_MAX) {
-        const char c = m_in[i];
-        if (c != '\\') {
-            if (afterRow && isPlainText(c) && c != ' ')
+    RtfTokenizer ahead = m_tokens;
+    for (RtfToken token = ahead.next(); token.kind != RtfToken::End && rows < INT_MAX; token = ahead.next()) {
+        if (token.kind == RtfToken::Text) {
+            if (afterRow && std::any_of(token.bytes.begin(), token.bytes.end(), [](char c) { return c != ' '; }))
                 break;
-            ++i;
             continue;
         }
-        if (i + 1 >= n || !isLetter(m_in[i + 1])) {
-            if (afterRow && i + 1 < n && m_in[i + 1] != '*')
+        if (token.kind == RtfToken::Symbol || token.kind == RtfToken::HexByte) {
+            if (afterRow && token.symbol != '*')
                 break;
-            i += 2;
             continue;
         }
-        const qsizetype start = i + 1;
-        i = start;
-        while (i < n && isLetter(m_in[i]))
-            ++i;
-        const QByteArrayView word = m_in.sliced(start, i - start);
-        const bool negative = i < n && m_in[i] == '-';
-        if (negative)
-            ++i;
-        long long param = 0;
-        while (i < n && isDigit(m_in[i])) {
-            param = std::min<long long>(param * 10 + (m_in[i] - '0'), INT_MAX);
-            ++i;
-        }
-        if (i < n && m_in[i] == ' ')
-            ++i;
-        if (word == "bin") {
-            // A count past the end is read as no data, as the reader reads it.
-            if (!negative && param <= n - i)
-                i += qsizetype(param);
-        } else if (word == "trowd") {
+        if (token.kind != RtfToken::Word)
+            continue;
+        const QByteArrayView word = token.bytes;
+        if (word == "trowd") {
             edges.clear();
             afterRow = false;
         } else if (word == "cellx") {
             if (edges.size() < size_t(maxColumns))
-                edges.push_back(negative ? 0 : int(std::min<long long>(param, 4 * maxIndentTwips)));
+                edges.push_back(std::clamp(token.param, 0, 4 * maxIndentTwips));
         } else if (word == "row") {
             if (!edges.empty() && !first.empty() && edges != first)
                 break;
@@ -2264,7 +2113,7 @@ void Parser::leaveTable()
     m_blockFromParagraphEnd = false;
 }
 
-QTextCharFormat Parser::charFormat(const CharState &state) const
+QTextCharFormat Parser::charFormat(const RtfCharState &state) const
 {
     QTextCharFormat format;
     const auto font = m_fonts.find(state.font >= 0 ? state.font : m_defaultFont);
@@ -2294,7 +2143,7 @@ QTextCharFormat Parser::charFormat(const CharState &state) const
     return format;
 }
 
-const QTextCharFormat &Parser::cachedCharFormat(const CharState &state)
+const QTextCharFormat &Parser::cachedCharFormat(const RtfCharState &state)
 {
     auto found = m_charFormats.find(state);
     if (found == m_charFormats.end())

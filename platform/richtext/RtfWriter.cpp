@@ -3,6 +3,7 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/richtext/RichTextHiddenBlocks.h"
 #include "platform/richtext/RichTextPicture.h"
+#include "platform/richtext/RtfCharState.h"
 #include "platform/richtext/RtfProperty.h"
 
 #include <QTextBlock>
@@ -22,18 +23,6 @@
 
 namespace {
 
-struct RunState {
-    int font = 0;
-    int halfPoints = 24;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    int color = 0;
-    int background = 0;
-    int vertical = 0;
-};
-
 class Writer
 {
 public:
@@ -51,7 +40,7 @@ private:
     int colorIndex(const QBrush &brush, bool add);
     QString familyOf(const QTextCharFormat &format) const;
     double pointsOf(const QTextCharFormat &format) const;
-    RunState stateOf(const QTextCharFormat &format);
+    RtfCharState stateOf(const QTextCharFormat &format);
     void writeHeader();
     void writeFrame(const QTextFrame *frame);
     void writeTable(const QTextTable *table);
@@ -64,7 +53,7 @@ private:
     void writeRun(const QTextCharFormat &format, Content content);
     void openLink(const QString &address);
     void closeLink();
-    void writeState(const RunState &to);
+    void writeState(const RtfCharState &to);
     void writeText(QStringView text);
     void writeImage(const QTextImageFormat &format);
     void writeTextEscaped(QStringView text, QByteArray &out) const;
@@ -75,8 +64,8 @@ private:
     QStringList m_fonts;
     std::vector<QRgb> m_colors;
     std::array<bool, 10> m_headingLevels{}; // the heading levels the text uses
-    RunState m_state;
-    RunState m_outsideLink; // the state that a link's field group returns to
+    RtfCharState m_state;
+    RtfCharState m_outsideLink; // the state that a link's field group returns to
     int m_paragraphs = 0;   // paragraphs written so far
     QList<int> m_lastEdges; // the cell edges of the table written last
     // The page break before the paragraph written next: written as \page, or due as \pagebb.
@@ -392,9 +381,9 @@ double Writer::pointsOf(const QTextCharFormat &format) const
     return format.fontPointSize() > 0 ? format.fontPointSize() : body;
 }
 
-RunState Writer::stateOf(const QTextCharFormat &format)
+RtfCharState Writer::stateOf(const QTextCharFormat &format)
 {
-    RunState state;
+    RtfCharState state;
     state.font = fontIndex(familyOf(format));
     const double points = pointsOf(format);
     state.halfPoints = points > 0 ? int(std::nearbyint(points * 2)) : 24;
@@ -446,7 +435,8 @@ void Writer::writeHeader()
     }
     m_out += "\r\n";
     // The state after the header: the first font at 12 points, nothing else.
-    m_state = RunState();
+    m_state = RtfCharState();
+    m_state.font = 0;
 }
 
 void Writer::word(const char *name, int value)
@@ -531,9 +521,9 @@ void Writer::writeParagraphFormat(const QTextBlock &block, const QString &marker
 template<typename Content>
 void Writer::writeRun(const QTextCharFormat &format, Content content)
 {
-    const RunState to = stateOf(format);
+    const RtfCharState to = stateOf(format);
     const bool grouped = to.background != 0 || to.vertical != 0;
-    const RunState outside = m_state;
+    const RtfCharState outside = m_state;
     if (grouped)
         m_out += '{';
     writeState(to);
@@ -596,10 +586,10 @@ void Writer::closeLink()
     m_state = m_outsideLink;
 }
 
-void Writer::writeState(const RunState &to)
+void Writer::writeState(const RtfCharState &to)
 {
     const qsizetype before = m_out.size();
-    RunState &from = m_state;
+    RtfCharState &from = m_state;
     if (to.font != from.font)
         word("f", to.font);
     if (to.halfPoints != from.halfPoints)
