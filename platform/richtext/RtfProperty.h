@@ -32,6 +32,9 @@ enum : int {
     // between two tables that a section break keeps apart.
     RowsGoOn,
     SectionBreak,
+    // Table formats: the file's rows state no gap (\trgaph). The window gives the cells the room
+    // Qt gives them; the file keeps stating none.
+    NoRowGap,
 };
 
 // A tab stop of a paragraph: \tx with its alignment (\tqr, \tqc, \tqdec, or \tb for a bar)

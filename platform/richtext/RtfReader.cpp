@@ -1915,6 +1915,8 @@ void Parser::beginTable(bool rowsGoOn)
     // the same border given to each cell; the other borders are the cells' own.
     QTextTableFormat format;
     format.setCellPadding(m_rowGap >= 0 ? RtfProperty::twipsToPixels(m_rowGap) : 2);
+    if (m_rowGap < 0)
+        format.setProperty(RtfProperty::NoRowGap, true);
     format.setCellSpacing(0);
     format.setBorderCollapse(true);
     m_tableBorder = commonBorder();

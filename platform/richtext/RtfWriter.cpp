@@ -199,7 +199,8 @@ void Writer::writeTable(const QTextTable *table)
     for (int r = 0; r < table->rows(); ++r) {
         // The gap is the room between a cell's edge and its text, as the window gives it.
         m_out += "\\trowd";
-        word("trgaph", RtfProperty::cellPaddingTwips(format, table->cellAt(r, 0).format().toTableCellFormat()));
+        if (!format.boolProperty(RtfProperty::NoRowGap))
+            word("trgaph", RtfProperty::cellPaddingTwips(format, table->cellAt(r, 0).format().toTableCellFormat()));
         for (int c = 0; c < columns; ++c) {
             writeCellBorders(format, table->cellAt(r, c).format().toTableCellFormat());
             word("cellx", edges[c]);

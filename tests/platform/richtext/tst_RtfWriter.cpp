@@ -236,6 +236,31 @@ TEST(RtfWriterTest, TablesStayApart)
     }
 }
 
+// A row's gap is saved as the file states it, and a file's table that states none is saved with
+// none, however often it is opened and saved again.
+TEST(RtfWriterTest, ARowKeepsTheGapItsFileStates)
+{
+    const struct Case {
+        const char *what;
+        const char *row;
+        const char *saved;
+    } cases[] = {
+        {"no gap", "\\trowd\\cellx3000", "\\trowd\\cellx3000"},
+        {"a gap of none", "\\trowd\\trgaph0\\cellx3000", "\\trowd\\trgaph0\\cellx3000"},
+        {"Word's gap", "\\trowd\\trgaph108\\cellx3000", "\\trowd\\trgaph108\\cellx3000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTextDocument first;
+        RtfReader::read(QByteArray("{\\rtf1 ") + c.row + "\\pard\\intbl A\\cell\\row\\pard\\par}", &first);
+        const QString written = RtfWriter::write(first);
+        EXPECT_TRUE(written.contains(QLatin1String(c.saved))) << written.toStdString();
+        QTextDocument second;
+        RtfReader::read(written.toLatin1(), &second);
+        EXPECT_EQ(RtfWriter::write(second), written);
+    }
+}
+
 // A page break before a table stands before its first row, or in its first paragraph when the
 // table begins the text; also where the break is on the empty mark before the table, which
 // shows nothing once the paragraph's text went.
