@@ -89,12 +89,13 @@ bool isValidUtf8Run(const unsigned char *bytes, qsizetype size)
 
 // Whether the line from bytes[at] is valid UTF-8; at is left at its line end (CR or LF) or at size
 // where it is, else at its first stray byte.
-bool isValidLine(const unsigned char *bytes, qsizetype &at, qsizetype size)
+bool isValidLine(const unsigned char *bytes, qsizetype &at, qsizetype size, bool &aboveAscii)
 {
     while (true) {
         at = CodePageStrays::skipPlainAscii(bytes, at, size);
         if (at == size || bytes[at] < 0x80)
             return true;
+        aboveAscii = true;
         const int length = CodePage::utf8UnitLength(bytes + at, size - at);
         if (length <= 0)
             return false;
@@ -131,8 +132,10 @@ void appendWindows1252(QString &text, const char *data, qsizetype size)
     const qsizetype start = text.size();
     text.resize(start + size);
     QChar *out = text.data() + start;
-    for (qsizetype i = 0; i < size; ++i)
-        out[i] = QChar(CodePage::windows1252Character(static_cast<unsigned char>(data[i])));
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        out[i] = QChar(byte < 0x80 ? char16_t(byte) : CodePage::windows1252Character(byte));
+    }
 }
 }
 
@@ -173,16 +176,28 @@ QString decodeLines(QByteArrayView bytes, const Field &field)
         runStart = end;
         strays = false;
     };
+    // After a line with stray bytes the next is judged in one pass: in another program's lines
+    // most that go above ASCII hold them, and telling first whether a line is valid UTF-8 would
+    // scan it twice.
+    bool afterStrays = false;
     for (qsizetype at = 0; at < size;) {
         qsizetype end = at;
-        const bool valid = isValidLine(unsignedData, end, size);
+        bool aboveAscii = false;
+        bool valid = afterStrays || isValidLine(unsignedData, end, size, aboveAscii);
         Reading reading = Reading::Utf8;
-        if (!valid) {
+        if (!valid || afterStrays) {
             CodePageStrays scan;
             end = at;
             scan.run(unsignedData, size, end, size);
+            valid = !scan.holdsStrayBytes();
+            aboveAscii = scan.holdsBytesAboveAscii();
             reading = scan.reading();
         }
+        afterStrays = !valid;
+        // A line of ASCII alone (a line end among them) reads alike either way: it goes on in the
+        // run it stands in.
+        if (!aboveAscii)
+            reading = runReading;
         if (field.holds)
             reading = readingOfLine(QByteArrayView(data + at, end - at), field, valid);
         if (reading != runReading) {

@@ -131,6 +131,7 @@ void CodePageStrays::run(const unsigned char *bytes, qsizetype size, qsizetype &
             at = skipPlainAscii(bytes, at + 1, size);
             continue;
         }
+        m_aboveAscii = true;
         const int length = CodePage::utf8UnitLength(bytes + at, size - at);
         if (length <= 0) {
             m_strayBytes = true;

@@ -31,6 +31,8 @@ public:
     void run(const unsigned char *bytes, qsizetype size, qsizetype &at, qsizetype stop);
     // The reading of the line scanned so far.
     CodePage::Reading reading() const;
+    bool holdsStrayBytes() const { return m_strayBytes; }
+    bool holdsBytesAboveAscii() const { return m_aboveAscii; }
 
 private:
     bool speaksBesideStrayBytes(const unsigned char *bytes, qsizetype at, int length, qsizetype size, bool readsAsWell,
@@ -41,6 +43,7 @@ private:
     bool m_strong = false;              // a sequence speaks and gives a character of Windows-1252
     bool m_besideStrays = false;        // a sequence speaks that Windows-1252 could not well have made
     bool m_strayBytes = false;
+    bool m_aboveAscii = false;
     bool m_afterStrayLetter = false;    // the unit before is a stray byte of a Windows-1252 letter
     bool m_afterSequence = false;       // the unit before is a valid sequence
 };
