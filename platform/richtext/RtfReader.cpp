@@ -20,6 +20,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -370,13 +371,19 @@ private:
         const Dest dest = m_groups.back().dest;
         return m_overflowSkip == 0 && (dest == Dest::Text || dest == Dest::Note || dest == Dest::ListText);
     }
-    // Destinations whose text passes through emitChar.
-    bool gathersText() const
+    // Destinations whose text passes through emitChar: the body, the notes and those gathered apart.
+    bool gathersText()
     {
         const Dest dest = m_groups.back().dest;
-        return dest == Dest::Text || dest == Dest::Note || dest == Dest::Instruction || dest == Dest::ListText
-               || dest == Dest::ShapeName || dest == Dest::NumberBefore || dest == Dest::NumberAfter;
+        return dest == Dest::Text || dest == Dest::Note || gathered(dest).text;
     }
+    // The text a destination gathers apart from the body and the notes, and its bound; no text
+    // for the destinations that take none.
+    struct Gathered {
+        QString *text = nullptr;
+        qsizetype limit = 0;
+    };
+    Gathered gathered(Dest dest);
 
     // The handler of a destination gathered apart; none for the others.
     RtfDestination *handlerOf(Dest dest);
@@ -1603,26 +1610,35 @@ bool Parser::appendToDestination(Text text)
 {
     if (m_groups.empty())
         return true;
+    const Dest dest = top().dest;
+    if (dest == Dest::Text)
+        return false;
+    if (dest == Dest::Note) {
+        appendToNotes(text);
+        return true;
+    }
     // The gathered texts are bounded; a stretch of plain text is cut at the bound, as its
     // characters one by one would be.
-    const auto append = [&text](QString &to, qsizetype limit) {
-        if (to.size() >= limit)
-            return;
-        if constexpr (std::is_same_v<Text, QLatin1StringView>)
-            to += text.first(std::min(text.size(), limit - to.size()));
-        else
-            to += text;
-    };
-    switch (top().dest) {
-    case Dest::Text: return false;
-    case Dest::Note: appendToNotes(text); return true;
-    case Dest::Instruction: append(m_instruction, maxInstructionLength); return true;
+    const auto [to, limit] = gathered(dest);
+    if (!to || to->size() >= limit)
+        return true;
+    if constexpr (std::is_same_v<Text, QLatin1StringView>)
+        *to += text.first(std::min(text.size(), limit - to->size()));
+    else
+        *to += text;
+    return true;
+}
+
+Parser::Gathered Parser::gathered(Dest dest)
+{
+    switch (dest) {
+    case Dest::Instruction: return {&m_instruction, maxInstructionLength};
     // A list text may hold its item's whole text (AbiWord): it is not cut.
-    case Dest::ListText: m_listText += text; return true;
-    case Dest::NumberBefore: append(m_numbering.before, maxNumberTextLength); return true;
-    case Dest::NumberAfter: append(m_numbering.after, maxNumberTextLength); return true;
-    case Dest::ShapeName: append(m_shapeName, maxShapeNameLength); return true;
-    default: return true;
+    case Dest::ListText: return {&m_listText, std::numeric_limits<qsizetype>::max()};
+    case Dest::NumberBefore: return {&m_numbering.before, maxNumberTextLength};
+    case Dest::NumberAfter: return {&m_numbering.after, maxNumberTextLength};
+    case Dest::ShapeName: return {&m_shapeName, maxShapeNameLength};
+    default: return {};
     }
 }
 
