@@ -3,7 +3,10 @@
 #include "platform/richtext/RichTextPicture.h"
 #include "platform/richtext/RtfCharState.h"
 #include "platform/richtext/RtfCodePage.h"
+#include "platform/richtext/RtfColorTable.h"
+#include "platform/richtext/RtfFontTable.h"
 #include "platform/richtext/RtfProperty.h"
+#include "platform/richtext/RtfStyleSheet.h"
 #include "platform/richtext/RtfTokenizer.h"
 
 #include <QSize>
@@ -17,6 +20,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -27,31 +31,7 @@
 
 namespace {
 
-enum class Cmd {
-    Unknown,
-    Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
-    FontTable, FontCharset, FontCodePage, Font, ColorTable, Red, Green, Blue,
-    StyleSheet, Style, OutlineLevel,
-    Plain, Bold, Italic, AssociatedBold, AssociatedItalic, WesternText, AssociatedText,
-    Underline, UnderlineNone, Strike, Color, Background, FontSize,
-    Super, Sub, NoSuperSub, Up, Down,
-    Pard, Par, Line, Tab, LeftIndent, RightIndent, FirstIndent,
-    AlignLeft, AlignCenter, AlignRight, AlignJustify,
-    TabPosition, BarTab, TabRight, TabCenter, TabDecimal, TabLeader,
-    Page, PageBreakBefore, Section,
-    TableRow, CellEdge, InTable, TableDepth, Cell, Row, NestedCell, NestedRow, TableEnd,
-    RowGap, CellBorderSide, OtherBorder, BorderStyle, BorderWidth, BorderColor, ParagraphShade, CellShade,
-    Field, FieldInstruction, FieldResult,
-    Footnote, FootnoteMark, Annotation, ListText,
-    Numbering, NumberStyle, NumberStart, NumberBefore, NumberAfter,
-    ListTable, List, ListLevel, LevelFormat, LevelStart, LevelText, ListId, ListOverride, ListStyle, ListLevelNumber,
-    Unicode, UnicodeSkip,
-    SkipDestination, Picture, PngBlip, JpegBlip, OtherBlip,
-    PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
-    ShapePicture, Object, Result, Shape, ShapeInstruction, ShapeName, ShapeValue,
-    ShapeLeft, ShapeTop, ShapeRight, ShapeBottom,
-    Special,
-};
+using Cmd = RtfCommand;
 
 using Lost = RtfReader::Result::Lost;
 
@@ -201,7 +181,6 @@ enum class Opens { Nothing, Shape, Note, ListText, Instruction, Numbering, Field
 enum class Blip { None, Png, Jpeg, Other };
 
 constexpr int maxWordLetters = 32;
-constexpr int maxFontNameLength = 256;
 constexpr int maxIndentTwips = 31680;
 // No page is wider or taller than 22 inches: a picture is shown at most that large.
 constexpr int maxPictureTwips = 31680;
@@ -244,11 +223,6 @@ struct Group {
     int unicodeSkip = 1;
     bool inObject = false;
     bool inShape = false;
-};
-
-struct FontEntry {
-    QString name;
-    int codePage = 0; // 0: the document's code page
 };
 
 // A border of a side of a cell as a row states it.
@@ -307,16 +281,6 @@ QString numberText(int number, char16_t style)
         return style == u'i' ? text.toLower() : text;
     }
     return QString::number(number);
-}
-
-// The level of a heading style by its name ("heading 1" … "heading 9"); 0 for other styles.
-int headingLevelOfName(QStringView name)
-{
-    const QStringView trimmed = name.trimmed();
-    if (trimmed.size() != 9 || !trimmed.startsWith(u"heading ", Qt::CaseInsensitive))
-        return 0;
-    const char16_t digit = trimmed.at(8).unicode();
-    return digit >= '1' && digit <= '9' ? digit - '0' : 0;
 }
 
 // The address of a HYPERLINK field instruction, with its \l bookmark as the fragment; empty
@@ -407,14 +371,22 @@ private:
         const Dest dest = m_groups.back().dest;
         return m_overflowSkip == 0 && (dest == Dest::Text || dest == Dest::Note || dest == Dest::ListText);
     }
-    // Destinations whose text passes through emitChar.
-    bool gathersText() const
+    // Destinations whose text passes through emitChar: the body, the notes and those gathered apart.
+    bool gathersText()
     {
         const Dest dest = m_groups.back().dest;
-        return dest == Dest::Text || dest == Dest::Note || dest == Dest::Instruction || dest == Dest::ListText
-               || dest == Dest::ShapeName || dest == Dest::NumberBefore || dest == Dest::NumberAfter;
+        return dest == Dest::Text || dest == Dest::Note || gathered(dest).text;
     }
+    // The text a destination gathers apart from the body and the notes, and its bound; no text
+    // for the destinations that take none.
+    struct Gathered {
+        QString *text = nullptr;
+        qsizetype limit = 0;
+    };
+    Gathered gathered(Dest dest);
 
+    // The handler of a destination gathered apart; none for the others.
+    RtfDestination *handlerOf(Dest dest);
     void openGroup();
     bool closeGroup();
     void endDestination(const Group &closing);
@@ -429,10 +401,7 @@ private:
     void hexByte(uchar byte);
     void plainText(QByteArrayView text);
     void command(const Word &word, bool hasParam, int param);
-    void nameText(QByteArrayView text);
-    void nameCharacter(char16_t c);
     void levelTextByte(uchar byte);
-    void colorTableText(QByteArrayView text);
     void pictureText(QByteArrayView text);
 
     void emitBytes(QByteArrayView text);
@@ -452,8 +421,6 @@ private:
     void flushRun();
     void endParagraph();
     void finish();
-    void commitFont();
-    void commitStyle();
     void finishPicture();
     bool insertImage(const QByteArray &bytes, const PictureState &picture);
     void binary(const RtfToken &token);
@@ -499,18 +466,14 @@ private:
 
     int m_documentCodePage = 1252;
     int m_defaultFont = 0;
-    std::unordered_map<int, FontEntry> m_fonts;
     std::unordered_map<int, std::unique_ptr<RtfCodePage>> m_codePages;
-    int m_fontNumber = 0;
-    int m_fontCodePage = 0;
-    QString m_fontName;
-    std::vector<QColor> m_colors; // invalid colour: automatic
-    int m_red = 0, m_green = 0, m_blue = 0;
-    bool m_colorSet = false;
-    std::unordered_map<int, int> m_styleLevels; // style number to heading level
-    int m_styleNumber = 0;
-    int m_styleOutline = -1;
-    QString m_styleName;
+    RtfFontTable m_fontTable{[this](int page) -> RtfCodePage & { return codePage(page); }, m_documentCodePage,
+                             [this] { m_charFormats.clear(); }};
+    RtfColorTable m_colorTable{[this] {
+        m_charFormats.clear();
+        m_lastParagraph.reset();
+    }};
+    RtfStyleSheet m_styleSheet{m_fontTable, [this] { m_lastParagraph.reset(); }};
     PictureState m_picture;
 
     std::vector<QString> m_links;
@@ -690,6 +653,16 @@ void Parser::finish()
         after.insertBlock(kept.blockFormat(), kept.charFormat());
 }
 
+RtfDestination *Parser::handlerOf(Dest dest)
+{
+    switch (dest) {
+    case Dest::FontTable: return &m_fontTable;
+    case Dest::ColorTable: return &m_colorTable;
+    case Dest::StyleSheet: return &m_styleSheet;
+    default: return nullptr;
+    }
+}
+
 void Parser::openGroup()
 {
     endPendingCharacters();
@@ -730,10 +703,8 @@ bool Parser::closeGroup()
         m_unknownDepth = 0;
     }
     const Group &closing = m_groups.back();
-    if (closing.dest == Dest::FontTable)
-        commitFont();
-    if (closing.dest == Dest::StyleSheet)
-        commitStyle();
+    if (RtfDestination *handler = handlerOf(closing.dest))
+        handler->endGroup();
     if (closing.dest == Dest::Picture && qsizetype(m_groups.size()) == m_picture.depth)
         finishPicture();
     if (closing.opens != Opens::Nothing)
@@ -982,8 +953,8 @@ void Parser::hexByte(uchar byte)
         levelTextByte(byte);
     else if (gathersText())
         emitByte(byte);
-    else if (top().dest == Dest::FontTable || top().dest == Dest::StyleSheet)
-        nameCharacter(codePage(m_fontCodePage ? m_fontCodePage : m_documentCodePage).character(byte));
+    else if (RtfDestination *handler = handlerOf(top().dest); handler && handler->takesCharacters())
+        handler->byte(byte);
 }
 
 void Parser::controlSymbol(char symbol)
@@ -1017,8 +988,8 @@ void Parser::controlSymbol(char symbol)
     }
     if (gathersText())
         emitChar(character);
-    else if (top().dest == Dest::FontTable || top().dest == Dest::StyleSheet)
-        nameCharacter(character);
+    else if (RtfDestination *handler = handlerOf(top().dest); handler && handler->takesCharacters())
+        handler->character(character);
 }
 
 void Parser::plainText(QByteArrayView text)
@@ -1039,9 +1010,11 @@ void Parser::plainText(QByteArrayView text)
         emitBytes(text);
         return;
     }
+    if (RtfDestination *handler = handlerOf(top().dest)) {
+        handler->text(text);
+        return;
+    }
     switch (top().dest) {
-    case Dest::FontTable: case Dest::StyleSheet: nameText(text); break;
-    case Dest::ColorTable: colorTableText(text); break;
     case Dest::Picture: pictureText(text); break;
     case Dest::LevelText:
         for (const char c : text)
@@ -1058,6 +1031,8 @@ void Parser::command(const Word &word, bool hasParam, int param)
     ParaState &para = g.paragraph;
     const bool on = !hasParam || param != 0;
     const bool body = g.dest == Dest::Text;
+    if (RtfDestination *handler = handlerOf(g.dest); handler && handler->word(word.cmd, param))
+        return;
     switch (word.cmd) {
     case Cmd::Unknown: break;
     case Cmd::Ansi: m_documentCodePage = 1252; break;
@@ -1074,52 +1049,21 @@ void Parser::command(const Word &word, bool hasParam, int param)
         break;
     case Cmd::FontTable:
         g.dest = Dest::FontTable;
-        m_fontName.clear();
-        m_fontCodePage = 0;
+        m_fontTable.begin();
         break;
-    case Cmd::FontCharset:
-        if (g.dest == Dest::FontTable)
-            m_fontCodePage = RtfCodePage::forCharset(param);
-        break;
-    case Cmd::FontCodePage:
-        if (g.dest == Dest::FontTable && param > 0)
-            m_fontCodePage = codePage(param).codePage();
-        break;
-    case Cmd::Font:
-        if (g.dest == Dest::FontTable) {
-            if (!m_fontName.isEmpty())
-                commitFont();
-            m_fontNumber = param;
-            m_fontCodePage = 0;
-        } else {
-            ch.font = param;
-        }
-        break;
+    case Cmd::FontCharset: case Cmd::FontCodePage: break;
+    case Cmd::Font: ch.font = param; break;
     case Cmd::ColorTable:
         g.dest = Dest::ColorTable;
-        m_colorSet = false;
+        m_colorTable.begin();
         break;
-    case Cmd::Red: m_red = std::clamp(param, 0, 255); m_colorSet = true; break;
-    case Cmd::Green: m_green = std::clamp(param, 0, 255); m_colorSet = true; break;
-    case Cmd::Blue: m_blue = std::clamp(param, 0, 255); m_colorSet = true; break;
+    case Cmd::Red: case Cmd::Green: case Cmd::Blue: m_colorTable.component(word.cmd, param); break;
     case Cmd::StyleSheet:
         g.dest = Dest::StyleSheet;
-        m_styleName.clear();
-        m_styleNumber = 0;
-        m_styleOutline = -1;
+        m_styleSheet.begin();
         break;
-    case Cmd::Style:
-        if (g.dest == Dest::StyleSheet)
-            m_styleNumber = param;
-        else
-            para.style = param;
-        break;
-    case Cmd::OutlineLevel:
-        if (g.dest == Dest::StyleSheet)
-            m_styleOutline = param;
-        else
-            para.outline = std::clamp(param, 0, 9);
-        break;
+    case Cmd::Style: para.style = param; break;
+    case Cmd::OutlineLevel: para.outline = std::clamp(param, 0, 9); break;
     case Cmd::Plain: {
         // A link holds over \plain: it is the field's, not a character format.
         const int link = ch.link;
@@ -1404,10 +1348,10 @@ void Parser::command(const Word &word, bool hasParam, int param)
         long long code = param;
         if (code < 0)
             code += 65536;
-        if (g.dest == Dest::FontTable || g.dest == Dest::StyleSheet) {
-            // Font names beyond the font's code page, such as CJK family names.
+        if (RtfDestination *handler = handlerOf(g.dest); handler && handler->takesCharacters()) {
+            // Names beyond the font's code page, such as CJK family names.
             if (code > 0 && code <= 0xffff)
-                nameCharacter(char16_t(code));
+                handler->character(char16_t(code));
         } else if (g.dest == Dest::LevelText) {
             if (code > 0 && code <= 0xffff && m_levelText.size() < maxLevelTextLength)
                 m_levelText += QChar(char16_t(code));
@@ -1478,73 +1422,11 @@ void Parser::command(const Word &word, bool hasParam, int param)
     }
 }
 
-void Parser::nameText(QByteArrayView text)
-{
-    const int page = m_fontCodePage ? m_fontCodePage : m_documentCodePage;
-    for (const char c : text) {
-        const uchar b = uchar(c);
-        nameCharacter(b < 0x80 ? char16_t(b) : codePage(page).character(b));
-    }
-}
-
-// A character of a font name or a style name; ";" ends the entry.
-void Parser::nameCharacter(char16_t c)
-{
-    const bool fonts = top().dest == Dest::FontTable;
-    if (c == u';') {
-        if (fonts)
-            commitFont();
-        else
-            commitStyle();
-        return;
-    }
-    QString &name = fonts ? m_fontName : m_styleName;
-    if (name.size() < maxFontNameLength)
-        name += QChar(c);
-}
-
 // A byte of a list level's text: below a blank it is a length or a level's number.
 void Parser::levelTextByte(uchar byte)
 {
     if (m_levelText.size() < maxLevelTextLength)
         m_levelText += QChar(byte < 0x20 ? char16_t(byte) : codePage(m_documentCodePage).character(byte));
-}
-
-void Parser::commitFont()
-{
-    const QString name = m_fontName.trimmed();
-    m_fontName.clear();
-    if (name.isEmpty() && m_fonts.count(m_fontNumber))
-        return;
-    m_fonts[m_fontNumber] = FontEntry{name, m_fontCodePage};
-    m_charFormats.clear();
-}
-
-void Parser::commitStyle()
-{
-    if (!m_styleName.isEmpty() || m_styleOutline >= 0) {
-        const int level = m_styleOutline >= 0 && m_styleOutline < 9 ? m_styleOutline + 1 : headingLevelOfName(m_styleName);
-        if (level > 0) {
-            m_styleLevels[m_styleNumber] = level;
-            m_lastParagraph.reset();
-        }
-    }
-    m_styleName.clear();
-    m_styleNumber = 0;
-    m_styleOutline = -1;
-}
-
-void Parser::colorTableText(QByteArrayView text)
-{
-    for (const char c : text) {
-        if (c != ';')
-            continue;
-        m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
-        m_charFormats.clear();
-        m_lastParagraph.reset();
-        m_red = m_green = m_blue = 0;
-        m_colorSet = false;
-    }
 }
 
 void Parser::pictureText(QByteArrayView text)
@@ -1728,26 +1610,35 @@ bool Parser::appendToDestination(Text text)
 {
     if (m_groups.empty())
         return true;
+    const Dest dest = top().dest;
+    if (dest == Dest::Text)
+        return false;
+    if (dest == Dest::Note) {
+        appendToNotes(text);
+        return true;
+    }
     // The gathered texts are bounded; a stretch of plain text is cut at the bound, as its
     // characters one by one would be.
-    const auto append = [&text](QString &to, qsizetype limit) {
-        if (to.size() >= limit)
-            return;
-        if constexpr (std::is_same_v<Text, QLatin1StringView>)
-            to += text.first(std::min(text.size(), limit - to.size()));
-        else
-            to += text;
-    };
-    switch (top().dest) {
-    case Dest::Text: return false;
-    case Dest::Note: appendToNotes(text); return true;
-    case Dest::Instruction: append(m_instruction, maxInstructionLength); return true;
+    const auto [to, limit] = gathered(dest);
+    if (!to || to->size() >= limit)
+        return true;
+    if constexpr (std::is_same_v<Text, QLatin1StringView>)
+        *to += text.first(std::min(text.size(), limit - to->size()));
+    else
+        *to += text;
+    return true;
+}
+
+Parser::Gathered Parser::gathered(Dest dest)
+{
+    switch (dest) {
+    case Dest::Instruction: return {&m_instruction, maxInstructionLength};
     // A list text may hold its item's whole text (AbiWord): it is not cut.
-    case Dest::ListText: m_listText += text; return true;
-    case Dest::NumberBefore: append(m_numbering.before, maxNumberTextLength); return true;
-    case Dest::NumberAfter: append(m_numbering.after, maxNumberTextLength); return true;
-    case Dest::ShapeName: append(m_shapeName, maxShapeNameLength); return true;
-    default: return true;
+    case Dest::ListText: return {&m_listText, std::numeric_limits<qsizetype>::max()};
+    case Dest::NumberBefore: return {&m_numbering.before, maxNumberTextLength};
+    case Dest::NumberAfter: return {&m_numbering.after, maxNumberTextLength};
+    case Dest::ShapeName: return {&m_shapeName, maxShapeNameLength};
+    default: return {};
     }
 }
 
@@ -2004,7 +1895,8 @@ CellBorder Parser::commonBorder() const
 // A colour of the colour table; invalid for automatic and for an index the table lacks.
 QColor Parser::colorAt(int index) const
 {
-    return index >= 0 && size_t(index) < m_colors.size() ? m_colors[size_t(index)] : QColor();
+    const std::vector<QColor> &colors = m_colorTable.colors();
+    return index >= 0 && size_t(index) < colors.size() ? colors[size_t(index)] : QColor();
 }
 
 // The rows of the table that begins here, as the input shows them: each \row of the same cells
@@ -2118,8 +2010,9 @@ void Parser::leaveTable()
 QTextCharFormat Parser::charFormat(const RtfCharState &state) const
 {
     QTextCharFormat format;
-    const auto font = m_fonts.find(state.font >= 0 ? state.font : m_defaultFont);
-    if (font != m_fonts.end() && !font->second.name.isEmpty())
+    const auto &fonts = m_fontTable.fonts();
+    const auto font = fonts.find(state.font >= 0 ? state.font : m_defaultFont);
+    if (font != fonts.end() && !font->second.name.isEmpty())
         format.setFontFamilies({font->second.name});
     format.setFontPointSize(state.halfPoints / 2.0);
     if (state.shownBold())
@@ -2130,10 +2023,11 @@ QTextCharFormat Parser::charFormat(const RtfCharState &state) const
         format.setFontUnderline(true);
     if (state.strike)
         format.setFontStrikeOut(true);
-    if (state.color > 0 && size_t(state.color) < m_colors.size() && m_colors[state.color].isValid())
-        format.setForeground(m_colors[state.color]);
-    if (state.background > 0 && size_t(state.background) < m_colors.size() && m_colors[state.background].isValid())
-        format.setBackground(m_colors[state.background]);
+    const std::vector<QColor> &colors = m_colorTable.colors();
+    if (state.color > 0 && size_t(state.color) < colors.size() && colors[state.color].isValid())
+        format.setForeground(colors[state.color]);
+    if (state.background > 0 && size_t(state.background) < colors.size() && colors[state.background].isValid())
+        format.setBackground(colors[state.background]);
     if (state.vertical == 1)
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (state.vertical == 2)
@@ -2163,7 +2057,8 @@ QTextBlockFormat Parser::blockFormat(const ParaState &p) const
     int level = 0;
     if (p.outline >= 0) {
         level = p.outline < 9 ? p.outline + 1 : 0;
-    } else if (const auto style = m_styleLevels.find(p.style); style != m_styleLevels.end()) {
+    } else if (const auto style = m_styleSheet.headingLevels().find(p.style);
+               style != m_styleSheet.headingLevels().end()) {
         level = style->second;
     }
     if (level > 0)
@@ -2201,8 +2096,9 @@ RtfCodePage &Parser::codePage(int page)
 int Parser::currentCodePage() const
 {
     const int number = m_groups.back().character.font;
-    const auto font = m_fonts.find(number >= 0 ? number : m_defaultFont);
-    if (font != m_fonts.end() && font->second.codePage > 0)
+    const auto &fonts = m_fontTable.fonts();
+    const auto font = fonts.find(number >= 0 ? number : m_defaultFont);
+    if (font != fonts.end() && font->second.codePage > 0)
         return font->second.codePage;
     return m_documentCodePage;
 }
